@@ -1,0 +1,306 @@
+#include "runtime/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <mutex>
+#include <utility>
+
+#ifndef KEYHOLE_VERSION
+#define KEYHOLE_VERSION "dev"
+#endif
+
+namespace kh {
+
+namespace {
+
+// While transfers are running their sockets are not part of the main loop's wait, so it has to
+// come back about once a frame even when curl has no timer of its own pending.
+constexpr long kActivePollMs = 10;
+
+// settle() re-checks at least this often; curl_multi_poll returns early on socket activity anyway.
+constexpr int kSettleSliceMs = 100;
+
+constexpr const char* kUserAgent = "keyhole/" KEYHOLE_VERSION;
+
+void globalInit() {
+  // Never paired with curl_global_cleanup: other subsystems may hold easy handles until exit.
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CURLM* asMulti(void* p) { return static_cast<CURLM*>(p); }
+
+bool allowedScheme(const std::string& url, std::string& scheme) {
+  const auto sep = url.find("://");
+  if (sep == std::string::npos) {
+    scheme.clear();
+    return false;
+  }
+  scheme = url.substr(0, sep);
+  std::string lower = scheme;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower == "http" || lower == "https";
+}
+
+}  // namespace
+
+struct Http::Transfer {
+  std::uint64_t id = 0;
+  CURL* easy = nullptr;
+  std::size_t maxBytes = 0;
+  bool tooLarge = false;
+  HttpResponse response;
+  Done done;
+  Fail fail;
+  char error[CURL_ERROR_SIZE] = {};
+
+  static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* self = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    // Content-Length is caught earlier by CURLOPT_MAXFILESIZE_LARGE; this covers chunked and
+    // decompressed bodies, whose size is only known as they arrive.
+    if (n > self->maxBytes - self->response.body.size()) {
+      self->tooLarge = true;
+      return 0;  // any short count aborts the transfer with CURLE_WRITE_ERROR
+    }
+    self->response.body.append(data, n);
+    return n;
+  }
+};
+
+Http::Http(HttpOptions defaults) : defaults_(defaults), alive_(std::make_shared<bool>(true)) {
+  globalInit();
+  multi_ = curl_multi_init();
+}
+
+Http::~Http() {
+  *alive_ = false;
+  for (auto& [id, t] : active_) release(*t);
+  active_.clear();
+  if (multi_) curl_multi_cleanup(asMulti(multi_));
+}
+
+void Http::release(Transfer& t) {
+  if (!t.easy) return;
+  curl_multi_remove_handle(asMulti(multi_), t.easy);
+  curl_easy_cleanup(t.easy);
+  t.easy = nullptr;
+}
+
+std::uint64_t Http::get(const std::string& url, Done done, Fail fail, const HttpOptions* options) {
+  const std::uint64_t id = nextId_++;
+  const HttpOptions& o = options ? *options : defaults_;
+
+  auto reject = [&](std::string reason) {
+    Completion c;
+    c.id = id;
+    c.reason = std::move(reason);
+    c.fail = std::move(fail);
+    rejected_.push_back(std::move(c));
+    return id;
+  };
+
+  std::string scheme;
+  if (!allowedScheme(url, scheme)) {
+    return reject(scheme.empty() ? "not an http(s) URL: " + url : "unsupported URL scheme: " + scheme);
+  }
+  if (!multi_) return reject("HTTP client unavailable");
+
+  auto t = std::make_unique<Transfer>();
+  t->id = id;
+  t->maxBytes = o.maxBytes;
+  t->done = std::move(done);
+  t->fail = std::move(fail);
+  t->easy = curl_easy_init();
+  if (!t->easy) {
+    Completion c;
+    c.id = id;
+    c.reason = "out of memory";
+    c.fail = std::move(t->fail);
+    rejected_.push_back(std::move(c));
+    return id;
+  }
+
+  CURL* e = t->easy;
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
+  if (o.maxRedirects > 0) {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
+  }
+  const auto cap = static_cast<curl_off_t>(
+      std::min<std::size_t>(o.maxBytes, static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max())));
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, cap);
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+
+  if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
+    curl_easy_cleanup(e);
+    t->easy = nullptr;
+    Completion c;
+    c.id = id;
+    c.reason = "could not start transfer";
+    c.fail = std::move(t->fail);
+    rejected_.push_back(std::move(c));
+    return id;
+  }
+  active_.emplace(id, std::move(t));
+  return id;
+}
+
+void Http::cancel(std::uint64_t id) {
+  if (auto it = active_.find(id); it != active_.end()) {
+    release(*it->second);
+    active_.erase(it);
+    return;
+  }
+  auto match = [id](const Completion& c) { return c.id == id; };
+  std::erase_if(rejected_, match);
+  std::erase_if(ready_, match);
+}
+
+void Http::drive() {
+  if (active_.empty()) return;
+  int running = 0;
+  curl_multi_perform(asMulti(multi_), &running);
+}
+
+void Http::harvest(std::vector<Completion>& into) {
+  for (auto& c : rejected_) into.push_back(std::move(c));
+  rejected_.clear();
+
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    CURL* e = msg->easy_handle;
+    const CURLcode code = msg->data.result;  // msg is invalid once the handle is removed
+    Transfer* raw = nullptr;
+    curl_easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+    auto it = raw ? active_.find(raw->id) : active_.end();
+    if (it == active_.end()) continue;
+    Transfer& t = *it->second;
+
+    Completion c;
+    c.id = t.id;
+    long status = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    t.response.status = status;
+    if (char* type = nullptr; curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) {
+      t.response.contentType = type;
+    }
+    if (char* where = nullptr; curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &where) == CURLE_OK && where) {
+      t.response.url = where;
+    }
+
+    if (code == CURLE_OK) {
+      if (status >= 400) {
+        c.reason = "HTTP " + std::to_string(status);
+      } else {
+        c.ok = true;
+      }
+    } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      c.reason = "response too large";
+    } else {
+      const std::string detail = t.error[0] ? t.error : curl_easy_strerror(code);
+      switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: c.reason = "timeout: " + detail; break;
+        case CURLE_TOO_MANY_REDIRECTS: c.reason = "too many redirects: " + detail; break;
+        default: c.reason = detail; break;
+      }
+    }
+
+    if (c.ok) {
+      c.response = std::move(t.response);
+      c.done = std::move(t.done);
+    } else {
+      c.fail = std::move(t.fail);
+    }
+    release(t);
+    active_.erase(it);
+    into.push_back(std::move(c));
+  }
+}
+
+void Http::deliver() {
+  if (delivering_) return;  // the outer delivery loop picks up whatever a nested call queued
+  delivering_ = true;
+  const std::shared_ptr<bool> alive = alive_;
+  struct Reset {
+    const std::shared_ptr<bool>& alive;
+    bool& flag;
+    ~Reset() {
+      if (*alive) flag = false;
+    }
+  } reset{alive, delivering_};
+
+  while (*alive && !ready_.empty()) {
+    // Off the queue before the call, so cancel(), get(), a throw or our own destruction inside the
+    // callback all find consistent state.
+    Completion c = std::move(ready_.front());
+    ready_.pop_front();
+    if (c.ok) {
+      if (c.done) c.done(c.response);
+    } else if (c.fail) {
+      c.fail(c.reason);
+    }
+  }
+}
+
+void Http::poll() {
+  drive();
+  std::vector<Completion> batch;
+  harvest(batch);
+  std::sort(batch.begin(), batch.end(), [](const Completion& a, const Completion& b) { return a.id < b.id; });
+  for (auto& c : batch) ready_.push_back(std::move(c));
+  deliver();
+}
+
+void Http::settle() {
+  // No callback runs while waiting, so nothing can start new transfers: "everything running now"
+  // is exactly what was started before this call.
+  std::vector<Completion> batch;
+  harvest(batch);
+  while (!active_.empty()) {
+    int running = 0;
+    curl_multi_perform(asMulti(multi_), &running);
+    harvest(batch);
+    if (active_.empty()) break;
+    long wait = -1;
+    curl_multi_timeout(asMulti(multi_), &wait);
+    const int slice = (wait < 0 || wait > kSettleSliceMs) ? kSettleSliceMs : static_cast<int>(wait);
+    curl_multi_poll(asMulti(multi_), nullptr, 0, slice, nullptr);
+  }
+  std::sort(batch.begin(), batch.end(), [](const Completion& a, const Completion& b) { return a.id < b.id; });
+  for (auto& c : batch) ready_.push_back(std::move(c));
+  deliver();
+}
+
+long Http::nextWakeMs() const {
+  if (!ready_.empty() || !rejected_.empty()) return 0;
+  if (active_.empty()) return -1;
+  long wait = -1;
+  curl_multi_timeout(asMulti(multi_), &wait);
+  if (wait < 0 || wait > kActivePollMs) return kActivePollMs;
+  return wait;
+}
+
+bool Http::busy() const { return !active_.empty() || !rejected_.empty() || !ready_.empty(); }
+
+}  // namespace kh
