@@ -1,0 +1,405 @@
+#!/usr/bin/env python3
+"""Draws the 25 items into assets/art/items.svg and writes their bar symbols (assets/clips/items.toml).
+
+Each item is a <g id="..."> centred on (0, 0) inside about 84 x 84 units, lit from the top left.
+Views that show an item use the same drawing, so the player recognises it in the bar.
+"""
+import math
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from ui_common import (BRASS, CREAM, INK, WOOD, Doc, Toml, shade, soft_shadow, text)  # noqa: E402
+
+DOLLS = [("#d2453a", "1"), ("#3d72c6", "2"), ("#4b9a48", "3"), ("#e6b431", "4"), ("#8b4d8c", "5")]
+ICONS = ["#3f9a4f", "#3b7fd0", "#d23c3c", "#e9b62c", "#7c4fb0"]
+FLIES = [("#ff8a2a", "#2a1a12"), ("#3b8fe0", "#14243f"), ("#f5cf2a", "#3a2a10"), ("#f07ab0", "#4a1d35")]
+
+DOLL_PATH = ("M 0 -40 C 10 -40 16 -33 16 -24 C 16 -16 13 -13 13 -10 C 21 -6 25 6 25 16 "
+             "C 25 28 20 36 0 36 C -20 36 -25 28 -25 16 C -25 6 -21 -6 -13 -10 "
+             "C -13 -13 -16 -16 -16 -24 C -16 -33 -10 -40 0 -40 Z")
+
+
+def ground_shadow(doc, w=22, y=38):
+    return f'<ellipse cx="3" cy="{y}" rx="{w}" ry="4" fill="#000" opacity="0.35" filter="{doc.blur(2.5)}"/>'
+
+
+def doll(doc, colour, num):
+    body = doc.rad([(0, shade(colour, 0.45)), (0.45, colour), (1, shade(colour, -0.45))], 0.32, 0.25, 0.85)
+    rim = shade(colour, -0.55)
+    face = doc.rad([(0, "#fff6ea"), (1, "#f1cfae")], 0.4, 0.35, 0.7)
+    apron = doc.rad([(0, "#fffaf0"), (1, CREAM[1])], 0.35, 0.3, 0.8)
+    hair = "#5a3320"
+    dots = "".join(
+        f'<circle cx="{15.5 * math.cos(a):.2f}" cy="{14 + 16.5 * math.sin(a):.2f}" r="1.6" fill="{BRASS[0]}"/>'
+        for a in [i * math.pi / 7 + math.pi / 14 - math.pi for i in range(8)])
+    return "".join([
+        ground_shadow(doc),
+        f'<path d="{DOLL_PATH}" fill="{body}" stroke="{rim}" stroke-width="2"/>',
+        # base band of the lower half
+        f'<path d="M -24.4 24 C -22 33 -14 36 0 36 C 14 36 22 33 24.4 24 C 16 28 -16 28 -24.4 24 Z" '
+        f'fill="{shade(colour, -0.35)}" opacity="0.85"/>',
+        # apron with the number
+        f'<ellipse cx="0" cy="12" rx="15" ry="15.5" fill="{apron}" stroke="{shade(colour, -0.3)}" stroke-width="1.2"/>',
+        dots,
+        text(0.8, 19.8, num, 18, "#000", extra='opacity="0.18"'),
+        text(0, 19, num, 18, shade(colour, -0.5)),
+        # face and hair under the scarf
+        f'<ellipse cx="0" cy="-23" rx="10.5" ry="10" fill="{face}" stroke="{shade(colour, -0.4)}" stroke-width="1"/>',
+        f'<path d="M -10 -25 C -9 -33 9 -33 10 -25 C 6 -29 -6 -29 -10 -25 Z" fill="{hair}"/>',
+        f'<circle cx="-3.6" cy="-23" r="1.5" fill="{INK}"/><circle cx="3.6" cy="-23" r="1.5" fill="{INK}"/>',
+        f'<circle cx="-6.2" cy="-19" r="2.2" fill="#f07a7a" opacity="0.6"/>'
+        f'<circle cx="6.2" cy="-19" r="2.2" fill="#f07a7a" opacity="0.6"/>',
+        '<path d="M -2.2 -17.5 Q 0 -15.6 2.2 -17.5" fill="none" stroke="#b8342f" stroke-width="1.3" stroke-linecap="round"/>',
+        # scarf knot
+        f'<path d="M -4 -11 L 0 -8 L 4 -11 L 6 -5 L 0 -7.5 L -6 -5 Z" fill="{shade(colour, -0.2)}" stroke="{rim}" stroke-width="0.8"/>',
+        # gloss
+        '<path d="M -19 2 C -18 -6 -13 -9 -9 -9 C -14 -4 -16 4 -16 12 C -18 10 -19 6 -19 2 Z" fill="#fff" opacity="0.35"/>',
+        '<ellipse cx="-7" cy="-34" rx="4.5" ry="2.2" fill="#fff" opacity="0.45" transform="rotate(-25 -7 -34)"/>',
+    ])
+
+
+# ---------------------------------------------------------------- picture pieces
+
+PW, PH, HZ = 250, 74, 48
+
+
+def picture(doc):
+    sky = doc.lin([(0, "#3b2856"), (0.38, "#9a4570"), (0.72, "#ef7a3e"), (1, "#ffd07a")], 0, 0, 0, HZ, "user")
+    sea = doc.lin([(0, "#e47a4a"), (0.25, "#8a4a62"), (1, "#1f2a3d")], 0, HZ, 0, PH, "user")
+    sun = doc.rad([(0, "#fffbe0"), (0.6, "#ffd56a"), (1, "#ffb040")], 0.45, 0.4, 0.6)
+    glow = doc.rad([(0, "#ffe6a0", 0.8), (1, "#ffb070", 0)], 0.5, 0.5, 0.5)
+    sail = doc.lin([(0, "#fff0d6"), (0.6, "#f2c795"), (1, "#d98e62")], 0, 0, 1, 1)
+    hull = doc.lin([(0, "#5a2f2a"), (1, "#241519")])
+    p = [f'<rect x="-5" y="-5" width="{PW + 10}" height="{HZ + 5}" fill="{sky}"/>']
+    p.append(f'<circle cx="186" cy="{HZ - 2}" r="28" fill="{glow}"/>')
+    p.append(f'<circle cx="186" cy="{HZ - 1}" r="12.5" fill="{sun}"/>')
+    for cx, cy, rx in [(26, 14, 24), (78, 22, 20), (150, 11, 26), (222, 19, 22), (118, 30, 14)]:
+        p.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="3.2" fill="#c4587a" opacity="0.75"/>'
+                 f'<ellipse cx="{cx - 2}" cy="{cy + 1.6}" rx="{rx * 0.8}" ry="1.3" fill="#ffa070" opacity="0.8"/>')
+    # far coast at the left, lighthouse on its rock at the right
+    p.append(f'<path d="M -5 {HZ} L -5 36 C 8 34 18 38 28 41 C 36 43 42 46 50 {HZ} Z" fill="#4a2a4e"/>')
+    p.append(f'<path d="M 204 {HZ} C 210 42 220 40 228 41 C 238 38 248 37 255 38 L 255 {HZ} Z" fill="#3a2040"/>')
+    p.append('<path d="M 229 41 L 231.5 20 L 236.5 20 L 239 41 Z" fill="#e9d8c4"/>'
+             '<path d="M 230 34 L 238.2 34 L 238.6 37 L 229.6 37 Z M 230.9 27 L 237.3 27 L 237.6 30 L 230.5 30 Z" fill="#c23a3a"/>'
+             '<rect x="230.5" y="16" width="7" height="4.5" fill="#3a2040"/>'
+             '<circle cx="234" cy="15.5" r="9" fill="#fff2b0" opacity="0.45"/><circle cx="234" cy="18" r="2.4" fill="#fff7d0"/>'
+             '<path d="M 234 18 L 200 10 L 200 24 Z" fill="#fff2b0" opacity="0.18"/>')
+    # gulls
+    for gx, gy, s in [(16, 24, 1.0), (30, 30, 0.8), (62, 14, 0.7)]:
+        p.append(f'<path d="M {gx - 5 * s} {gy - 2 * s} Q {gx - 2 * s} {gy - 3 * s} {gx} {gy} Q {gx + 2 * s} {gy - 3 * s} {gx + 5 * s} {gy - 2 * s}" '
+                 f'fill="none" stroke="#2a1a2a" stroke-width="1.3" stroke-linecap="round"/>')
+    p.append(f'<rect x="-5" y="{HZ}" width="{PW + 10}" height="{PH - HZ + 5}" fill="{sea}"/>')
+    # sun path on the water and wave lines
+    for i, (w, y) in enumerate([(26, 50), (20, 53), (16, 56.5), (12, 60), (9, 64), (6, 68.5)]):
+        p.append(f'<rect x="{186 - w / 2}" y="{y}" width="{w}" height="1.5" rx="0.75" fill="#ffd27a" opacity="{0.9 - i * 0.1:.2f}"/>')
+    for y, x0 in [(55, 10), (61, 40), (67, 8), (58, 215), (64, 200), (70, 120), (59, 60)]:
+        p.append(f'<path d="M {x0} {y} q 6 -2 12 0 t 12 0" fill="none" stroke="#ffb070" stroke-width="1" opacity="0.45"/>')
+    # the ship
+    p.append(f'<path d="M 96 {HZ + 0.5} L 96 9 M 131 {HZ + 0.5} L 131 3 M 160 43 L 188 35" stroke="#2a1a1e" stroke-width="2"/>')
+    p.append(f'<path d="M 131 5 L 186 36 L 136 36 Z" fill="{sail}" stroke="#8a4a3a" stroke-width="0.6"/>')
+    p.append(f'<path d="M 131 9 L 170 38 L 134 38.5 Z" fill="{sail}" stroke="#8a4a3a" stroke-width="0.6" opacity="0.95"/>')
+    for mx, spans, w in [(96, [(12, 22), (24, 34), (36, 43)], 26), (131, [(6, 18), (20, 31), (33, 42)], 32)]:
+        for y0, y1 in spans:
+            p.append(f'<path d="M {mx - w / 2} {y0} Q {mx} {y0 + 2} {mx + w / 2} {y0} Q {mx + w / 2 + 2.5} {(y0 + y1) / 2} {mx + w / 2} {y1} '
+                     f'Q {mx} {y1 + 2.5} {mx - w / 2} {y1} Q {mx - w / 2 - 2.5} {(y0 + y1) / 2} {mx - w / 2} {y0} Z" '
+                     f'fill="{sail}" stroke="#8a4a3a" stroke-width="0.6"/>')
+            p.append(f'<path d="M {mx - w / 2 - 1} {y0} L {mx + w / 2 + 1} {y0}" stroke="#3a2218" stroke-width="1.1"/>')
+    p.append('<path d="M 92 14 L 70 44 L 92 44 Z" fill="#f2c795" stroke="#8a4a3a" stroke-width="0.6"/>')
+    p.append('<path d="M 96 9 l 9 2 l -9 2 Z M 131 3 l 10 2.2 l -10 2.2 Z" fill="#d23a3a"/>')
+    p.append(f'<path d="M 66 43 L 170 43 L 162 {HZ + 6} Q 120 {HZ + 8} 80 {HZ + 6} Z" fill="{hull}"/>')
+    p.append(f'<path d="M 67 45.5 L 168 45.5" stroke="#e9a060" stroke-width="1.2"/>')
+    for wx in range(84, 160, 11):
+        p.append(f'<circle cx="{wx}" cy="{HZ + 1.5}" r="1.3" fill="#ffcf7a"/>')
+    p.append(f'<path d="M 64 {HZ + 6} Q 116 {HZ + 10} 172 {HZ + 6}" fill="none" stroke="#ffd9a0" stroke-width="1" opacity="0.5"/>')
+    return "".join(p)
+
+
+def torn_rect(w, h, seed, jag=1.6, inset=0.0):
+    """A rectangle with torn left and right edges (deterministic jags)."""
+    x0, x1, y0, y1 = -w / 2 + inset, w / 2 - inset, -h / 2 + inset, h / 2 - inset
+    pts = [(x0 + 1, y0), (x1 - 1, y0)]
+    n = 12
+    for i in range(1, n):
+        r = math.sin(seed * 12.9898 + i * 78.233) * 43758.5453
+        r = (r - math.floor(r)) * 2 - 1
+        pts.append((x1 + r * jag, y0 + (y1 - y0) * i / n))
+    pts += [(x1 - 1, y1), (x0 + 1, y1)]
+    for i in range(n - 1, 0, -1):
+        r = math.sin(seed * 4.1414 + i * 39.345) * 23421.631
+        r = (r - math.floor(r)) * 2 - 1
+        pts.append((x0 + r * jag, y0 + (y1 - y0) * i / n))
+    return "M " + " L ".join(f"{x:.2f} {y:.2f}" for x, y in pts) + " Z"
+
+
+def piece(doc, i):
+    w, h = 52, 78
+    card = torn_rect(w, h, i * 3 + 1)
+    inner = torn_rect(w - 5, h - 6, i * 3 + 2, 1.2)
+    cid = doc.clip(f"piece{i}_clip", f'<path d="{inner}"/>')
+    paper = doc.lin([(0, "#fbf4e2"), (1, CREAM[1])], 0, 0, 1, 1)
+    dx = -(50 * (i - 1) + 25)
+    return "".join([
+        soft_shadow(doc, f'<path d="{card}"/>', 3, 4, 2.5, 0.45),
+        f'<path d="{card}" fill="{paper}" stroke="#b9a57e" stroke-width="0.8"/>',
+        f'<g clip-path="{cid}"><g transform="translate({dx} {-PH / 2})">{picture(doc)}</g></g>',
+        f'<path d="{inner}" fill="none" stroke="#7a5a3a" stroke-width="0.7" opacity="0.6"/>',
+        f'<path d="M {-w / 2 + 3} {-h / 2 + 1.5} L {w / 2 - 3} {-h / 2 + 1.5}" stroke="#fff" stroke-width="1.2" opacity="0.8"/>',
+        f'<path d="M {-w / 2 + 2} {-h / 2 + 4} L {w / 2 - 3} {-h / 2 + 4} L {w / 2 - 3} 0 Z" fill="#fff" opacity="0.10"/>',
+    ])
+
+
+# ---------------------------------------------------------------- boxes
+
+def grain(x0, x1, y0, y1, n, colour, op=0.35, seed=1):
+    out = []
+    for k in range(n):
+        y = y0 + (y1 - y0) * (k + 0.5) / n
+        a = 1.2 + math.sin(seed + k * 1.7) * 1.2
+        out.append(f'<path d="M {x0} {y:.1f} C {x0 + (x1 - x0) * 0.3:.1f} {y - a:.1f} {x0 + (x1 - x0) * 0.6:.1f} {y + a:.1f} {x1} {y:.1f}" '
+                   f'fill="none" stroke="{colour}" stroke-width="0.8" opacity="{op}"/>')
+    return "".join(out)
+
+
+def box1(doc):
+    front = doc.lin([(0, WOOD[0]), (1, WOOD[2])], 0, 0, 0.3, 1)
+    top = doc.lin([(0, shade(WOOD[0], 0.3)), (1, WOOD[0])], 0, 0, 1, 1)
+    side = doc.lin([(0, WOOD[2]), (1, WOOD[3])])
+    brass = doc.lin([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
+    cid = doc.clip("box1_front", '<rect x="-34" y="-8" width="68" height="40"/>')
+    corners = "".join(
+        f'<path d="M {x} {y} l {sx * 8} 0 l 0 {sy * 3} l {-sx * 5} 0 l 0 {sy * 5} l {-sx * 3} 0 Z" fill="{brass}" stroke="#6d5420" stroke-width="0.6"/>'
+        for x, y, sx, sy in [(-34, -8, 1, 1), (34, -8, -1, 1), (-34, 32, 1, -1), (34, 32, -1, -1)])
+    return "".join([
+        soft_shadow(doc, '<path d="M -34 -8 L -26 -26 L 42 -26 L 42 14 L 34 32 L -34 32 Z"/>', 4, 5, 3, 0.45),
+        f'<path d="M -34 -8 L -26 -26 L 42 -26 L 34 -8 Z" fill="{top}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
+        f'<path d="M -28 -12 L -23 -23 L 37 -23 L 32 -12 Z" fill="none" stroke="{WOOD[2]}" stroke-width="1" opacity="0.6"/>',
+        f'<path d="M 34 -8 L 42 -26 L 42 14 L 34 32 Z" fill="{side}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
+        f'<rect x="-34" y="-8" width="68" height="40" fill="{front}" stroke="{WOOD[3]}" stroke-width="1.4"/>',
+        f'<g clip-path="{cid}">{grain(-34, 34, -6, 32, 7, WOOD[3], 0.35, 2)}</g>',
+        # lid seam
+        f'<path d="M -34 3 L 34 3" stroke="{WOOD[3]}" stroke-width="1.6"/><path d="M -34 4.6 L 34 4.6" stroke="#d9a676" stroke-width="0.8" opacity="0.6"/>',
+        f'<path d="M 34 3 L 42 -15" stroke="{WOOD[3]}" stroke-width="1.4"/>',
+        corners,
+        # clasp
+        f'<rect x="-6" y="-8" width="12" height="9" rx="1.5" fill="{brass}" stroke="#6d5420" stroke-width="0.8"/>',
+        f'<path d="M -4.5 0 L 4.5 0 L 4.5 8 Q 0 12 -4.5 8 Z" fill="{brass}" stroke="#6d5420" stroke-width="0.8"/>',
+        '<circle cx="0" cy="5.5" r="1.6" fill="#3a2a10"/>',
+        '<path d="M -33 -7 L 33 -7" stroke="#fff" stroke-width="1" opacity="0.3"/>',
+    ])
+
+
+def box2(doc):
+    plum = "#7a3c78"
+    body = doc.lin([(0, shade(plum, 0.15)), (0.5, plum), (1, shade(plum, -0.5))], 0, 0, 0.4, 1)
+    lid = doc.lin([(0, shade(plum, 0.45)), (0.5, plum), (1, shade(plum, -0.35))], 0, 0, 0.3, 1)
+    side = doc.lin([(0, shade(plum, -0.4)), (1, shade(plum, -0.65))])
+    gold = doc.lin([(0, "#f4dc90"), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
+    return "".join([
+        soft_shadow(doc, '<path d="M -32 -4 L -32 32 L 30 32 L 38 22 L 38 -12 Z"/>', 4, 5, 3, 0.45),
+        # body
+        f'<path d="M 30 0 L 38 -8 L 38 24 L 30 32 Z" fill="{side}" stroke="#2e1430" stroke-width="1.2"/>',
+        f'<rect x="-32" y="0" width="62" height="32" fill="{body}" stroke="#2e1430" stroke-width="1.2"/>',
+        f'<rect x="-32" y="27" width="62" height="5" fill="{gold}"/>',
+        # lid: a low dome seen from the front and a little from above
+        f'<path d="M -35 2 L -35 -10 Q -35 -24 -20 -26 L 24 -26 Q 34 -25 41 -18 L 41 -7 L 33 2 Z" fill="{side}" stroke="#2e1430" stroke-width="1.2"/>',
+        f'<path d="M -35 2 L -35 -10 Q -35 -22 -22 -22 L 20 -22 Q 33 -22 33 -10 L 33 2 Z" fill="{lid}" stroke="#2e1430" stroke-width="1.2"/>',
+        f'<rect x="-35" y="-1.5" width="68" height="4" fill="{gold}" stroke="#6d5420" stroke-width="0.5"/>',
+        f'<path d="M -30 -12 Q -30 -18 -22 -18 L 20 -18 Q 28 -18 28 -12" fill="none" stroke="{gold}" stroke-width="1.4"/>',
+        # gold flower on the lid, knob on top
+        f'<g transform="translate(-1 -9)">' + "".join(
+            f'<ellipse cx="0" cy="-4" rx="2.6" ry="4" fill="{gold}" transform="rotate({a})"/>' for a in range(0, 360, 60))
+        + '<circle r="2.4" fill="#b0283a"/></g>',
+        f'<ellipse cx="3" cy="-26" rx="7" ry="2.5" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
+        f'<circle cx="3" cy="-29" r="4" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
+        # keyhole plate
+        f'<path d="M -6 6 L 6 6 L 6 17 Q 0 21 -6 17 Z" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
+        '<circle cx="0" cy="10.5" r="1.8" fill="#2a1020"/><path d="M -1 11 L 1 11 L 1.6 16 L -1.6 16 Z" fill="#2a1020"/>',
+        # lacquer gloss
+        '<path d="M -31 -11 Q -31 -20 -21 -20 L 2 -20 Q -14 -17 -28 -7 Z" fill="#fff" opacity="0.45"/>',
+        '<path d="M -29 4 L -22 4 L -28 24 L -29 24 Z" fill="#fff" opacity="0.28"/>',
+    ])
+
+
+# ---------------------------------------------------------------- wood blocks
+
+WOOD_SHAPES = {
+    1: ("M 0 -32 L 35 28 L -35 28 Z", "#c98a55"),
+    2: ("M -36 18 A 36 36 0 0 1 36 18 Z", "#b0784c"),
+    3: ("M -24 -28 L 24 -28 Q 28 -28 28 -24 L 28 24 Q 28 28 24 28 L -24 28 Q -28 28 -28 24 L -28 -24 Q -28 -28 -24 -28 Z", "#9a6440"),
+}
+
+
+def wood(doc, i):
+    d, col = WOOD_SHAPES[i]
+    if i == 2:
+        d = "M -36 17 A 36 36 0 0 1 36 17 Z"
+    face = doc.lin([(0, shade(col, 0.3)), (0.6, col), (1, shade(col, -0.25))], 0, 0, 0.7, 1)
+    cid = doc.clip(f"wood{i}_clip", f'<path d="{d}"/>')
+    inset = {1: "M 0 -20 L 24 22 L -24 22 Z", 2: "M -26 12 A 26 26 0 0 1 26 12 Z", 3: "M -19 -19 L 19 -19 L 19 19 L -19 19 Z"}[i]
+    return "".join([
+        soft_shadow(doc, f'<path d="{d}" transform="translate(5 5)"/>', 2, 3, 2.5, 0.45),
+        f'<path d="{d}" transform="translate(5 5)" fill="{shade(col, -0.5)}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
+        f'<path d="{d}" transform="translate(2.5 2.5)" fill="{shade(col, -0.35)}"/>',
+        f'<path d="{d}" fill="{face}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
+        f'<g clip-path="{cid}">{grain(-40, 40, -34, 30, 9, WOOD[3], 0.3, i * 5)}'
+        f'<ellipse cx="{8 - i * 4}" cy="{6 + i}" rx="5" ry="2.6" fill="none" stroke="{WOOD[3]}" stroke-width="0.8" opacity="0.35"/></g>',
+        f'<path d="{inset}" fill="none" stroke="{shade(col, -0.45)}" stroke-width="2" opacity="0.55" stroke-linejoin="round"/>',
+        f'<path d="{inset}" fill="none" stroke="#ffe2bd" stroke-width="1" opacity="0.5" transform="translate(1.2 1.2)" stroke-linejoin="round"/>',
+        f'<path d="{d}" fill="none" stroke="#fff" stroke-width="1.2" opacity="0.35" transform="translate(-0.8 -0.8)" stroke-linejoin="round"/>',
+    ])
+
+
+def mark(doc, i):
+    """The little wood mark on Box 1's front (a wood item in miniature, 12 units)."""
+    d = {1: "M 0 -6 L 6.5 5 L -6.5 5 Z", 2: "M -6.5 3 A 6.5 6.5 0 0 1 6.5 3 Z", 3: "M -5 -5 L 5 -5 L 5 5 L -5 5 Z"}[i]
+    col = WOOD_SHAPES[i][1]
+    return (f'<path d="{d}" transform="translate(1 1)" fill="#2e1a0e" opacity="0.7"/>'
+            f'<path d="{d}" fill="{shade(col, 0.25)}" stroke="{WOOD[3]}" stroke-width="1" stroke-linejoin="round"/>')
+
+
+# ---------------------------------------------------------------- key, icons, butterflies
+
+def key(doc):
+    brass = doc.lin([(0, "#f6e2a0"), (0.4, BRASS[0]), (0.75, BRASS[1]), (1, BRASS[2])], 0, 0, 0, 1)
+    st = 'stroke="#6d5420" stroke-width="1.2" stroke-linejoin="round"'
+    shape = ("M -38 0 A 14 14 0 1 1 -10 0 A 14 14 0 1 1 -38 0 Z "
+             "M -10 -3.4 L 28 -3.4 L 28 3.4 L -10 3.4 Z M 18 3 L 33 3 L 33 16 L 29 16 L 29 11 L 25 11 L 25 16 L 18 16 Z")
+    inner = ('<circle cx="-24" cy="0" r="6.5" fill="#3a2a10" opacity="0.85"/>'
+             + "".join(f'<circle cx="{-24 + 10 * math.cos(a):.2f}" cy="{10 * math.sin(a):.2f}" r="2.2" fill="#3a2a10" opacity="0.6"/>'
+                       for a in [math.pi / 4 + k * math.pi / 2 for k in range(4)]))
+    body = "".join([
+        f'<path d="{shape}" fill="{brass}" {st} fill-rule="nonzero"/>',
+        inner,
+        f'<rect x="-10" y="-6" width="5" height="12" rx="1.5" fill="{brass}" {st}/>',
+        f'<rect x="4" y="-5" width="3.5" height="10" rx="1.2" fill="{brass}" {st}/>',
+        '<path d="M -34 -6 A 12 12 0 0 1 -20 -12.5" fill="none" stroke="#fffbe8" stroke-width="2" opacity="0.8" stroke-linecap="round"/>',
+        '<path d="M -4 -2 L 26 -2" stroke="#fffbe8" stroke-width="1.2" opacity="0.7"/>',
+    ])
+    return (soft_shadow(doc, f'<g transform="rotate(-35)"><path d="{shape}"/></g>', 3, 5, 2.5, 0.45)
+            + f'<g transform="translate(2 0) rotate(-35)">{body}</g>')
+
+
+ICON_GLYPHS = {
+    1: "M 0 -16 C 12 -10 14 4 2 15 C -1 11 -2 8 -2 8 C -10 4 -12 -8 0 -16 Z",
+    2: "M 0 -17 C 6 -7 13 -1 13 6 C 13 13 7 17 0 17 C -7 17 -13 13 -13 6 C -13 -1 -6 -7 0 -17 Z",
+    3: "M 0 15 C -6 10 -16 3 -16 -5 C -16 -11 -11 -15 -6.5 -15 C -3 -15 -1 -13 0 -10 C 1 -13 3 -15 6.5 -15 C 11 -15 16 -11 16 -5 C 16 3 6 10 0 15 Z",
+    4: None,
+    5: "M 5 -16 A 16 16 0 1 0 14 9 A 13 13 0 1 1 5 -16 Z",
+}
+
+
+def icon(doc, i):
+    col = ICONS[i - 1]
+    rim = doc.lin([(0, "#f6e2a0"), (0.45, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
+    enamel = doc.rad([(0, shade(col, 0.45)), (0.55, col), (1, shade(col, -0.45))], 0.35, 0.3, 0.8)
+    g = ICON_GLYPHS[i]
+    cream = "#fff4dc"
+    if g is None:  # sun: disc and rays
+        rays = "".join(
+            f'<path d="M -2.6 -11 L 0 -18 L 2.6 -11 Z" fill="{cream}" transform="rotate({a})"/>' for a in range(0, 360, 45))
+        glyph = rays + f'<circle r="8.5" fill="{cream}"/>'
+        glyph_sh = rays.replace(cream, "#000") + '<circle r="8.5" fill="#000"/>'
+    else:
+        glyph = f'<path d="{g}" fill="{cream}"/>'
+        glyph_sh = f'<path d="{g}" fill="#000"/>'
+        if i == 1:
+            glyph += f'<path d="M 1 -11 C 3 -3 2 6 -2 8 M 1 -4 L 6 -7 M 1.5 2 L -5 -2" fill="none" stroke="{shade(col, -0.2)}" stroke-width="1.3" stroke-linecap="round"/>'
+    return "".join([
+        soft_shadow(doc, '<circle r="34"/>', 3, 5, 3, 0.45),
+        f'<circle r="34" fill="{rim}" stroke="#6d5420" stroke-width="1.4"/>',
+        f'<circle r="28.5" fill="{shade(BRASS[2], -0.3)}"/>',
+        f'<circle r="27.5" fill="{enamel}"/>',
+        f'<g transform="translate(1.2 1.6)" opacity="0.35">{glyph_sh}</g>',
+        glyph,
+        '<path d="M -22 -8 A 23 23 0 0 1 -4 -23 A 26 26 0 0 0 -18 -3 Z" fill="#fff" opacity="0.45"/>',
+        '<path d="M -30 -12 A 32 32 0 0 1 -12 -30" fill="none" stroke="#fffbe8" stroke-width="2" opacity="0.8" stroke-linecap="round"/>',
+    ])
+
+
+def butterfly(doc, i):
+    col, edge = FLIES[i - 1]
+    up = doc.rad([(0, shade(col, 0.5)), (0.55, col), (1, shade(col, -0.35))], 0.8, 0.6, 0.9)
+    low = doc.rad([(0, shade(col, 0.35)), (0.6, shade(col, -0.05)), (1, shade(col, -0.4))], 0.8, 0.2, 0.9)
+    upper = "M -2 -4 C -10 -22 -30 -34 -38 -26 C -43 -20 -36 -6 -24 0 C -16 3 -8 3 -2 1 Z"
+    lower = "M -2 1 C -10 4 -26 8 -28 20 C -29 30 -18 32 -10 24 C -5 18 -3 10 -2 4 Z"
+    veins = ('<path d="M -3 -2 C -14 -12 -24 -20 -34 -24 M -4 -1 C -14 -6 -24 -8 -33 -8 M -3 2 C -10 8 -18 14 -22 24" '
+             f'fill="none" stroke="{edge}" stroke-width="1" opacity="0.6"/>')
+    spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#fff" opacity="0.9"/>'
+                    for x, y, r in [(-34, -22, 1.8), (-37, -16, 1.4), (-30, -27, 1.4), (-24, 25, 1.3), (-27, 19, 1.2)])
+
+    def half(flip):
+        t = ' transform="scale(-1 1)"' if flip else ""
+        return (f'<g{t}>'
+                f'<path d="{lower}" fill="{low}" stroke="{edge}" stroke-width="2.2" stroke-linejoin="round"/>'
+                f'<path d="{upper}" fill="{up}" stroke="{edge}" stroke-width="2.2" stroke-linejoin="round"/>'
+                f'{veins}{spots}</g>')
+
+    shape = f'<path d="{upper}"/><path d="{lower}"/><path d="{upper}" transform="scale(-1 1)"/><path d="{lower}" transform="scale(-1 1)"/>'
+    return (soft_shadow(doc, f'<g transform="rotate(-8)">{shape}</g>', 3, 6, 3, 0.4)
+            + '<g transform="rotate(-8)">'
+            + half(False) + half(True)
+            + f'<ellipse cx="0" cy="2" rx="3" ry="15" fill="{INK}"/>'
+            + f'<circle cx="0" cy="-13" r="3.6" fill="{INK}"/>'
+            + f'<path d="M -1 -15 C -4 -24 -8 -30 -12 -32 M 1 -15 C 4 -24 8 -30 12 -32" fill="none" stroke="{INK}" stroke-width="1.3" stroke-linecap="round"/>'
+            + f'<circle cx="-12" cy="-32" r="1.8" fill="{INK}"/><circle cx="12" cy="-32" r="1.8" fill="{INK}"/>'
+            + '<ellipse cx="-1" cy="-4" rx="1" ry="6" fill="#fff" opacity="0.35"/>'
+            + '<path d="M -30 -26 C -26 -28 -20 -24 -16 -20" fill="none" stroke="#fff" stroke-width="1.5" opacity="0.5" stroke-linecap="round"/>'
+            + '<path d="M 30 -26 C 26 -28 20 -24 16 -20" fill="none" stroke="#fff" stroke-width="1.5" opacity="0.3" stroke-linecap="round"/>'
+            + "</g>")
+
+
+ITEMS = ([f"doll{i}" for i in range(1, 6)] + [f"piece{i}" for i in range(1, 6)] + ["box1", "box2"]
+         + [f"wood{i}" for i in range(1, 4)] + ["key1"] + [f"icon{i}" for i in range(1, 6)]
+         + [f"btrfly{i}" for i in range(1, 5)])
+
+
+def draw_items():
+    doc = Doc("it")
+    for i, (c, n) in enumerate(DOLLS, 1):
+        doc.add(f"doll{i}", doll(doc, c, n))
+    for i in range(1, 6):
+        doc.add(f"piece{i}", piece(doc, i))
+    doc.add("box1", box1(doc))
+    doc.add("box2", box2(doc))
+    for i in range(1, 4):
+        doc.add(f"wood{i}", wood(doc, i))
+    doc.add("key1", key(doc))
+    for i in range(1, 6):
+        doc.add(f"icon{i}", icon(doc, i))
+    for i in range(1, 5):
+        doc.add(f"btrfly{i}", butterfly(doc, i))
+    for i, name in enumerate(["mark_tri", "mark_moon", "mark_sq"], 1):
+        doc.add(name, mark(doc, i))
+    # the whole sunset picture, for anyone who shows the finished board (250 x 74, centred)
+    doc.add("piece_picture", f'<g transform="translate({-PW / 2} {-PH / 2})">{picture(doc)}</g>')
+    doc.write("items.svg")
+
+
+# The item art sits this far below the item clip's (0, 0), so that an item the code puts at the
+# bar's row y = 30 is centred in its cubby (bar y 55).
+ITEM_DY = 25
+
+
+def item_symbol_name(item):
+    base = item[:-1]
+    return "Item" + base[0].upper() + base[1:] + item[-1]
+
+
+def write_items_toml():
+    t = Toml("The 25 bar items: Item<Name> symbols, one frame each, the item art from items.svg.\n"
+             "Generated by tools/art/ui_items.py; edit the script, not this file.")
+    for item in ITEMS:
+        sym = item_symbol_name(item)
+        t.symbol(sym, frames=1)
+        t.child(sym, art=f"items.svg#{item}", y=ITEM_DY)
+        if item == "box1":
+            for k, (m, x) in enumerate([("mark_tri", -20), ("mark_moon", 0), ("mark_sq", 20)], 1):
+                t.child(sym, name=f"a{k}", art=f"items.svg#{m}", x=x, y=ITEM_DY + 21)
+    t.write("items.toml")
+
+
+if __name__ == "__main__":
+    draw_items()
+    if "--svg-only" not in sys.argv:
+        write_items_toml()
