@@ -9,7 +9,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from ui_common import (BRASS, CREAM, INK, WOOD, Doc, Toml, shade, soft_shadow, text)  # noqa: E402
+from ui_common import (ACCENT, BRASS, CREAM, INK, WALL, WOOD, Doc, Toml, round_button, rrect, shade,  # noqa: E402
+                       soft_shadow, text)
 
 DOLLS = [("#d2453a", "1"), ("#3d72c6", "2"), ("#4b9a48", "3"), ("#e6b431", "4"), ("#8b4d8c", "5")]
 ICONS = ["#3f9a4f", "#3b7fd0", "#d23c3c", "#e9b62c", "#7c4fb0"]
@@ -386,6 +387,67 @@ def item_symbol_name(item):
     return "Item" + base[0].upper() + base[1:] + item[-1]
 
 
+# The bar (instance speedControl) stands in the scene at refInvMc = (BAR_X, BAR_Y). ui_bar.svg is
+# drawn in scene coordinates, so the art children take origin = [BAR_X, BAR_Y].
+BAR_X, BAR_Y = 390, 610
+SHELF = (120, 610, 1040, 110)          # the shelf strip in scene coordinates
+SLOTS = [BAR_X + 100 * k for k in range(1, 5)]   # item centres 490 .. 790
+SLOT_Y = BAR_Y + 30 + ITEM_DY          # 665
+
+
+def draw_bar():
+    doc = Doc("bar")
+    x, y, w, h = SHELF
+    plank = doc.lin([(0, "#b57d52"), (0.12, WOOD[0]), (0.55, WOOD[1]), (1, WOOD[2])], 0, 0, 0, 1)
+    lip = doc.lin([(0, "#c89064"), (1, WOOD[1])], 0, 0, 0, 1)
+    cid = doc.clip("shelf_clip", rrect(x, y, w, h, 10))
+    parts = [soft_shadow(doc, rrect(x, y, w, h + 10, 10), 0, -6, 6, 0.5),
+             rrect(x, y, w, h + 10, 10, f'fill="{plank}" stroke="{WOOD[3]}" stroke-width="2"'),
+             f'<g clip-path="{cid}">{grain(x, x + w, y + 14, y + h, 11, WOOD[3], 0.28, 4)}'
+             f'{grain(x, x + w, y + 18, y + h, 6, "#e8b48a", 0.18, 9)}</g>',
+             rrect(x, y, w, 12, 8, f'fill="{lip}" stroke="{WOOD[3]}" stroke-width="1.5"'),
+             f'<path d="M {x + 8} {y + 2.5} L {x + w - 8} {y + 2.5}" stroke="#f2c9a0" stroke-width="1.5" opacity="0.7"/>',
+             f'<rect x="{x}" y="{y + 12}" width="{w}" height="6" fill="#000" opacity="0.18"/>']
+    # the cubby window: a brass frame with four felt-lined cubbies
+    fx0, fx1 = SLOTS[0] - 56, SLOTS[-1] + 56
+    frame = doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 0, 1)
+    felt = doc.rad([(0, "#2f5557"), (0.7, "#1d3739"), (1, "#142729")], 0.4, 0.35, 0.75)
+    parts.append(soft_shadow(doc, rrect(fx0, y + 16, fx1 - fx0, h - 22, 10), 2, 4, 3, 0.5))
+    parts.append(rrect(fx0, y + 16, fx1 - fx0, h - 22, 10, f'fill="{frame}" stroke="#6d5420" stroke-width="2"'))
+    parts.append(rrect(fx0 + 4, y + 19, fx1 - fx0 - 8, 3, 1.5, 'fill="#fff" opacity="0.35"'))
+    for sx in SLOTS:
+        cx0, cy0 = sx - 46, y + 22
+        parts.append(rrect(cx0, cy0, 92, h - 34, 7, f'fill="{felt}" stroke="#4e3a14" stroke-width="1.5"'))
+        parts.append(f'<path d="M {cx0 + 2} {cy0 + 10} Q {cx0 + 2} {cy0 + 2} {cx0 + 10} {cy0 + 2} L {cx0 + 90} {cy0 + 2}" '
+                     'fill="none" stroke="#000" stroke-width="5" opacity="0.35"/>')
+        parts.append(f'<path d="M {cx0 + 4} {cy0 + h - 36} L {cx0 + 88} {cy0 + h - 36}" stroke="#5d8a8a" stroke-width="1.2" opacity="0.5"/>')
+    # the carved panels at either end
+    for px0, px1 in [(x + 30, fx0 - 60), (fx1 + 60, x + w - 110)]:
+        parts.append(rrect(px0, y + 28, px1 - px0, h - 46, 8, f'fill="none" stroke="{WOOD[3]}" stroke-width="2.5" opacity="0.6"'))
+        parts.append(rrect(px0 + 2, y + 30, px1 - px0, h - 46, 8, 'fill="none" stroke="#e8b48a" stroke-width="1" opacity="0.35"'))
+    # a small brass plate with a keyhole in the left panel
+    kx = (x + 30 + fx0 - 60) / 2
+    parts.append(f'<ellipse cx="{kx}" cy="{y + 64}" rx="22" ry="26" fill="{frame}" stroke="#6d5420" stroke-width="1.5"/>'
+                 f'<circle cx="{kx}" cy="{y + 58}" r="6" fill="{INK}"/><path d="M {kx - 3.5} {y + 60} L {kx + 3.5} {y + 60} L {kx + 5} {y + 76} L {kx - 5} {y + 76} Z" fill="{INK}"/>'
+                 f'<ellipse cx="{kx - 7}" cy="{y + 48}" rx="8" ry="4" fill="#fff" opacity="0.35"/>')
+    doc.add("bar_bg", "".join(parts))
+    # brass corner fittings (patchmc)
+    fit = []
+    for cx, cy, sx in [(x, y, 1), (x + w, y, -1)]:
+        fit.append(f'<path d="M {cx} {cy + 34} L {cx} {cy + 6} Q {cx} {cy} {cx + sx * 6} {cy} L {cx + sx * 34} {cy} '
+                   f'L {cx + sx * 34} {cy + 8} Q {cx + sx * 12} {cy + 10} {cx + sx * 8} {cy + 34} Z" '
+                   f'fill="{frame}" stroke="#6d5420" stroke-width="1.5"/>')
+        for dx, dy in [(7, 7), (24, 5), (5, 24)]:
+            fit.append(f'<circle cx="{cx + sx * dx}" cy="{cy + dy}" r="2" fill="{BRASS[2]}" stroke="#6d5420" stroke-width="0.6"/>'
+                       f'<circle cx="{cx + sx * dx - 0.6}" cy="{cy + dy - 0.6}" r="0.8" fill="#fff" opacity="0.8"/>')
+    for sx in SLOTS[:-1]:
+        fit.append(f'<rect x="{sx + 47}" y="{y + 22}" width="6" height="{h - 34}" rx="2" fill="{frame}" stroke="#6d5420" stroke-width="1"/>')
+    doc.add("bar_patch", "".join(fit))
+    q = text(0, 11, "?", 32, "#fffaf0", family="DejaVu Serif")
+    doc.add("bar_help", round_button(doc, 27, q, ACCENT, dark_disc=False))
+    doc.write("ui_bar.svg")
+
+
 def write_items_toml():
     t = Toml("The 25 bar items: Item<Name> symbols, one frame each, the item art from items.svg.\n"
              "Generated by tools/art/ui_items.py; edit the script, not this file.")
@@ -396,10 +458,22 @@ def write_items_toml():
         if item == "box1":
             for k, (m, x) in enumerate([("mark_tri", -20), ("mark_moon", 0), ("mark_sq", 20)], 1):
                 t.child(sym, name=f"a{k}", art=f"items.svg#{m}", x=x, y=ITEM_DY + 21)
+    t.symbol("Bar", frames=1, comment="the inventory bar speedControl; items sit on the row y = 30 at x 100, 200, 300, 400")
+    o = [BAR_X, BAR_Y]
+    t.child("Bar", name="invBg", art="ui_bar.svg#bar_bg", origin=o)
+    t.child("Bar", name="patchmc", symbol="BarPatch")
+    for item in ITEMS:
+        t.child("Bar", name=item[0].upper() + item[1:], symbol=item_symbol_name(item), x=100, y=30)
+    t.child("Bar", name="helpBut", symbol="BarHelpBut", x=(SHELF[0] + SHELF[2] - 55) - BAR_X, y=SLOT_Y - BAR_Y)
+    t.symbol("BarPatch", frames=1, comment="brass fittings of the bar")
+    t.child("BarPatch", art="ui_bar.svg#bar_patch", origin=o)
+    t.symbol("BarHelpBut", frames=1, comment="the bar's help button")
+    t.child("BarHelpBut", art="ui_bar.svg#bar_help")
     t.write("items.toml")
 
 
 if __name__ == "__main__":
     draw_items()
+    draw_bar()
     if "--svg-only" not in sys.argv:
         write_items_toml()
