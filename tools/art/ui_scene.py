@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
-"""Writes assets/clips/scene.toml: the scene symbol (37 frames) and the interface drawn above the views.
+"""Writes assets/clips/scene.toml (the scene symbol, 37 frames, and the interface drawn above the
+views) and its art, assets/art/ui_scene.svg and assets/art/ui_panels.svg.
 
 The wall artists add each view's content to Scene from their own files (z = 0); everything here
-sits at z = 10 and above. Generated; edit this script, not the TOML.
+sits at z = 10, stacked by file order: buttons and bar, then the pause panel, then the help
+overlay and its panels. Generated; edit this script, not the TOML.
 """
+import math
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from ui_common import Toml  # noqa: E402
+from ui_common import (ACCENT, BRASS, CREAM, GLOW, INK, PLUM, SERIF, WALL, WOOD, Doc, Toml, brass_plate,  # noqa: E402
+                       button, rrect, round_button, shade, soft_shadow, text)
+from ui_items import BAR_X, BAR_Y, SLOT_Y, SLOTS  # noqa: E402
+
+UI_Z = 10
+ALL = [1, 37]
 
 
 def scene_header(t):
@@ -18,11 +26,276 @@ def scene_header(t):
              comment="1 start-up, 2 main (front wall), 3..37 = f1..f35 (view fN is frame N + 2)")
 
 
-def main():
+# ------------------------------------------------------------------ art
+
+def arrow_shape(kind):
+    """A fat rounded arrow pointing right / left / down, centred on (0, 0)."""
+    d = "M -16 -26 L 14 -3 Q 18 0 14 3 L -16 26 Q -22 30 -22 22 L -22 -22 Q -22 -30 -16 -26 Z"
+    rot = {"right": 0, "left": 180, "down": 90}[kind]
+    return d, rot
+
+
+def big_arrow(doc, kind):
+    d, rot = arrow_shape(kind)
+    body = doc.lin([(0, shade(ACCENT, 0.35)), (0.5, ACCENT), (1, shade(ACCENT, -0.3))], 0, 0, 0, 1)
+    return "".join([
+        f'<circle r="44" fill="{INK}" fill-opacity="0.42"/>',
+        f'<circle r="44" fill="none" stroke="{GLOW}" stroke-opacity="0.35" stroke-width="2"/>',
+        f'<g transform="rotate({rot}) translate(3 0)">',
+        soft_shadow(doc, f'<path d="{d}"/>', 2, 3, 3, 0.5),
+        f'<path d="{d}" fill="{GLOW}" opacity="0.35" transform="scale(1.18)"/>',
+        f'<path d="{d}" fill="{body}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2.2" stroke-linejoin="round"/>',
+        '</g>',
+        f'<ellipse cx="-8" cy="-14" rx="16" ry="6" fill="#fff" opacity="0.25" transform="rotate(-20 -8 -14)"/>',
+    ])
+
+
+def brass_arrow(doc, kind):
+    d, rot = arrow_shape(kind)
+    ring = doc.lin([(0, "#f6e2a0"), (0.45, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
+    face = doc.rad([(0, "#3a5e60"), (1, "#1a3234")], 0.35, 0.3, 0.8)
+    body = doc.lin([(0, shade(ACCENT, 0.35)), (1, shade(ACCENT, -0.2))], 0, 0, 0, 1)
+    return "".join([
+        soft_shadow(doc, '<circle r="21"/>', 2, 3, 2.5, 0.5),
+        f'<circle r="21" fill="{ring}" stroke="#6d5420" stroke-width="1.5"/>',
+        f'<circle r="16" fill="{face}"/>',
+        f'<g transform="rotate({rot}) translate(1.5 0) scale(0.42)"><path d="{d}" fill="{body}" stroke="{shade(ACCENT, -0.45)}" stroke-width="3"/></g>',
+        '<path d="M -17 -6 A 18 18 0 0 1 -6 -17" fill="none" stroke="#fffbe8" stroke-width="2" opacity="0.8" stroke-linecap="round"/>',
+    ])
+
+
+def pause_glyph():
+    return ('<rect x="-8.5" y="-11" width="6" height="22" rx="2" fill="#fffaf0"/>'
+            '<rect x="2.5" y="-11" width="6" height="22" rx="2" fill="#fffaf0"/>')
+
+
+def close_x(doc, r=20):
+    g = ('<path d="M -7 -7 L 7 7 M 7 -7 L -7 7" stroke="#fffaf0" stroke-width="4.5" stroke-linecap="round"/>')
+    return round_button(doc, r, g, ACCENT)
+
+
+def paper_panel(doc, x, y, w, h, r=18, title=None, dark=False):
+    """A cream (or dark teal) panel with a brass frame and a soft shadow."""
+    if dark:
+        fill = doc.lin([(0, "#2c4c4e"), (1, "#16282a")], 0, 0, 0, 1)
+        inner = "#0f1d1e"
+    else:
+        fill = doc.lin([(0, "#fbf5e6"), (0.6, CREAM[0]), (1, CREAM[1])], 0, 0, 0.3, 1)
+        inner = "#c9b690"
+    frame = doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
+    out = [soft_shadow(doc, rrect(x, y, w, h, r), 6, 10, 10, 0.55),
+           rrect(x, y, w, h, r, f'fill="{frame}" stroke="#6d5420" stroke-width="2"'),
+           rrect(x + 7, y + 7, w - 14, h - 14, r - 5, f'fill="{fill}" stroke="{inner}" stroke-width="1.5"'),
+           rrect(x + 14, y + 14, w - 28, h - 28, r - 9, f'fill="none" stroke="{inner}" stroke-width="1" stroke-dasharray="2 4" opacity="0.8"')]
+    for cx, cy in [(x + 7, y + 7), (x + w - 7, y + 7), (x + 7, y + h - 7), (x + w - 7, y + h - 7)]:
+        out.append(f'<circle cx="{cx}" cy="{cy}" r="4" fill="{BRASS[2]}" stroke="#6d5420"/><circle cx="{cx - 1}" cy="{cy - 1}" r="1.4" fill="#fff" opacity="0.8"/>')
+    if title:
+        col = CREAM[0] if dark else PLUM[1]
+        out.append(text(x + w / 2, y + 62, title, 36, col, family=SERIF))
+        out.append(f'<path d="M {x + w / 2 - 120} {y + 78} L {x + w / 2 + 120} {y + 78}" stroke="{BRASS[1]}" stroke-width="2"/>')
+        out.append(f'<path d="M {x + w / 2} {y + 72} l 6 6 l -6 6 l -6 -6 Z" fill="{BRASS[1]}"/>')
+    return "".join(out)
+
+
+def loader(doc):
+    dots = "".join(
+        f'<circle cx="{26 * math.cos(math.radians(a - 90)):.2f}" cy="{26 * math.sin(math.radians(a - 90)):.2f}" '
+        f'r="{3 + 3.5 * (k / 11):.2f}" fill="{ACCENT if k == 11 else BRASS[0]}" opacity="{0.25 + 0.75 * k / 11:.2f}"/>'
+        for k, a in enumerate(range(-330, 1, 30)))
+    return dots
+
+
+def draw_scene_art():
+    doc = Doc("ui")
+    doc.add("arrow_left", big_arrow(doc, "left"))
+    doc.add("arrow_right", big_arrow(doc, "right"))
+    doc.add("arrow_down", big_arrow(doc, "down").replace('r="44"', 'r="36"'))
+    doc.add("bar_arrow_left", brass_arrow(doc, "left"))
+    doc.add("bar_arrow_right", brass_arrow(doc, "right"))
+    doc.add("pause_btn", round_button(doc, 24, pause_glyph(), ACCENT, dark_disc=False))
+    doc.add("help_btn", round_button(doc, 24, text(0, 10, "?", 30, "#fffaf0", family=SERIF), ACCENT))
+    doc.add("ref_marker", '<rect x="0" y="0" width="4" height="4" fill="#000" fill-opacity="0"/>')
+    # the clock plaque
+    doc.add("times_plaque", rrect(1054, 16, 144, 42, 12, f'fill="{INK}" fill-opacity="0.72" stroke="{BRASS[1]}" stroke-width="2"')
+            + rrect(1058, 20, 136, 14, 7, 'fill="#fff" opacity="0.07"'))
+    # pause panel
+    doc.add("pause_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.72"/>'
+            + paper_panel(doc, 440, 230, 400, 230, dark=True)
+            + text(640, 330, "Paused", 56, CREAM[0], family=SERIF)
+            + f'<path d="M 520 352 L 760 352" stroke="{BRASS[1]}" stroke-width="2"/>'
+            + text(640, 400, "Tap pause to go on", 24, GLOW, weight="normal"))
+    doc.add("loader", loader(doc))
+    doc.write("ui_scene.svg")
+
+
+def menu_button(doc, label, glyph):
+    icon = f'<g transform="translate(-112 0)">{glyph}</g>'
+    return button(doc, 300, 60, label, size=24) .replace("</text>", "</text>", 1) + icon
+
+
+def draw_panels():
+    doc = Doc("pn")
+    # help overlay
+    doc.add("help_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.6"/>'
+            + paper_panel(doc, 400, 120, 480, 470, title="Help"))
+    glyphs = {
+        "how": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/>' + text(0, 7, "i", 20, "#fffaf0", family=SERIF),
+        "walk": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/><path d="M -4 -7 L 7 0 L -4 7 Z" fill="#fffaf0"/>',
+        "music": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/><path d="M -2 5 L -2 -8 L 7 -10 L 7 3" fill="none" stroke="#fffaf0" stroke-width="2"/>'
+                 '<circle cx="-4.5" cy="5" r="3" fill="#fffaf0"/><circle cx="4.5" cy="3" r="3" fill="#fffaf0"/>',
+        "more": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/>' + "".join(
+            f'<rect x="{x}" y="{y}" width="7" height="7" rx="1.5" fill="#fffaf0"/>' for x in (-8, 1) for y in (-8, 1)),
+    }
+    for eid, label, g in [("btn_how", "How to play", "how"), ("btn_walk", "Walkthrough", "walk"),
+                          ("btn_music", "Music & sound", "music"), ("btn_more", "More games", "more")]:
+        doc.add(eid, button(doc, 300, 60, label, size=24) + f'<g transform="translate(-118 0)">{glyphs[g]}</g>')
+    doc.add("btn_close", close_x(doc))
+    # instructions panel (1280 x 470, drawn from its own top-left)
+    lines = [
+        "You are shut in a room: find the way to open the door and get out.",
+        "Tap an object to look closer; tap things there to open or pick them up.",
+        "Items go to the bar below. Drag one onto the place where it belongs.",
+        "Arrows or a swipe turn you to another wall; the down arrow steps back.",
+        "Numbers, colours, symbols and letters hidden in the room open the locks.",
+    ]
+    inst = [
+            f'<rect width="1280" height="470" fill="{doc.lin([(0, "#fbf5e6"), (1, CREAM[1])], 0, 0, 0, 1)}"/>',
+            f'<rect x="0" y="458" width="1280" height="12" fill="{doc.lin([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 0, 1)}"/>',
+            rrect(40, 30, 1200, 410, 14, 'fill="none" stroke="#c9b690" stroke-width="2" stroke-dasharray="3 5"'),
+            text(640, 96, "How to play", 44, PLUM[1], family=SERIF),
+            f'<path d="M 470 116 L 810 116" stroke="{BRASS[1]}" stroke-width="2"/>']
+    for k, s in enumerate(lines):
+        y = 175 + k * 54
+        inst.append(f'<circle cx="200" cy="{y - 8}" r="7" fill="{ACCENT}"/>')
+        inst.append(text(222, y, s, 25, INK, anchor="start", weight="normal"))
+    doc.add("inst_panel", "".join(inst))
+    # category menu (1280 x 120 from its top-left)
+    cat = doc.lin([(0, PLUM[0]), (1, PLUM[1])], 0, 0, 0, 1)
+    doc.add("cat_panel", soft_shadow(doc, '<rect width="1280" height="120"/>', 0, -6, 8, 0.5)
+            + f'<rect width="1280" height="120" fill="{cat}"/>'
+            + f'<rect width="1280" height="6" fill="{doc.lin([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 0, 1)}"/>'
+            + text(40, 72, "Categories", 26, CREAM[0], anchor="start", family=SERIF))
+    for k, lab in enumerate(["Puzzle", "Escape", "Adventure", "Arcade"], 1):
+        doc.add(f"cat_it{k}", button(doc, 200, 56, lab, size=24, colour="#c9a24a" if k % 2 else "#d79a3c"))
+    # catalogue (1280 x 600)
+    more = doc.lin([(0, "#2c4c4e"), (1, "#142426")], 0, 0, 0, 1)
+    doc.add("more_panel", f'<rect width="1280" height="600" fill="{more}"/>'
+            + f'<rect y="594" width="1280" height="6" fill="{BRASS[1]}"/>'
+            + text(640, 70, "More games", 42, CREAM[0], family=SERIF)
+            + f'<path d="M 480 90 L 800 90" stroke="{BRASS[1]}" stroke-width="2"/>')
+    doc.add("thumb_frame", soft_shadow(doc, '<rect width="150" height="100"/>', 3, 5, 4, 0.5)
+            + f'<rect x="-6" y="-6" width="162" height="112" rx="6" fill="{doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)}" stroke="#6d5420" stroke-width="1.5"/>'
+            + f'<rect width="150" height="100" fill="#0f1d1e"/>'
+            + '<path d="M 55 62 L 70 44 L 84 58 L 92 50 L 110 70 L 40 70 Z" fill="#2a4446"/><circle cx="100" cy="34" r="7" fill="#2a4446"/>')
+    doc.add("loading_small", loader(doc) + text(0, 60, "Loading", 20, CREAM[0]))
+    # walkthrough (video 650 x 450 at 315, 115)
+    doc.add("walk_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.7"/>'
+            + paper_panel(doc, 285, 20, 710, 620, dark=True)
+            + text(640, 84, "Walkthrough", 32, CREAM[0], family=SERIF)
+            + '<rect x="313" y="113" width="654" height="454" fill="#000" stroke="#c9a24a" stroke-width="2"/>'
+            + '<rect x="315" y="115" width="650" height="450" fill="#080d0e"/>'
+            + text(640, 608, "Watch how the room is solved, step by step.", 20, CREAM[1], weight="normal"))
+    doc.write("ui_panels.svg")
+
+
+# ------------------------------------------------------------------ timelines
+
+def simple(t, sym, art, frames=1, comment=""):
+    t.symbol(sym, frames=frames, comment=comment)
+    t.child(sym, art=art)
+
+
+def write_scene_toml():
     t = Toml("The scene clip `games`: its timeline and the interface above the views.\n"
              "Generated by tools/art/ui_scene.py; edit the script, not this file.")
     scene_header(t)
+    S = "Scene"
+
+    def ui(**kw):
+        kw.setdefault("frames", ALL)
+        kw["z"] = UI_Z
+        t.child(S, **kw)
+
+    ui(name="leftbtn", symbol="UiArrowLeft", x=58, y=300)
+    ui(name="rightbtn", symbol="UiArrowRight", x=1222, y=300)
+    ui(name="downbtn", symbol="UiArrowDown", x=640, y=556)
+    ui(name="refInvMc", symbol="UiRefMarker", x=BAR_X, y=BAR_Y)
+    ui(name="invmc", symbol="UiInvEmpty")
+    ui(name="speedControl", symbol="Bar", x=BAR_X, y=BAR_Y)
+    ui(name="Larrow", symbol="UiBarArrowLeft", x=SLOTS[0] - 84, y=SLOT_Y)
+    ui(name="Rarrow", symbol="UiBarArrowRight", x=SLOTS[-1] + 84, y=SLOT_Y)
+    ui(name="helpBut", symbol="UiHelpBtn", x=1234, y=100)
+    ui(art="ui_scene.svg#times_plaque")
+    ui(name="times", text="00:00", font=28, color=CREAM[0], width=140, align="center", bold=True, x=1056, y=22)
+    ui(name="pausemc", symbol="UiPausePanel", visible=False)
+    ui(name="pausebut", symbol="UiPauseBtn", x=1234, y=38)
+    ui(name="HelpMc", symbol="UiHelpPanel", visible=False)
+    ui(name="instMc", symbol="UiInstPanel", x=0, y=-470)
+    ui(name="moreMc", symbol="UiMorePanel", x=0, y=-600)
+    ui(name="catMc", symbol="UiCatPanel", x=0, y=600, visible=False)
+    ui(name="wthrough1", symbol="UiWalkPanel", visible=False)
+    ui(name="vidLoader", symbol="UiLoader", x=640, y=340, visible=False)
+
+    simple(t, "UiArrowLeft", "ui_scene.svg#arrow_left", comment="turn left")
+    simple(t, "UiArrowRight", "ui_scene.svg#arrow_right", comment="turn right")
+    simple(t, "UiArrowDown", "ui_scene.svg#arrow_down", comment="step back")
+    simple(t, "UiRefMarker", "ui_scene.svg#ref_marker", comment="marks where the bar stands")
+    t.symbol("UiInvEmpty", frames=1, comment="the empty tray shown before the bar is set up")
+    t.child("UiInvEmpty", art="ui_bar.svg#bar_bg", alpha=0.6)
+    simple(t, "UiBarArrowLeft", "ui_scene.svg#bar_arrow_left", comment="bar scroll arrows")
+    simple(t, "UiBarArrowRight", "ui_scene.svg#bar_arrow_right")
+    simple(t, "UiHelpBtn", "ui_scene.svg#help_btn")
+    simple(t, "UiPauseBtn", "ui_scene.svg#pause_btn")
+    simple(t, "UiPausePanel", "ui_scene.svg#pause_panel")
+    simple(t, "UiCloseBtn", "ui_panels.svg#btn_close", comment="round close button")
+
+    t.symbol("UiLoader", frames=12, comment="a ring of dots turning, 12 frames, looping")
+    t.child("UiLoader", art="ui_scene.svg#loader", keys=[{"frame": 1, "rotation": 0}, {"frame": 12, "rotation": 330}])
+    t.child("UiLoader", text="Loading", font=20, color=CREAM[0], width=160, align="center", bold=True, x=-80, y=40)
+
+    H = "UiHelpPanel"
+    t.symbol(H, frames=1, comment="help overlay")
+    t.child(H, art="ui_panels.svg#help_panel")
+    t.child(H, name="clsBtn", symbol="UiCloseBtn", x=868, y=132)
+    for k, (name, sym, eid) in enumerate([("instMc", "UiHelpHow", "btn_how"), ("wthrwMc", "UiHelpWalk", "btn_walk"),
+                                          ("musicMc", "UiHelpMusic", "btn_music"), ("mgame", "UiHelpMore", "btn_more")]):
+        t.child(H, name=name, symbol=sym, x=640, y=260 + k * 82)
+    for sym, eid in [("UiHelpHow", "btn_how"), ("UiHelpWalk", "btn_walk"), ("UiHelpMusic", "btn_music"), ("UiHelpMore", "btn_more")]:
+        simple(t, sym, f"ui_panels.svg#{eid}")
+
+    t.symbol("UiInstPanel", frames=1, comment="instructions, 1280 x 470 from its top-left; shown by sliding down to y = 0")
+    t.child("UiInstPanel", art="ui_panels.svg#inst_panel")
+    t.child("UiInstPanel", name="clsBtn", symbol="UiCloseBtn", x=1226, y=54)
+
+    t.symbol("UiCatPanel", frames=1, comment="category menu, 1280 x 120 from its top-left")
+    t.child("UiCatPanel", art="ui_panels.svg#cat_panel")
+    for k in range(1, 5):
+        t.child("UiCatPanel", name=f"it{k}", symbol=f"UiCatItem{k}", x=330 + (k - 1) * 225, y=62)
+        simple(t, f"UiCatItem{k}", f"ui_panels.svg#cat_it{k}")
+    t.child("UiCatPanel", name="closeBtn", symbol="UiCloseBtn", x=1230, y=62)
+
+    M = "UiMorePanel"
+    t.symbol(M, frames=1, comment="the catalogue, 1280 x 600 from its top-left")
+    t.child(M, art="ui_panels.svg#more_panel")
+    t.child(M, name="nameCont", x=640, y=110)
+    for k in range(10):
+        t.child(M, name=f"s{k + 1}", symbol="UiThumb", x=125 + (k % 5) * 220, y=140 + (k // 5) * 180)
+    t.child(M, name="loadingMc", symbol="UiLoader", x=640, y=500)
+    t.child(M, name="closeBtn", symbol="UiCloseBtn", x=1230, y=50)
+    simple(t, "UiThumb", "ui_panels.svg#thumb_frame", comment="an empty picture frame, 150 x 100 from its top-left")
+
+    W = "UiWalkPanel"
+    t.symbol(W, frames=1, comment="walkthrough video panel; the video area is 650 x 450 at (315, 115)")
+    t.child(W, art="ui_panels.svg#walk_panel")
+    t.child(W, name="vLoad", x=315, y=115)
+    t.child(W, name="wclsBtn", symbol="UiCloseBtn", x=982, y=36)
     t.write("scene.toml")
+
+
+def main():
+    draw_scene_art()
+    draw_panels()
+    write_scene_toml()
 
 
 if __name__ == "__main__":
