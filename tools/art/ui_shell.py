@@ -248,8 +248,8 @@ def draw_overlays():
     # volume panel 640 x 380, centred
     doc.add("sound_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.6"/>'
             + paper_panel(doc, 320, 170, 640, 380, title="Music & sound")
-            + text(360, 328, "Music", 26, PLUM[1], anchor="start", family=SERIF)
-            + text(360, 428, "Effects", 26, PLUM[1], anchor="start", family=SERIF))
+            + text(360, 352, "Music", 26, PLUM[1], anchor="start", family=SERIF)
+            + text(360, 462, "Effects", 26, PLUM[1], anchor="start", family=SERIF))
     groove = doc.lin([(0, "#3a2818"), (1, "#6b4329")], 0, 0, 0, 1)
     fill = doc.lin([(0, GLOW), (1, ACCENT)], 0, 0, 0, 1)
     doc.add("track", f'<rect x="0" y="0" width="400" height="32" fill="#000" fill-opacity="0.004"/>'
@@ -317,8 +317,8 @@ def write_toml():
     P = "UiSoundPanel"
     t.symbol(P, frames=1, comment="volume panel; each track's (0, 0) is the left end of the knob's travel")
     t.child(P, art="ui_shell.svg#sound_panel")
-    t.child(P, name="track_mc", symbol="UiTrack", x=480, y=294)
-    t.child(P, name="sound_mc", symbol="UiTrack", x=480, y=394)
+    t.child(P, name="track_mc", symbol="UiTrack", x=480, y=318)
+    t.child(P, name="sound_mc", symbol="UiTrack", x=480, y=428)
     t.child(P, name="cls", symbol="UiCloseBtn", x=948, y=182)
     t.symbol("UiTrack", frames=1, comment="a track 400 wide; the knob (40 wide) starts at mid-travel, x = (400 - 40) / 2")
     t.child("UiTrack", art="ui_shell.svg#track")
