@@ -1,0 +1,1073 @@
+#!/usr/bin/env python3
+"""The left wall ("f1") and its close-ups: writes assets/art/f1.svg, f5, f9, f10, f13, f17, f26,
+f30, f31.svg and assets/clips/view_f1.toml.
+
+Every object of the wall is drawn once, in the coordinates of its own close-up; the overview
+places the same drawing with a transform (OBJ below), so the chest on the wall and the chest seen
+near are the same chest. Clip pivots and item positions of the overview's mirrors are that
+transform applied to the close-up's numbers.
+
+  python3 tools/art/wall_f1.py
+"""
+import math
+import random
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+ART = ROOT / "assets" / "art"
+CLIPS = ROOT / "assets" / "clips"
+
+# palette (docs/room.md)
+WALL = ("#3e6a6c", "#335a5c", "#284a4c")
+WAIN = "#2a4446"
+WOOD = ("#a8714a", "#8a5a3b", "#6b4329", "#4e301d")
+BRASS = ("#e2c275", "#c9a24a", "#9c7a2e")
+CREAM = ("#f4ead3", "#e6d7b5")
+PLUM = ("#6e4a6b", "#55385a")
+INK = "#1f2a2b"
+ACC, GLOW = "#ff8a3d", "#ffb070"
+DOLL_COL = ("#d2453a", "#3f72c4", "#3e9a4e", "#e3b43a", "#8a4f92")
+FLY_COL = ("#f08a2e", "#3f86d6", "#e8cc2c", "#e77fb0")
+SWATCH = (("#5fbf67", "#36954a", "#1f6a31"), ("#a57bd0", "#7b48a6", "#4f2a72"),
+          ("#ffb25e", "#ef8a2b", "#b75a12"), ("#6aa2e8", "#2f6cc0", "#1b437f"))
+
+WAIN_TOP = 400
+FLOOR = 540
+
+# close-up coordinates -> overview coordinates: (scale, tx, ty)
+OBJ = {
+    "chest": (0.34, 90 - 220 * 0.34, 575 - 585 * 0.34),
+    "dolls": (0.26, 108 - 180 * 0.26, 350 - 540 * 0.26),
+    "stool": (0.27, 490 - 640 * 0.27, 577 - 580 * 0.27),
+    "shelf": (0.30, 878.0, 244.0),
+    "bird": (0.27, 1070 - 640 * 0.27, 190 - 540 * 0.27),
+    "board": (0.33, 540 - 640 * 0.33, 100 - 70 * 0.33),
+    "paint": (0.27, 820 - 640 * 0.27, 118 - 60 * 0.27),
+}
+
+
+def fmt(v):
+    return ("%.2f" % v).rstrip("0").rstrip(".")
+
+
+def mix(a, b, t):
+    a = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    b = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join("%02x" % round(x + (y - x) * t) for x, y in zip(a, b))
+
+
+class Doc:
+    """One SVG document: shared defs (gradients, filters, clips) and id'd drawings."""
+
+    def __init__(self, prefix):
+        self.prefix = prefix
+        self.defs, self.body, self.cache, self.n = [], [], {}, 0
+
+    def _id(self):
+        self.n += 1
+        return f"{self.prefix}{self.n}"
+
+    def lg(self, stops, x1=0, y1=0, x2=0, y2=1, user=False):
+        key = ("lg", tuple(stops), x1, y1, x2, y2, user)
+        if key not in self.cache:
+            i = self._id()
+            units = ' gradientUnits="userSpaceOnUse"' if user else ""
+            st = "".join(self._stop(s) for s in stops)
+            self.defs.append(f'<linearGradient id="{i}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}"{units}>{st}</linearGradient>')
+            self.cache[key] = f"url(#{i})"
+        return self.cache[key]
+
+    def rg(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
+        key = ("rg", tuple(stops), cx, cy, r, fx, fy)
+        if key not in self.cache:
+            i = self._id()
+            f = f' fx="{fmt(fx)}" fy="{fmt(fy)}"' if fx is not None else ""
+            st = "".join(self._stop(s) for s in stops)
+            self.defs.append(f'<radialGradient id="{i}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{f}>{st}</radialGradient>')
+            self.cache[key] = f"url(#{i})"
+        return self.cache[key]
+
+    @staticmethod
+    def _stop(s):
+        off, col = s[0], s[1]
+        op = f' stop-opacity="{fmt(s[2])}"' if len(s) > 2 else ""
+        return f'<stop offset="{fmt(off)}" stop-color="{col}"{op}/>'
+
+    def blur(self, sd):
+        key = ("blur", sd)
+        if key not in self.cache:
+            i = self._id()
+            self.defs.append(f'<filter id="{i}" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="{fmt(sd)}"/></filter>')
+            self.cache[key] = f"url(#{i})"
+        return self.cache[key]
+
+    def clip(self, inner):
+        i = self._id()
+        self.defs.append(f'<clipPath id="{i}">{inner}</clipPath>')
+        return f"url(#{i})"
+
+    def add(self, eid, inner, transform=None):
+        t = f' transform="{transform}"' if transform else ""
+        self.body.append(f'<g id="{eid}"{t}>{inner}</g>')
+
+    def write(self, name):
+        text = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+                'width="1280" height="720" viewBox="0 0 1280 720">\n'
+                "<defs>\n" + "\n".join(self.defs) + "\n</defs>\n" + "\n".join(self.body) + "\n</svg>\n")
+        (ART / name).write_text(text)
+
+
+def T(name):
+    s, tx, ty = OBJ[name]
+    return f"translate({fmt(tx)},{fmt(ty)}) scale({s})"
+
+
+def tp(name, x, y):
+    s, tx, ty = OBJ[name]
+    return tx + s * x, ty + s * y
+
+
+def rect(x, y, w, h, fill, rx=0, extra=""):
+    r = f' rx="{fmt(rx)}"' if rx else ""
+    return f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}"{r} fill="{fill}" {extra}/>'
+
+
+def shadow(d, x, y, w, h, rx=10, op=0.35, sd=10, dx=14, dy=10):
+    return f'<rect x="{fmt(x + dx)}" y="{fmt(y + dy)}" width="{fmt(w)}" height="{fmt(h)}" rx="{rx}" fill="#000" opacity="{op}" filter="{d.blur(sd)}"/>'
+
+
+def ellipse_shadow(d, cx, cy, rx, ry, op=0.4, sd=8):
+    return f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(rx)}" ry="{fmt(ry)}" fill="#000" opacity="{op}" filter="{d.blur(sd)}"/>'
+
+
+def grain(x, y, w, h, seed, col="#3a2414", op=0.22, n=None, vertical=False):
+    """Wood grain: soft wavy lines along the board."""
+    rnd = random.Random(seed)
+    out = []
+    n = n or max(3, int((w if vertical else h) / 9))
+    for i in range(n):
+        if vertical:
+            gx = x + (i + rnd.random() * 0.8) * w / n
+            a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
+            pts = " ".join(f"{fmt(gx + a * math.sin(ph + t / 40))},{fmt(y + t)}" for t in range(0, int(h) + 1, 12))
+        else:
+            gy = y + (i + rnd.random() * 0.8) * h / n
+            a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
+            pts = " ".join(f"{fmt(x + t)},{fmt(gy + a * math.sin(ph + t / 50))}" for t in range(0, int(w) + 1, 14))
+        out.append(f'<polyline points="{pts}" fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(0.8, 2.2))}" opacity="{fmt(op * rnd.uniform(0.5, 1))}"/>')
+    return "".join(out)
+
+
+def bevel(x, y, w, h, rx=6, light="#ffffff", dark="#000000", lo=0.25, do=0.35, sw=3):
+    """A raised edge: light on the top left, dark on the bottom right."""
+    return (f'<path d="M{fmt(x + rx)},{fmt(y + h)} L{fmt(x)},{fmt(y + h)} L{fmt(x)},{fmt(y)} L{fmt(x + w)},{fmt(y)}" '
+            f'fill="none" stroke="{light}" stroke-width="{sw}" opacity="{lo}"/>'
+            f'<path d="M{fmt(x + w)},{fmt(y)} L{fmt(x + w)},{fmt(y + h)} L{fmt(x)},{fmt(y + h)}" fill="none" '
+            f'stroke="{dark}" stroke-width="{sw}" opacity="{do}"/>')
+
+
+def panel(d, x, y, w, h, seed, base=WOOD[1], rx=6, vertical=False):
+    """A wooden board with volume: lit from the top left, grain, bevelled edge."""
+    g = d.lg([(0, mix(base, "#ffffff", 0.14)), (0.55, base), (1, mix(base, "#000000", 0.25))], 0, 0, 1, 1)
+    return (rect(x, y, w, h, g, rx) + grain(x + 4, y + 4, w - 8, h - 8, seed, vertical=vertical)
+            + bevel(x + 1.5, y + 1.5, w - 3, h - 3, rx))
+
+
+def brass_knob(d, cx, cy, r):
+    """A usable knob: brass rim with the accent glowing in it."""
+    return (ellipse_shadow(d, cx + r * 0.35, cy + r * 0.45, r * 1.05, r * 1.0, 0.45, r * 0.25)
+            + f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="{d.rg([(0, BRASS[0]), (0.6, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.75)}"/>'
+            + f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * 0.62)}" fill="{d.rg([(0, GLOW), (0.6, ACC), (1, "#c4561b")], 0.35, 0.3, 0.75)}"/>'
+            + f'<ellipse cx="{fmt(cx - r * 0.22)}" cy="{fmt(cy - r * 0.25)}" rx="{fmt(r * 0.22)}" ry="{fmt(r * 0.14)}" fill="#fff" opacity="0.7"/>')
+
+
+def brass_pull(d, cx, cy, w, accent=False):
+    """A bail pull: two round posts and a bar, the bar glowing when it is the thing to use."""
+    h = w * 0.28
+    bar = d.lg([(0, GLOW if accent else BRASS[0]), (0.5, ACC if accent else BRASS[1]), (1, "#b7541a" if accent else BRASS[2])])
+    plate = d.lg([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])])
+    return (f'<ellipse cx="{fmt(cx + 4)}" cy="{fmt(cy + h * 0.9)}" rx="{fmt(w * 0.55)}" ry="{fmt(h * 0.5)}" fill="#000" opacity="0.35" filter="{d.blur(w * 0.04)}"/>'
+            + f'<ellipse cx="{fmt(cx - w * 0.42)}" cy="{fmt(cy)}" rx="{fmt(w * 0.12)}" ry="{fmt(w * 0.12)}" fill="{plate}"/>'
+            + f'<ellipse cx="{fmt(cx + w * 0.42)}" cy="{fmt(cy)}" rx="{fmt(w * 0.12)}" ry="{fmt(w * 0.12)}" fill="{plate}"/>'
+            + f'<path d="M{fmt(cx - w * 0.42)},{fmt(cy)} Q{fmt(cx - w * 0.4)},{fmt(cy + h * 1.2)} {fmt(cx)},{fmt(cy + h * 1.2)} Q{fmt(cx + w * 0.4)},{fmt(cy + h * 1.2)} {fmt(cx + w * 0.42)},{fmt(cy)}" '
+               f'fill="none" stroke="{bar}" stroke-width="{fmt(w * 0.09)}" stroke-linecap="round"/>'
+            + f'<path d="M{fmt(cx - w * 0.3)},{fmt(cy + h * 0.95)} Q{fmt(cx)},{fmt(cy + h * 1.1)} {fmt(cx + w * 0.1)},{fmt(cy + h * 1.05)}" fill="none" stroke="#fff" stroke-width="{fmt(w * 0.025)}" opacity="0.6" stroke-linecap="round"/>')
+
+
+def hit(x, y, w, h, rx=12):
+    return rect(x, y, w, h, "#ffffff", rx, 'fill-opacity="0.004"')
+
+
+# ---------------------------------------------------------------- the room behind everything
+
+def room_bg(d, seed=1):
+    o = []
+    o.append(rect(0, 0, 1280, 720, d.lg([(0, WALL[0]), (0.7, WALL[1]), (1, WALL[2])])))
+    # a faint striped paper, brighter where the light falls
+    for x in range(0, 1280, 64):
+        o.append(rect(x + 22, 40, 20, WAIN_TOP - 40, WALL[2], 0, 'opacity="0.22"'))
+        o.append(rect(x + 20, 40, 2, WAIN_TOP - 40, "#4f7e80", 0, 'opacity="0.25"'))
+    o.append(rect(0, 40, 1280, WAIN_TOP - 40, d.rg([(0, "#ffffff", 0.16), (1, "#ffffff", 0)], 0.12, 0.0, 0.9)))
+    # cornice in plum trim
+    o.append(rect(0, 0, 1280, 40, d.lg([(0, "#83597f"), (0.45, PLUM[0]), (1, PLUM[1])])))
+    o.append(rect(0, 4, 1280, 3, "#9a7096", 0, 'opacity="0.6"'))
+    for x in range(0, 1280, 26):
+        o.append(rect(x + 6, 22, 14, 10, PLUM[1], 1, 'opacity="0.9"'))
+        o.append(rect(x + 6, 22, 14, 2, "#8c6488", 0, 'opacity="0.6"'))
+    o.append(rect(0, 34, 1280, 6, "#3e2740"))
+    o.append(rect(0, 40, 1280, 22, d.lg([(0, "#000000", 0.35), (1, "#000000", 0)])))
+    # wainscot with raised panels
+    o.append(rect(0, WAIN_TOP, 1280, FLOOR - WAIN_TOP, d.lg([(0, "#30504f"), (0.2, WAIN), (1, "#1f3436")])))
+    for x in range(24, 1280, 256):
+        px, py, pw, ph = x, WAIN_TOP + 32, 208, FLOOR - WAIN_TOP - 74
+        o.append(rect(px, py, pw, ph, d.lg([(0, "#2f4c4e"), (1, "#253d3f")], 0, 0, 1, 1), 3))
+        o.append(bevel(px, py, pw, ph, 3, "#4a6e70", "#132426", 0.7, 0.8, 3))
+        o.append(bevel(px + 14, py + 14, pw - 28, ph - 28, 2, "#132426", "#4a6e70", 0.6, 0.45, 2))
+    o.append(rect(0, WAIN_TOP - 10, 1280, 18, d.lg([(0, "#4a7476"), (0.4, "#36595b"), (1, "#1d3234")]), 2))
+    o.append(rect(0, WAIN_TOP + 8, 1280, 8, d.lg([(0, "#000000", 0.35), (1, "#000000", 0)])))
+    o.append(rect(0, FLOOR - 30, 1280, 30, d.lg([(0, "#2e4a4c"), (0.15, "#22393b"), (1, "#172729")])))
+    # warm wooden floor, planks narrowing into the distance
+    o.append(rect(0, FLOOR, 1280, 720 - FLOOR, d.lg([(0, WOOD[2]), (0.25, WOOD[1]), (1, WOOD[0])])))
+    rnd = random.Random(seed)
+    y, hgt = FLOOR, 16
+    row = 0
+    while y < 720:
+        off = rnd.uniform(0, 300)
+        for x in range(-300, 1400, 340):
+            xx = x + off
+            o.append(rect(xx, y, 336, hgt, mix(WOOD[1], WOOD[0] if rnd.random() > 0.5 else WOOD[2], rnd.uniform(0, 0.5)), 0, 'opacity="0.55"'))
+            o.append(rect(xx + 336, y, 3, hgt, WOOD[3], 0, 'opacity="0.7"'))
+        o.append(grain(0, y + 2, 1280, hgt - 4, seed * 100 + row, n=2, op=0.25))
+        o.append(rect(0, y + hgt - 2, 1280, 2, WOOD[3], 0, 'opacity="0.8"'))
+        o.append(rect(0, y, 1280, 1.5, "#c48b5e", 0, 'opacity="0.5"'))
+        y += hgt
+        hgt = int(hgt * 1.22) + 2
+        row += 1
+    o.append(rect(0, FLOOR, 1280, 26, d.lg([(0, "#000000", 0.45), (1, "#000000", 0)])))
+    o.append(rect(0, 0, 1280, 720, d.rg([(0.55, "#000000", 0), (1, "#000000", 0.32)], 0.45, 0.42, 0.75)))
+    return "".join(o)
+
+
+# ---------------------------------------------------------------- chest of drawers (f5)
+
+def chest_body(d):
+    o = [ellipse_shadow(d, 660, 584, 450, 16, 0.5, 9), shadow(d, 240, 150, 800, 410, 8, 0.35, 14, 22, 8)]
+    for fx in (262, 1018):
+        o.append(f'<path d="M{fx - 24},555 Q{fx - 26},588 {fx},588 Q{fx + 26},588 {fx + 24},555 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1)}"/>')
+    o.append(rect(240, 150, 800, 410, d.lg([(0, "#9b6542"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 0)))
+    o.append(grain(246, 156, 790, 396, 11, n=30))
+    o.append(panel(d, 240, 150, 30, 410, 12, WOOD[2], 2, True))
+    o.append(panel(d, 1010, 150, 30, 410, 13, WOOD[2], 2, True))
+    o.append(rect(232, 540, 816, 22, d.lg([(0, WOOD[1]), (1, WOOD[3])]), 3))
+    # the slab on top
+    o.append(rect(218, 118, 844, 40, d.lg([(0, "#c08a5d"), (0.35, WOOD[0]), (0.36, WOOD[1]), (1, WOOD[3])]), 6))
+    o.append(grain(224, 120, 830, 14, 14, n=3, op=0.3))
+    o.append(rect(222, 121, 836, 2.5, "#e0b084", 0, 'opacity="0.7"'))
+    o.append(rect(240, 158, 800, 12, d.lg([(0, "#000000", 0.45), (1, "#000000", 0)])))
+    # a lace runner on the slab
+    o.append(f'<path d="M420,118 L860,118 L860,130 Q850,142 840,130 Q830,142 820,130 Q810,142 800,130 Q790,142 780,130 Q770,142 760,130 Q750,142 740,130 '
+             f'Q730,142 720,130 Q710,142 700,130 Q690,142 680,130 Q670,142 660,130 Q650,142 640,130 Q630,142 620,130 Q610,142 600,130 Q590,142 580,130 '
+             f'Q570,142 560,130 Q550,142 540,130 Q530,142 520,130 Q510,142 500,130 Q490,142 480,130 Q470,142 460,130 Q450,142 440,130 Q430,142 420,130 Z" fill="{CREAM[0]}" opacity="0.92"/>')
+    # the two lower drawers
+    for i, (y, h) in enumerate(((316, 110), (440, 96))):
+        o.append(rect(270, y - 4, 740, h + 8, "#2a1a10"))
+        o.append(panel(d, 274, y, 732, h, 20 + i, WOOD[1], 6))
+        o.append(bevel(300, y + 16, 680, h - 32, 4, "#000000", "#ffffff", 0.25, 0.15, 2))
+        o.append(brass_pull(d, 450, y + h / 2 - 8, 90))
+        o.append(brass_pull(d, 830, y + h / 2 - 8, 90))
+    return "".join(o)
+
+
+def chest_back(d):
+    """The top drawer pulled out: its inside, seen from above."""
+    o = [rect(270, 172, 740, 132, "#1e120a")]
+    o.append(f'<path d="M292,182 L988,182 L1000,300 L280,300 Z" fill="{d.lg([(0, WOOD[2]), (1, WOOD[1])])}"/>')
+    o.append(f'<path d="M292,182 L988,182 L988,200 L292,200 Z" fill="{WOOD[3]}" opacity="0.8"/>')
+    o.append(f'<path d="M330,204 L950,204 L962,298 L318,298 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}" opacity="0.95"/>')
+    for x in range(350, 950, 40):
+        o.append(f'<path d="M{x},206 L{x - 10},296" stroke="#c9b48c" stroke-width="1.5" opacity="0.5"/>')
+    o.append(f'<path d="M280,182 L292,182 L280,300 L268,300 Z" fill="{WOOD[3]}"/><path d="M988,182 L1000,182 L1012,300 L1000,300 Z" fill="{WOOD[2]}"/>')
+    o.append(rect(292, 200, 700, 14, d.lg([(0, "#000000", 0.4), (1, "#000000", 0)])))
+    return "".join(o)
+
+
+def chest_front(d):
+    return (panel(d, 272, 176, 736, 124, 30, WOOD[1], 6)
+            + bevel(298, 192, 684, 92, 4, "#000000", "#ffffff", 0.25, 0.15, 2)
+            + brass_pull(d, 640, 230, 110, accent=True))
+
+
+def chest_drop(d):
+    return rect(272, 300, 736, 50, "#000000", 0, f'opacity="0.6" filter="{d.blur(8)}"')
+
+
+# ---------------------------------------------------------------- the doll cabinet (f9, f10)
+
+def doll_shape(cx, cy, s):
+    """A nesting doll's outline, as the items draw them (about 52 x 82 at s = 1)."""
+    def p(x, y):
+        return f"{fmt(cx + x * s)},{fmt(cy + y * s)}"
+    r = fmt(19 * s)
+    return (f'M{p(-13, -8)} A{r},{r} 0 1 1 {p(13, -8)} '
+            f'C{p(24, -4)} {p(30, 12)} {p(28, 26)} C{p(27, 37)} {p(18, 41)} {p(0, 41)} C{p(-18, 41)} {p(-27, 37)} {p(-28, 26)} '
+            f'C{p(-30, 12)} {p(-24, -4)} {p(-13, -8)} Z')
+
+
+DOLL_X = [330 + 155 * i for i in range(5)]
+DOLL_Y = 300
+DOLL_S = 1.75
+HINGE_D = 235
+
+
+def dolls_body(d):
+    o = [shadow(d, 190, 80, 900, 460, 8, 0.45, 14, 24, 14)]
+    o.append(rect(200, 96, 880, 428, d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 4))
+    o.append(grain(206, 100, 868, 420, 41, n=26, op=0.3))
+    o.append(rect(235, 118, 810, 380, "#1b0f09"))
+    # crown and base mouldings
+    o.append(rect(176, 62, 928, 40, d.lg([(0, "#c08a5d"), (0.3, WOOD[0]), (0.31, WOOD[1]), (1, WOOD[3])]), 5))
+    o.append(rect(188, 94, 904, 10, WOOD[3]))
+    o.append(rect(180, 64, 920, 3, "#e0b084", 0, 'opacity="0.7"'))
+    o.append(rect(188, 514, 904, 30, d.lg([(0, WOOD[0]), (0.4, WOOD[1]), (1, WOOD[3])]), 4))
+    o.append(rect(188, 514, 904, 3, "#d19c6e", 0, 'opacity="0.6"'))
+    for bx in (260, 1020):
+        o.append(f'<path d="M{bx - 22},544 L{bx + 22},544 L{bx + 8},576 L{bx - 8},576 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[3])])}"/>')
+    return "".join(o)
+
+
+def recess(d, i):
+    cx, cy, s = DOLL_X[i], DOLL_Y, DOLL_S * 1.1
+    shape = doll_shape(cx, cy, s)
+    col = DOLL_COL[i]
+    cl = d.clip(f'<path d="{shape}"/>')
+    o = [f'<path d="{shape}" fill="{d.lg([(0, mix(col, "#000000", 0.55)), (1, mix(col, "#000000", 0.25))], 0, 0, 1, 1)}"/>']
+    # a painted silhouette in the doll's own colour, with the belly disc of the dolls
+    o.append(f'<path d="{doll_shape(cx, cy + 2, s * 0.86)}" fill="{col}" opacity="0.55"/>')
+    o.append(f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 12 * s)}" r="{fmt(11 * s)}" fill="{CREAM[0]}" opacity="0.22"/>')
+    o.append(f'<circle cx="{fmt(cx)}" cy="{fmt(cy - 22 * s)}" r="{fmt(11 * s)}" fill="{CREAM[0]}" opacity="0.22"/>')
+    o.append(f'<g clip-path="{cl}"><path d="{doll_shape(cx + 7, cy + 7, s)}" fill="none" stroke="#000" stroke-width="18" opacity="0.75" filter="{d.blur(5)}"/></g>')
+    o.append(f'<path d="{shape}" fill="none" stroke="{d.lg([(0, "#2a170c"), (0.5, WOOD[2]), (1, "#d9a273")], 0, 0, 1, 1)}" stroke-width="4"/>')
+    # brass pips below the recess: its number
+    for k in range(i + 1):
+        px = cx + (k - i / 2) * 16
+        o.append(f'<circle cx="{fmt(px)}" cy="{fmt(cy + 48 * s + 26)}" r="5.5" fill="{d.rg([(0, BRASS[0]), (0.7, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
+    return "".join(o)
+
+
+def dolls_leaf(d, with_recesses=True):
+    o = [panel(d, 235, 118, 810, 380, 50, WOOD[1], 3)]
+    o.append(rect(262, 144, 756, 328, d.lg([(0, "#b47b52"), (0.5, WOOD[0]), (1, WOOD[1])], 0, 0, 1, 1), 4))
+    o.append(grain(266, 148, 748, 320, 51, n=22, op=0.25))
+    o.append(bevel(262, 144, 756, 328, 4, "#000000", "#ffd8b0", 0.35, 0.35, 3))
+    for hy in (150, 436):
+        o.append(rect(236, hy, 16, 44, d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 0), 3))
+    if with_recesses:
+        for i in range(5):
+            o.append(recess(d, i))
+    return "".join(o)
+
+
+def dolls_shade(d):
+    return rect(235, 118, 810, 380, "#1b0f09")
+
+
+def dolls_inside(d):
+    """Behind the doll door: a plum velvet niche with a little easel."""
+    o = [rect(235, 118, 810, 380, d.rg([(0, "#7d5679"), (0.6, PLUM[1]), (1, "#2c1c2e")], 0.4, 0.4, 0.7))]
+    for x in range(250, 1045, 22):
+        o.append(rect(x, 118, 8, 380, "#000000", 0, 'opacity="0.08"'))
+    o.append(f'<path d="M235,118 L1045,118 L1015,146 L265,146 Z" fill="#000" opacity="0.35"/>')
+    o.append(f'<path d="M235,118 L265,146 L265,470 L235,498 Z" fill="#000" opacity="0.45"/>')
+    o.append(f'<path d="M1045,118 L1015,146 L1015,470 L1045,498 Z" fill="#000" opacity="0.2"/>')
+    o.append(rect(235, 470, 810, 28, d.lg([(0, WOOD[2]), (1, WOOD[3])])))
+    # easel legs behind the card
+    o.append(f'<path d="M600,470 L640,200 L680,470" fill="none" stroke="{WOOD[1]}" stroke-width="10" stroke-linecap="round"/>')
+    o.append(f'<path d="M640,220 L660,470" fill="none" stroke="{WOOD[2]}" stroke-width="8" stroke-linecap="round"/>')
+    o.append(rect(585, 392, 110, 10, WOOD[2], 3))
+    o.append(ellipse_shadow(d, 650, 470, 120, 8, 0.5, 5))
+    return "".join(o)
+
+
+# ---------------------------------------------------------------- the footstool (f13)
+
+STOOL_HINGE = 222
+
+
+def stool_body(d):
+    o = [ellipse_shadow(d, 650, 584, 380, 16, 0.55, 9), shadow(d, 300, 300, 680, 230, 14, 0.35, 12, 18, 8)]
+    for lx in (345, 935):
+        o.append(f'<path d="M{lx - 22},512 L{lx + 22},512 Q{lx + 12},540 {lx + 16},552 Q{lx + 6},572 {lx},582 Q{lx - 6},572 {lx - 16},552 Q{lx - 12},540 {lx - 22},512 Z" '
+                 f'fill="{d.lg([(0, WOOD[0]), (0.5, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 0)}"/>')
+        o.append(f'<ellipse cx="{lx}" cy="580" rx="8" ry="4" fill="{BRASS[1]}"/>')
+    o.append(rect(310, 338, 660, 182, d.lg([(0, "#9d6843"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 0), 8))
+    o.append(grain(316, 344, 648, 170, 61, n=14))
+    o.append(rect(340, 362, 600, 132, d.lg([(0, PLUM[0]), (1, PLUM[1])], 0, 0, 1, 1), 10))
+    o.append(bevel(340, 362, 600, 132, 10, "#000000", "#ffffff", 0.4, 0.15, 3))
+    for k in range(9):
+        x = 370 + k * 67.5
+        o.append(f'<path d="M{fmt(x)},366 Q{fmt(x + 34)},430 {fmt(x)},490" fill="none" stroke="#3e2740" stroke-width="2" opacity="0.5"/>')
+    o.append(f'<path d="M330,512 Q640,540 950,512" fill="none" stroke="{WOOD[3]}" stroke-width="6" opacity="0.6"/>')
+    o.append(rect(310, 338, 660, 10, "#000", 0, 'opacity="0.3"'))
+    return "".join(o)
+
+
+def stool_inside(d):
+    o = [f'<path d="M338,222 L942,222 L966,342 L314,342 Z" fill="{WOOD[3]}"/>']
+    o.append(f'<path d="M352,230 L928,230 L928,262 L352,262 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[2])])}"/>')
+    o.append(f'<path d="M352,262 L928,262 L950,338 L330,338 Z" fill="{d.lg([(0, "#3a2415"), (1, WOOD[2])])}"/>')
+    o.append(f'<path d="M338,222 L352,230 L330,338 L314,342 Z" fill="#2b1a0f"/><path d="M942,222 L928,230 L950,338 L966,342 Z" fill="{WOOD[2]}"/>')
+    o.append(grain(356, 266, 570, 66, 62, n=5, op=0.3))
+    o.append(rect(352, 262, 576, 12, "#000", 0, 'opacity="0.35"'))
+    return "".join(o)
+
+
+def stool_lid(d):
+    """The cushioned lid, closed; its hinge runs along y = STOOL_HINGE at the back."""
+    top = f'M340,210 Q640,186 940,210 L982,300 Q640,318 298,300 Z'
+    o = [f'<path d="{top}" fill="{d.rg([(0, "#9a7396"), (0.5, PLUM[0]), (1, PLUM[1])], 0.35, 0.3, 0.8)}"/>']
+    for row, (y, x0, x1) in enumerate(((236, 380, 900), (274, 350, 930))):
+        n = 6 if row == 0 else 7
+        for k in range(n):
+            x = x0 + (x1 - x0) * k / (n - 1)
+            o.append(f'<path d="M{fmt(x - 18)},{y - 10} Q{fmt(x)},{y} {fmt(x + 18)},{y - 10}" fill="none" stroke="#3e2740" stroke-width="1.6" opacity="0.6"/>')
+            o.append(f'<circle cx="{fmt(x)}" cy="{y}" r="5" fill="{d.rg([(0, BRASS[0]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
+    o.append(f'<path d="M360,212 Q640,192 920,212" fill="none" stroke="#c7a3c2" stroke-width="3" opacity="0.5"/>')
+    o.append(f'<path d="M298,300 Q640,318 982,300 L982,342 Q640,356 298,342 Z" fill="{d.lg([(0, PLUM[0]), (1, "#3e2740")])}"/>')
+    for k in range(30):
+        x = 310 + k * 23.4
+        yy = 332 + 8 * math.sin(math.pi * (x - 298) / 684)
+        o.append(f'<circle cx="{fmt(x)}" cy="{fmt(yy)}" r="3.4" fill="{BRASS[1]}"/>')
+    o.append(brass_pull(d, 640, 310, 100, accent=True))
+    return "".join(o)
+
+
+def stool_lid_open(d):
+    """The lid stood up and leaning back: its lined underside faces us."""
+    o = [shadow(d, 330, 40, 620, 182, 6, 0.4, 10, 14, 6)]
+    o.append(f'<path d="M352,44 L928,44 L950,222 L330,222 Z" fill="{d.lg([(0, WOOD[2]), (1, WOOD[1])])}"/>')
+    o.append(grain(356, 50, 568, 166, 63, n=10))
+    o.append(f'<path d="M380,66 L900,66 L916,202 L364,202 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}"/>')
+    for k in range(8):
+        x = 400 + k * 70
+        o.append(f'<path d="M{x},70 L{x - 8},198" stroke="#c9b48c" stroke-width="1.5" opacity="0.6"/>')
+    o.append(f'<path d="M380,66 L900,66 L916,202 L364,202 Z" fill="none" stroke="{BRASS[1]}" stroke-width="3"/>')
+    for hx in (420, 860):
+        o.append(rect(hx - 24, 210, 48, 16, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 3))
+    return "".join(o)
+
+
+# ---------------------------------------------------------------- the bookshelf (f17)
+
+BOX2_AT = (640, 392)
+BOX2_S = 1.7
+
+
+def books(d, x0, x1, floor_y, top_y, seed, gap=None):
+    rnd = random.Random(seed)
+    cols = [PLUM[0], "#2f5456", WOOD[2], "#7b2f2a", "#385c3a", "#c9a24a", "#4e3d6b", CREAM[1], "#1f2a2b", "#8a5a3b"]
+    o, x = [], x0
+    while x < x1:
+        w = rnd.uniform(26, 52)
+        if gap and gap[0] - 4 < x + w and x < gap[1]:
+            x = gap[1]
+            continue
+        if x + w > x1:
+            break
+        h = rnd.uniform(0.72, 0.95) * (floor_y - top_y)
+        c = rnd.choice(cols)
+        y = floor_y - h
+        o.append(rect(x, y, w - 2, h, d.lg([(0, mix(c, "#ffffff", 0.2)), (0.35, c), (1, mix(c, "#000000", 0.45))], 0, 0, 1, 0), 3))
+        for by in (y + h * 0.12, y + h * 0.82):
+            o.append(rect(x + 1, by, w - 4, 6, BRASS[1], 0, 'opacity="0.75"'))
+        if rnd.random() > 0.5:
+            o.append(rect(x + w * 0.22, y + h * 0.35, w * 0.5, h * 0.16, CREAM[0], 2, 'opacity="0.6"'))
+        x += w
+    return "".join(o)
+
+
+def shelf(d):
+    o = [shadow(d, 240, -180, 800, 1280, 8, 0.45, 16, 26, 10)]
+    o.append(rect(240, -180, 800, 1280, d.lg([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)))
+    o.append(rect(280, -140, 720, 1180, d.lg([(0, "#24160d"), (1, "#3b2414")], 0, 0, 1, 0)))
+    o.append(grain(284, -140, 712, 1180, 71, col="#000", op=0.2, n=20, vertical=True))
+    comps = [(-140, 160), (190, 460), (490, 760), (790, 1040)]
+    o.append(books(d, 296, 990, 160, -140, 72))
+    o.append(books(d, 296, 990, 460, 190, 73, gap=(520, 770)))
+    o.append(books(d, 296, 760, 760, 490, 74))
+    # a stack of lying books and a small brass globe on the lower shelf
+    for k, (w, c) in enumerate(((200, "#7b2f2a"), (180, "#2f5456"), (190, PLUM[0]))):
+        y = 760 - 34 * (k + 1)
+        o.append(rect(790 + k * 6, y, w, 32, d.lg([(0, mix(c, "#ffffff", 0.2)), (1, mix(c, "#000000", 0.4))]), 3))
+        o.append(rect(790 + k * 6 + w - 14, y + 2, 8, 28, CREAM[1], 1, 'opacity="0.7"'))
+    o.append(books(d, 296, 990, 1040, 790, 75))
+    # a little brass easel-frame beside Box 2's place
+    for y0, y1 in comps:
+        o.append(rect(280, y0, 720, 26, d.lg([(0, "#000000", 0.5), (1, "#000000", 0)])))
+        o.append(rect(280, y0, 30, y1 - y0, d.lg([(0, "#000000", 0.4), (1, "#000000", 0)], 0, 0, 1, 0)))
+    for y in (160, 460, 760, 1040):
+        o.append(rect(264, y, 752, 30, d.lg([(0, "#c08a5d"), (0.25, WOOD[0]), (0.3, WOOD[1]), (1, WOOD[3])]), 2))
+        o.append(rect(264, y + 30, 752, 12, "#000", 0, 'opacity="0.35"'))
+    o.append(panel(d, 240, -180, 40, 1280, 76, WOOD[1], 2, True))
+    o.append(panel(d, 1000, -180, 40, 1280, 77, WOOD[2], 2, True))
+    o.append(rect(222, -200, 836, 40, d.lg([(0, "#c08a5d"), (0.3, WOOD[0]), (0.31, WOOD[1]), (1, WOOD[3])]), 5))
+    o.append(rect(230, 1060, 820, 46, d.lg([(0, WOOD[1]), (1, WOOD[3])]), 3))
+    o.append(ellipse_shadow(d, 640, 460, 90, 8, 0.55, 6))
+    return "".join(o)
+
+
+# ---------------------------------------------------------------- the birdhouse (f26)
+
+BIRD_HINGE = 560
+
+
+def bird_body(d):
+    o = [ellipse_shadow(d, 660, 546, 260, 14, 0.5, 8)]
+    o.append(f'<path d="M450,282 L640,118 L830,282 L830,528 L450,528 Z" transform="translate(22,12)" fill="#000" opacity="0.4" filter="{d.blur(12)}"/>')
+    body = "M450,282 L640,118 L830,282 L830,528 L450,528 Z"
+    o.append(f'<path d="{body}" fill="{d.lg([(0, CREAM[0]), (0.6, CREAM[1]), (1, "#c9b791")], 0, 0, 1, 0)}"/>')
+    for x in range(470, 830, 38):
+        o.append(rect(x, 120, 2, 408, "#b9a47a", 0, 'opacity="0.5"'))
+    o.append(f'<path d="{body}" fill="{d.lg([(0, "#000000", 0), (0.7, "#000000", 0), (1, "#000000", 0.18)], 0, 0, 1, 0)}"/>')
+    # round window in the gable
+    o.append(f'<circle cx="640" cy="214" r="38" fill="{d.lg([(0, WOOD[0]), (1, WOOD[3])], 0, 0, 1, 1)}"/>')
+    o.append(f'<circle cx="640" cy="214" r="28" fill="#140c07"/>')
+    o.append(f'<path d="M614,206 A28,28 0 0 1 660,192" fill="none" stroke="#000" stroke-width="8" opacity="0.4"/>')
+    # the door's frame and sill
+    o.append(rect(546, 288, 188, 202, d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 10))
+    o.append(rect(540, 488, 200, 14, d.lg([(0, WOOD[0]), (1, WOOD[2])]), 3))
+    # perch
+    o.append(rect(628, 500, 24, 10, WOOD[2]))
+    o.append(f'<ellipse cx="640" cy="512" rx="14" ry="7" fill="{BRASS[1]}"/>')
+    # roof of plum shingles
+    for side in (-1, 1):
+        x2 = 640 + side * 252
+        o.append(f'<path d="M640,84 L{x2},304 L{x2 - side * 24},320 L640,118 Z" fill="{d.lg([(0, "#83597f"), (1, PLUM[1])], 0, 0, 1, 1)}"/>')
+        for k in range(1, 6):
+            t = k / 6
+            xa, ya = 640 + side * 252 * t, 84 + 220 * t
+            o.append(f'<path d="M{fmt(xa)},{fmt(ya)} L{fmt(xa - side * 24)},{fmt(ya + 16)}" stroke="#3e2740" stroke-width="3" opacity="0.6"/>')
+        o.append(f'<path d="M640,84 L{x2},304" stroke="#9a7096" stroke-width="3" opacity="{0.8 if side < 0 else 0.3}"/>')
+    o.append(f'<circle cx="640" cy="84" r="12" fill="{d.rg([(0, BRASS[0]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
+    o.append(rect(430, 524, 420, 22, d.lg([(0, WOOD[0]), (1, WOOD[3])]), 4))
+    return "".join(o)
+
+
+def bird_inside(d):
+    o = [rect(556, 298, 168, 188, d.rg([(0, "#3b2616"), (1, "#120a05")], 0.5, 0.35, 0.7), 8)]
+    for k in range(14):
+        a = k * 0.45
+        o.append(f'<path d="M{fmt(566 + k * 11)},{fmt(486 - 6 * math.sin(a))} q{fmt(12 + 4 * math.cos(a))},-22 {fmt(28)},-6" fill="none" stroke="#c9a24a" stroke-width="2.5" opacity="0.75"/>')
+    o.append(rect(556, 298, 168, 20, "#000", 8, 'opacity="0.4"'))
+    return "".join(o)
+
+
+def bird_door(d):
+    o = [rect(560, 300, 160, 184, d.lg([(0, "#b77d52"), (0.6, WOOD[0]), (1, WOOD[1])], 0, 0, 1, 1), 8)]
+    for x in (600, 640, 680):
+        o.append(rect(x, 302, 2, 180, WOOD[3], 0, 'opacity="0.6"'))
+    o.append(grain(564, 304, 152, 176, 81, vertical=True, n=8))
+    o.append(bevel(561, 301, 158, 182, 8))
+    for hy in (318, 446):
+        o.append(rect(558, hy, 30, 14, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 3))
+    o.append(f'<path d="M600,330 Q640,318 680,330" fill="none" stroke="{WOOD[3]}" stroke-width="4" opacity="0.5"/>')
+    o.append(brass_knob(d, 696, 394, 14))
+    return "".join(o)
+
+
+def bird_shade(d):
+    return rect(560, 300, 160, 184, "#140c07", 8)
+
+
+# ---------------------------------------------------------------- the butterfly board (f30)
+
+BOARD_HINGE = 300
+FLY_AT = [(492, 214), (788, 214), (492, 408), (788, 408)]
+FLY_S = 1.5
+
+
+def fly_outline(d, cx, cy, s, col):
+    def p(x, y):
+        return f"{fmt(cx + x * s)},{fmt(cy + y * s)}"
+    wings = []
+    for m in (-1, 1):
+        wings.append(f'M{p(m * 3, -6)} C{p(m * 14, -34)} {p(m * 46, -38)} {p(m * 42, -14)} C{p(m * 40, 0)} {p(m * 22, 4)} {p(m * 3, 0)} Z')
+        wings.append(f'M{p(m * 3, 3)} C{p(m * 26, 4)} {p(m * 38, 22)} {p(m * 26, 32)} C{p(m * 16, 40)} {p(m * 6, 26)} {p(m * 3, 8)} Z')
+    path = " ".join(wings)
+    dark = mix(col, "#000000", 0.35)
+    return (f'<path d="{path}" fill="{col}" opacity="0.22"/>'
+            f'<path d="{path}" fill="none" stroke="{dark}" stroke-width="{fmt(2.2 * s / 1.5)}" stroke-dasharray="{fmt(7 * s / 1.5)} {fmt(5 * s / 1.5)}" stroke-linejoin="round"/>'
+            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy + 4 * s)}" rx="{fmt(3 * s)}" ry="{fmt(18 * s)}" fill="{dark}" opacity="0.5"/>'
+            f'<path d="M{p(-1, -12)} Q{p(-6, -28)} {p(-12, -32)} M{p(1, -12)} Q{p(6, -28)} {p(12, -32)}" fill="none" stroke="{dark}" stroke-width="{fmt(1.5 * s / 1.5)}" opacity="0.6"/>'
+            f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="{col}"/>'
+            f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="none" stroke="{BRASS[2]}" stroke-width="1.5"/>')
+
+
+def board_niche(d):
+    o = [rect(318, 88, 644, 444, "#15272a", 6)]
+    o.append(rect(318, 88, 644, 444, d.rg([(0, "#2e4f52"), (1, "#0f1c1e")], 0.55, 0.5, 0.7), 6))
+    o.append(f'<path d="M318,88 L962,88 L936,114 L344,114 Z" fill="#000" opacity="0.45"/><path d="M318,88 L344,114 L344,506 L318,532 Z" fill="#000" opacity="0.5"/>')
+    o.append(f'<path d="M962,88 L936,114 L936,506 L962,532 Z" fill="#5a8486" opacity="0.25"/><path d="M318,532 L344,506 L936,506 L962,532 Z" fill="#5a8486" opacity="0.3"/>')
+    # a plum cushion for the picture piece
+    o.append(ellipse_shadow(d, 650, 470, 150, 14, 0.6, 7))
+    o.append(f'<path d="M500,430 Q640,404 780,430 Q792,470 780,480 Q640,496 500,480 Q488,470 500,430 Z" fill="{d.rg([(0, "#9a7396"), (0.6, PLUM[0]), (1, PLUM[1])], 0.4, 0.3, 0.8)}"/>')
+    return "".join(o)
+
+
+def board_leaf(d):
+    o = [shadow(d, 300, 70, 680, 480, 6, 0.5, 12, 20, 12)]
+    o.append(rect(300, 70, 680, 480, d.lg([(0, "#7a4d30"), (0.5, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 1), 6))
+    o.append(grain(306, 76, 668, 468, 91, n=30, op=0.3))
+    o.append(bevel(301, 71, 678, 478, 6, "#ffd8b0", "#000000", 0.35, 0.5, 3))
+    o.append(rect(332, 102, 616, 416, d.lg([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1), 3))
+    o.append(rect(340, 110, 600, 400, d.lg([(0, "#fbf4e2"), (0.5, CREAM[0]), (1, CREAM[1])], 0, 0, 1, 1), 2))
+    rnd = random.Random(92)
+    for _ in range(60):
+        x, y = rnd.uniform(345, 935), rnd.uniform(115, 505)
+        o.append(f'<path d="M{fmt(x)},{fmt(y)} l{fmt(rnd.uniform(8, 30))},0" stroke="#c9b48c" stroke-width="1" opacity="0.35"/>')
+    o.append(f'<path d="M340,110 L940,110 L940,118 L348,118 L348,510 L340,510 Z" fill="#000" opacity="0.18"/>')
+    for i, (x, y) in enumerate(FLY_AT):
+        o.append(fly_outline(d, x, y, FLY_S, FLY_COL[i]))
+    for hy in (120, 480):
+        o.append(rect(298, hy, 12, 40, d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 0), 3))
+    return "".join(o)
+
+
+def board_shade(d):
+    return rect(300, 70, 680, 480, "#0d0805", 6)
+
+
+def board_latch(d):
+    return rect(966, 286, 16, 48, d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 0), 4)
+
+
+def board_hook(d):
+    return (f'<path d="M470,72 L640,16 L810,72" fill="none" stroke="{BRASS[2]}" stroke-width="3"/>'
+            f'<circle cx="640" cy="16" r="7" fill="{BRASS[1]}"/>')
+
+
+# ---------------------------------------------------------------- the colour painting (f31)
+
+def painting(d):
+    o = [f'<path d="M500,66 L640,8 L780,66" fill="none" stroke="{BRASS[2]}" stroke-width="3"/><circle cx="640" cy="8" r="7" fill="{BRASS[1]}"/>']
+    o.append(shadow(d, 250, 60, 780, 470, 4, 0.5, 14, 24, 14))
+    o.append(rect(250, 60, 780, 470, d.lg([(0, "#f0d58c"), (0.35, BRASS[1]), (0.7, BRASS[2]), (1, "#6e5420")], 0, 0, 1, 1), 4))
+    for inset, col, op in ((14, BRASS[0], 0.7), (30, "#6e5420", 0.8), (38, BRASS[0], 0.5)):
+        o.append(rect(250 + inset, 60 + inset, 780 - 2 * inset, 470 - 2 * inset, "none", 3, f'stroke="{col}" stroke-width="3" opacity="{op}"'))
+    for k in range(40):
+        x = 262 + k * 19.4
+        o.append(f'<circle cx="{fmt(x)}" cy="82" r="3.5" fill="{BRASS[0]}" opacity="0.8"/><circle cx="{fmt(x)}" cy="508" r="3.5" fill="{BRASS[2]}" opacity="0.8"/>')
+    cx0, cy0, cw, ch = 300, 110, 680, 370
+    o.append(rect(cx0, cy0, cw, ch, d.lg([(0, "#f6ecd2"), (0.6, "#e9d9b4"), (1, "#cdb88d")], 0, 0, 1, 1)))
+    # a soft painted horizon behind the swatches
+    o.append(f'<path d="M300,380 Q480,350 640,372 Q820,394 980,360 L980,480 L300,480 Z" fill="#b99a6a" opacity="0.45"/>')
+    o.append(f'<path d="M300,420 Q520,400 700,424 Q860,444 980,416 L980,480 L300,480 Z" fill="#8a6d44" opacity="0.35"/>')
+    rnd = random.Random(101)
+    for i, (light, mid, dark) in enumerate(SWATCH):
+        x, y, w, h = 330 + i * 160, 150, 140, 270
+        wob = []
+        for t in range(0, 21):
+            wob.append((x + w * t / 20, y + rnd.uniform(-4, 4)))
+        for t in range(1, 21):
+            wob.append((x + w + rnd.uniform(-4, 4), y + h * t / 20))
+        for t in range(19, -1, -1):
+            wob.append((x + w * t / 20, y + h + rnd.uniform(-5, 5)))
+        for t in range(19, 0, -1):
+            wob.append((x + rnd.uniform(-4, 4), y + h * t / 20))
+        path = "M" + " L".join(f"{fmt(a)},{fmt(b)}" for a, b in wob) + " Z"
+        o.append(f'<path d="{path}" transform="translate(8,8)" fill="#3b2a14" opacity="0.3" filter="{d.blur(5)}"/>')
+        o.append(f'<path d="{path}" fill="{d.lg([(0, light), (0.45, mid), (1, dark)], 0, 0, 1, 1)}"/>')
+        cl = d.clip(f'<path d="{path}"/>')
+        strokes = []
+        for k in range(16):
+            sx = x + rnd.uniform(-20, w)
+            sy = y + rnd.uniform(0, h)
+            col = light if rnd.random() > 0.45 else dark
+            strokes.append(f'<path d="M{fmt(sx)},{fmt(sy)} q{fmt(rnd.uniform(30, 60))},{fmt(rnd.uniform(-30, -10))} {fmt(rnd.uniform(60, 110))},{fmt(rnd.uniform(-20, 10))}" '
+                           f'fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(6, 16))}" stroke-linecap="round" opacity="{fmt(rnd.uniform(0.25, 0.5))}"/>')
+        o.append(f'<g clip-path="{cl}">{"".join(strokes)}</g>')
+        o.append(f'<path d="M{x + 10},{y + 14} L{x + w - 30},{y + 8}" stroke="#fff" stroke-width="4" opacity="0.35" stroke-linecap="round"/>')
+        # a drip of paint under each swatch, as a painter's study would have
+        o.append(f'<path d="M{x + 30 + i * 17},{y + h} q-4,18 0,28 q6,6 8,-2 q2,-12 -2,-26 Z" fill="{mid}"/>')
+    o.append(f'<path d="M880,462 q14,-16 26,-2 q10,10 22,-6 q8,-8 20,2" fill="none" stroke="#5b4424" stroke-width="2.5" opacity="0.7"/>')
+    o.append(rect(cx0, cy0, cw, 10, "#000", 0, 'opacity="0.2"'))
+    o.append(rect(cx0, cy0, 10, ch, "#000", 0, 'opacity="0.15"'))
+    o.append(rect(580, 500, 120, 24, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 4))
+    o.append(rect(596, 509, 88, 4, "#6e5420", 2, 'opacity="0.6"'))
+    o.append(rect(596, 516, 60, 3, "#6e5420", 2, 'opacity="0.5"'))
+    return "".join(o)
+
+
+# ---------------------------------------------------------------- documents
+
+def write_art():
+    # close-ups: each its own object at identity, on the same room
+    d = Doc("f5_")
+    d.add("f5_bg", room_bg(d, 5) + chest_body(d))
+    d.add("door1_back", chest_back(d))
+    d.add("door1_drop", chest_drop(d))
+    d.add("door1_front", chest_front(d))
+    d.add("door1_hit", hit(262, 166, 756, 144))
+    d.add("door1_hit_open", hit(250, 270, 780, 160))
+    d.write("f5.svg")
+
+    d = Doc("f9_")
+    d.add("f9_bg", room_bg(d, 9) + dolls_body(d))
+    d.add("dolls_leaf", dolls_leaf(d))
+    d.write("f9.svg")
+
+    d = Doc("f10_")
+    d.add("f10_bg", room_bg(d, 9) + dolls_body(d))
+    d.add("cab_inside", dolls_inside(d))
+    d.add("cab_leaf", dolls_leaf(d))
+    d.add("cab_shade", dolls_shade(d))
+    d.add("cab_hit_open", hit(214, 110, 150, 400))
+    d.add("cab_hit", hit(230, 112, 820, 392))
+    d.write("f10.svg")
+
+    d = Doc("f13_")
+    d.add("f13_bg", room_bg(d, 13) + stool_body(d))
+    d.add("stool_inside", stool_inside(d))
+    d.add("stool_lid", stool_lid(d))
+    d.add("stool_lid_open", stool_lid_open(d))
+    d.add("stool_hit", hit(290, 180, 700, 176))
+    d.add("stool_hit_open", hit(320, 36, 640, 196))
+    d.write("f13.svg")
+
+    d = Doc("f17_")
+    d.add("f17_bg", room_bg(d, 17) + shelf(d))
+    d.write("f17.svg")
+
+    d = Doc("f26_")
+    sb, sx, sy = OBJ["bird"]
+    ss, stx, sty = OBJ["shelf"]
+    # the bookshelf under the birdhouse, seen through the birdhouse's close-up transform
+    under = f'<g transform="scale({1 / sb}) translate({-sx},{-sy})"><g transform="{T("shelf")}">{shelf(d)}</g></g>'
+    d.add("f26_bg", room_bg(d, 26) + under + bird_body(d))
+    d.add("bird_inside", bird_inside(d))
+    d.add("bird_door", bird_door(d))
+    d.add("bird_shade", bird_shade(d))
+    d.add("bird_hit", hit(550, 290, 180, 204))
+    d.add("bird_hit_open", hit(520, 286, 110, 210))
+    d.write("f26.svg")
+
+    d = Doc("f30_")
+    d.add("f30_bg", room_bg(d, 30) + board_hook(d))
+    d.add("board_niche", board_niche(d))
+    d.add("board_leaf", board_leaf(d))
+    d.add("board_shade", board_shade(d))
+    d.add("board_hit", hit(292, 62, 696, 496))
+    d.add("board_hit_open", hit(270, 60, 140, 500))
+    d.write("f30.svg")
+
+    d = Doc("f31_")
+    d.add("f31_bg", room_bg(d, 31) + painting(d))
+    d.write("f31.svg")
+
+    # the overview: the same drawings, placed small
+    d = Doc("f1_")
+    rug = (ellipse_shadow(d, 500, 600, 330, 30, 0.4, 8)
+           + f'<ellipse cx="496" cy="592" rx="320" ry="34" fill="{d.rg([(0, "#8a6687"), (0.7, PLUM[0]), (1, PLUM[1])], 0.45, 0.4, 0.6)}"/>'
+           + f'<ellipse cx="496" cy="592" rx="290" ry="26" fill="none" stroke="{CREAM[1]}" stroke-width="3" stroke-dasharray="10 6" opacity="0.7"/>'
+           + f'<ellipse cx="496" cy="592" rx="240" ry="19" fill="none" stroke="{BRASS[1]}" stroke-width="2" opacity="0.6"/>')
+    sconce = (f'<path d="M898,290 q-10,30 0,60" fill="none" stroke="{BRASS[2]}" stroke-width="5"/>'
+              f'<ellipse cx="898" cy="290" rx="70" ry="90" fill="{d.rg([(0, "#ffd9a0", 0.35), (1, "#ffd9a0", 0)])}"/>'
+              f'<path d="M880,282 L916,282 L906,250 L890,250 Z" fill="{CREAM[0]}"/><rect x="893" y="282" width="10" height="10" fill="{BRASS[1]}"/>')
+    bg = [room_bg(d, 1), rug, sconce]
+    bg.append(f'<g transform="{T("chest")}">{chest_body(d)}</g>')
+    bg.append(f'<g transform="{T("dolls")}">{dolls_body(d)}</g>')
+    bg.append(f'<g transform="{T("stool")}">{stool_body(d)}</g>')
+    bg.append(f'<g transform="{T("shelf")}">{shelf(d)}</g>')
+    bg.append(f'<g transform="{T("bird")}">{bird_body(d)}</g>')
+    bg.append(f'<g transform="{T("board")}">{board_hook(d)}</g>')
+    bg.append(f'<g transform="{T("paint")}">{painting(d)}</g>')
+    d.add("f1_bg", "".join(bg))
+    d.add("m_chest_back", chest_back(d), T("chest"))
+    d.add("m_chest_drop", chest_drop(d), T("chest"))
+    d.add("m_chest_front", chest_front(d), T("chest"))
+    d.add("m_cab_inside", dolls_inside(d), T("dolls"))
+    d.add("m_cab_leaf", dolls_leaf(d), T("dolls"))
+    d.add("m_cab_shade", dolls_shade(d), T("dolls"))
+    d.add("m_stool_inside", stool_inside(d), T("stool"))
+    d.add("m_stool_lid", stool_lid(d), T("stool"))
+    d.add("m_stool_lid_open", stool_lid_open(d), T("stool"))
+    d.add("m_bird_inside", bird_inside(d), T("bird"))
+    d.add("m_bird_door", bird_door(d), T("bird"))
+    d.add("m_bird_shade", bird_shade(d), T("bird"))
+    d.add("m_board_niche", board_niche(d), T("board"))
+    d.add("m_board_leaf", board_leaf(d), T("board"))
+    d.add("m_board_shade", board_shade(d), T("board"))
+    d.add("m_board_latch", board_latch(d), T("board"))
+    # hotspots: generous, and not overlapping one another
+    d.add("hot9", hit(*box("chest", 212, 110, 1070, 595)))
+    d.add("hot10", hit(*box("dolls", 170, 55, 1110, 580)))
+    d.add("hot11", hit(*box("stool", 280, 170, 1000, 600)))
+    d.add("hot12", hit(940, 196, 260, 390))
+    d.add("hot13", hit(*box("bird", 380, 60, 900, 548)))
+    d.add("hot14", hit(*box("board", 280, 50, 1000, 570)))
+    d.add("hot15", hit(*box("paint", 230, 0, 1050, 570)))
+    d.write("f1.svg")
+
+
+def box(name, x0, y0, x1, y1):
+    a, b = tp(name, x0, y0)
+    c, e = tp(name, x1, y1)
+    return a, b, c - a, e - b
+
+
+# ---------------------------------------------------------------- timelines
+
+class Toml:
+    def __init__(self):
+        self.lines = ["# The left wall (\"f1\") and its close-ups.",
+                      "# Generated by tools/art/wall_f1.py; edit the script, not this file.", ""]
+
+    def symbol(self, name, frames, labels=None, stops=None):
+        self.lines.append(f"[symbol.{name}]")
+        self.lines.append(f"frames = {frames}")
+        if labels:
+            self.lines.append("labels = { " + ", ".join(f'{k} = {v}' for k, v in labels.items()) + " }")
+        if stops:
+            self.lines.append(f"stops = {list(stops)}")
+        self.lines.append("")
+
+    def child(self, sym, **kw):
+        self.lines.append(f"[[symbol.{sym}.child]]")
+        for k, v in kw.items():
+            if k == "keys":
+                self.lines.append("keys = [")
+                for key in v:
+                    self.lines.append("  { " + ", ".join(f"{a} = {val(b)}" for a, b in key.items()) + " },")
+                self.lines.append("]")
+            else:
+                self.lines.append(f"{k} = {val(v)}")
+        self.lines.append("")
+
+    def write(self, name):
+        (CLIPS / name).write_text("\n".join(self.lines))
+
+
+def val(v):
+    if isinstance(v, bool):
+        return "true" if v else "false"
+    if isinstance(v, str):
+        return f'"{v}"'
+    if isinstance(v, float):
+        return fmt(round(v, 3)) if v != int(v) else f"{int(v)}.0"
+    if isinstance(v, (list, tuple)):
+        return "[" + ", ".join(val(x) for x in v) + "]"
+    return str(v)
+
+
+def swing_keys(frames_scales, hx, px, base=1.0):
+    """Keys that keep a child riding on a leaf that swings on the vertical hinge x = hx."""
+    return [{"frame": f, "x": float(hx + (px - hx) * s), "scaleX": float(base * s)} for f, s in frames_scales]
+
+
+def write_clips():
+    t = Toml()
+    ov = "f1.svg#"
+
+    # ---- hotspots
+    for n in range(9, 16):
+        t.symbol(f"Hot{n}", 1)
+        t.child(f"Hot{n}", art=f"{ov}hot{n}")
+
+    # ---- f5: the chest, its top drawer holds doll2
+    t.symbol("DoorDoll2", 12, {"open": 6, "close": 12}, [1, 6, 12])
+    t.child("DoorDoll2", name="back", art="f5.svg#door1_back")
+    t.child("DoorDoll2", name="doll2", art="items.svg#doll2", x=640, y=244, scale=1.35)
+    t.child("DoorDoll2", name="drop", art="f5.svg#door1_drop", keys=[{"frame": 1, "alpha": 0.0}, {"frame": 6, "alpha": 1.0}, {"frame": 12, "alpha": 0.0}])
+    t.child("DoorDoll2", name="leaf", art="f5.svg#door1_front", origin=[640, 238], x=640, y=238,
+            keys=[{"frame": 1, "y": 238.0, "scale": 1.0}, {"frame": 6, "y": 361.0, "scale": 1.08}, {"frame": 12, "y": 238.0, "scale": 1.0}])
+    t.child("DoorDoll2", name="Door1", art="f5.svg#door1_hit", frames=[1, 1])
+    t.child("DoorDoll2", name="doll2close", art="f5.svg#door1_hit_open", frames=[6, 6])
+    t.child("DoorDoll2", name="doll2open", art="f5.svg#door1_hit", frames=[12, 12])
+
+    # ---- f9: the doll door and its slots
+    t.symbol("DollDoor", 1)
+    t.child("DollDoor", name="leaf", art="f9.svg#dolls_leaf")
+    for i in range(5):
+        n = i + 1
+        t.symbol(f"SlotDoll{n}", 10, {"end": 10}, [1, 10])
+        t.child(f"SlotDoll{n}", name=f"doll{n}", art=f"items.svg#doll{n}", frames=[2, 10],
+                keys=[{"frame": 2, "scale": DOLL_S * 1.35, "alpha": 0.0, "y": -30.0}, {"frame": 8, "scale": DOLL_S * 1.02, "alpha": 1.0, "y": 2.0},
+                      {"frame": 10, "scale": DOLL_S, "alpha": 1.0, "y": 0.0}])
+        t.child("DollDoor", name=f"d{n}", symbol=f"SlotDoll{n}", x=DOLL_X[i], y=DOLL_Y)
+
+    # ---- f10: the same cabinet, opening by itself onto piece1
+    sw = [(1, 1.0), (6, 0.1), (11, 1.0)]
+    t.symbol("DoorPiece1", 11, {"open": 6, "close": 11}, [1, 6, 11])
+    t.child("DoorPiece1", name="back", art="f10.svg#cab_inside")
+    t.child("DoorPiece1", name="piece1", art="items.svg#piece1", x=640, y=330, scale=2.6)
+    t.child("DoorPiece1", name="leaf", art="f10.svg#cab_leaf", origin=[HINGE_D, 300], x=HINGE_D, y=300,
+            keys=[{"frame": f, "scaleX": s} for f, s in sw])
+    for i in range(5):
+        t.child("DoorPiece1", name=f"dollIn{i + 1}", art=f"items.svg#doll{i + 1}", y=DOLL_Y, x=DOLL_X[i], scaleY=DOLL_S,
+                keys=swing_keys(sw, HINGE_D, DOLL_X[i], DOLL_S))
+    t.child("DoorPiece1", name="shade", art="f10.svg#cab_shade", origin=[HINGE_D, 300], x=HINGE_D, y=300,
+            keys=[{"frame": 1, "scaleX": 1.0, "alpha": 0.0}, {"frame": 6, "scaleX": 0.1, "alpha": 0.55}, {"frame": 11, "scaleX": 1.0, "alpha": 0.0}])
+    t.child("DoorPiece1", name="piece1close", art="f10.svg#cab_hit_open", frames=[6, 6])
+    t.child("DoorPiece1", name="piece1open", art="f10.svg#cab_hit", frames=[11, 11])
+
+    # ---- f13: the footstool, its lid lifts onto wood2
+    H = STOOL_HINGE
+    t.symbol("DoorWood2", 13, {"open": 7, "close": 13}, [1, 7, 13])
+    t.child("DoorWood2", name="back", art="f13.svg#stool_inside")
+    t.child("DoorWood2", name="wood2", art="items.svg#wood2", x=640, y=292, scale=1.35)
+    t.child("DoorWood2", name="lid", art="f13.svg#stool_lid", origin=[640, H], x=640, y=H, frames=[1, 4],
+            keys=[{"frame": 1, "scaleY": 1.0}, {"frame": 4, "scaleY": 0.2}])
+    t.child("DoorWood2", name="lidUp", art="f13.svg#stool_lid_open", origin=[640, H], x=640, y=H, frames=[4, 10],
+            keys=[{"frame": 4, "scaleY": 0.15}, {"frame": 7, "scaleY": 1.0}, {"frame": 10, "scaleY": 0.15}])
+    t.child("DoorWood2", name="lid", art="f13.svg#stool_lid", origin=[640, H], x=640, y=H, frames=[10, 13],
+            keys=[{"frame": 10, "scaleY": 0.2}, {"frame": 13, "scaleY": 1.0}])
+    t.child("DoorWood2", name="Door3", art="f13.svg#stool_hit", frames=[1, 1])
+    t.child("DoorWood2", name="wood2close", art="f13.svg#stool_hit_open", frames=[7, 7])
+    t.child("DoorWood2", name="wood2open", art="f13.svg#stool_hit", frames=[13, 13])
+
+    # ---- f17: Box 2 on the bookshelf
+    t.symbol("PickBox2", 1)
+    t.child("PickBox2", name="box2", art="items.svg#box2", scale=BOX2_S)
+
+    # ---- f26: the birdhouse door onto btrfly1
+    sw = [(1, 1.0), (5, 0.1), (10, 1.0)]
+    t.symbol("DoorBtrfly1", 10, {"open": 5, "close": 10}, [1, 5, 10])
+    t.child("DoorBtrfly1", name="back", art="f26.svg#bird_inside")
+    t.child("DoorBtrfly1", name="btrfly1", art="items.svg#btrfly1", x=640, y=392, scale=1.45)
+    t.child("DoorBtrfly1", name="leaf", art="f26.svg#bird_door", origin=[BIRD_HINGE, 392], x=BIRD_HINGE, y=392,
+            keys=[{"frame": f, "scaleX": s} for f, s in sw])
+    t.child("DoorBtrfly1", name="shade", art="f26.svg#bird_shade", origin=[BIRD_HINGE, 392], x=BIRD_HINGE, y=392,
+            keys=[{"frame": 1, "scaleX": 1.0, "alpha": 0.0}, {"frame": 5, "scaleX": 0.1, "alpha": 0.6}, {"frame": 10, "scaleX": 1.0, "alpha": 0.0}])
+    t.child("DoorBtrfly1", name="btrfyDoor1", art="f26.svg#bird_hit", frames=[1, 1])
+    t.child("DoorBtrfly1", name="btrfly1close", art="f26.svg#bird_hit_open", frames=[5, 5])
+    t.child("DoorBtrfly1", name="btrfly1open", art="f26.svg#bird_hit", frames=[10, 10])
+
+    # ---- f30: the butterfly board, itself the door of piece2
+    sw = [(1, 1.0), (6, 0.1), (11, 1.0)]
+    t.symbol("BtrflyDoor", 11, {"open": 6, "close": 11}, [1, 6, 11])
+    t.child("BtrflyDoor", name="back", art="f30.svg#board_niche")
+    t.child("BtrflyDoor", name="piece2", art="items.svg#piece2", x=640, y=352, scale=2.4)
+    t.child("BtrflyDoor", name="leaf", art="f30.svg#board_leaf", origin=[BOARD_HINGE, 310], x=BOARD_HINGE, y=310,
+            keys=[{"frame": f, "scaleX": s} for f, s in sw])
+    for i, (x, y) in enumerate(FLY_AT):
+        n = i + 1
+        t.symbol(f"SlotBtrfly{n}", 10, {"end": 10}, [1, 10])
+        t.child(f"SlotBtrfly{n}", name=f"btrfly{n}", art=f"items.svg#btrfly{n}", frames=[2, 10],
+                keys=[{"frame": 2, "scale": FLY_S * 1.4, "alpha": 0.0, "rotation": -12.0}, {"frame": 8, "scale": FLY_S * 1.03, "alpha": 1.0, "rotation": 2.0},
+                      {"frame": 10, "scale": FLY_S, "alpha": 1.0, "rotation": 0.0}])
+        t.child("BtrflyDoor", name=f"fly{n}", symbol=f"SlotBtrfly{n}", x=x, y=y, keys=swing_keys(sw, BOARD_HINGE, x))
+    t.child("BtrflyDoor", name="shade", art="f30.svg#board_shade", origin=[BOARD_HINGE, 310], x=BOARD_HINGE, y=310,
+            keys=[{"frame": 1, "scaleX": 1.0, "alpha": 0.0}, {"frame": 6, "scaleX": 0.1, "alpha": 0.6}, {"frame": 11, "scaleX": 1.0, "alpha": 0.0}])
+    t.child("BtrflyDoor", name="piece2close", art="f30.svg#board_hit_open", frames=[6, 6])
+    t.child("BtrflyDoor", name="piece2open", art="f30.svg#board_hit", frames=[11, 11])
+
+    # ---- the overview's mirrors
+    def opening(o, c):
+        return [(1, 1.0), (o, 0.1), (c, 1.0)]
+
+    # the chest drawer
+    s, _, _ = OBJ["chest"]
+    px, py = tp("chest", 640, 238)
+    t.symbol("Mirrordoll2_Door", 20, {"open": 10, "close": 20}, [1, 10, 20])
+    t.child("Mirrordoll2_Door", name="back", art=ov + "m_chest_back")
+    dx, dy = tp("chest", 640, 244)
+    t.child("Mirrordoll2_Door", name="doll2", art="items.svg#doll2", x=dx, y=dy, scale=1.35 * s)
+    t.child("Mirrordoll2_Door", name="drop", art=ov + "m_chest_drop", keys=[{"frame": 1, "alpha": 0.0}, {"frame": 10, "alpha": 1.0}, {"frame": 20, "alpha": 0.0}])
+    t.child("Mirrordoll2_Door", name="leaf", art=ov + "m_chest_front", origin=[px, py], x=px, y=py,
+            keys=[{"frame": 1, "y": py, "scale": 1.0}, {"frame": 10, "y": py + 123 * s, "scale": 1.08}, {"frame": 20, "y": py, "scale": 1.0}])
+
+    # the doll cabinet: marks e1..e5 ride on its door
+    s, _, _ = OBJ["dolls"]
+    hx, hy = tp("dolls", HINGE_D, 300)
+    sw = opening(10, 20)
+    t.symbol("Mirrordolls_Door", 20, {"open": 10, "close": 20}, [1, 10, 20])
+    t.child("Mirrordolls_Door", name="back", art=ov + "m_cab_inside")
+    qx, qy = tp("dolls", 640, 330)
+    t.child("Mirrordolls_Door", name="piece1", art="items.svg#piece1", x=qx, y=qy, scale=2.6 * s)
+    t.child("Mirrordolls_Door", name="leaf", art=ov + "m_cab_leaf", origin=[hx, hy], x=hx, y=hy, keys=[{"frame": f, "scaleX": k} for f, k in sw])
+    for i in range(5):
+        ex, ey = tp("dolls", DOLL_X[i], DOLL_Y)
+        t.child("Mirrordolls_Door", name=f"e{i + 1}", art=f"items.svg#doll{i + 1}", x=ex, y=ey, scaleY=DOLL_S * s, visible=False,
+                keys=swing_keys(sw, hx, ex, DOLL_S * s))
+    t.child("Mirrordolls_Door", name="shade", art=ov + "m_cab_shade", origin=[hx, hy], x=hx, y=hy,
+            keys=[{"frame": 1, "scaleX": 1.0, "alpha": 0.0}, {"frame": 10, "scaleX": 0.1, "alpha": 0.55}, {"frame": 20, "scaleX": 1.0, "alpha": 0.0}])
+
+    # the footstool lid
+    s, _, _ = OBJ["stool"]
+    lx, ly = tp("stool", 640, STOOL_HINGE)
+    t.symbol("Mirrorwood2_Door", 18, {"open": 9, "close": 18}, [1, 9, 18])
+    t.child("Mirrorwood2_Door", name="back", art=ov + "m_stool_inside")
+    wx, wy = tp("stool", 640, 292)
+    t.child("Mirrorwood2_Door", name="wood2", art="items.svg#wood2", x=wx, y=wy, scale=1.35 * s)
+    t.child("Mirrorwood2_Door", name="lid", art=ov + "m_stool_lid", origin=[lx, ly], x=lx, y=ly, frames=[1, 5],
+            keys=[{"frame": 1, "scaleY": 1.0}, {"frame": 5, "scaleY": 0.2}])
+    t.child("Mirrorwood2_Door", name="lidUp", art=ov + "m_stool_lid_open", origin=[lx, ly], x=lx, y=ly, frames=[5, 14],
+            keys=[{"frame": 5, "scaleY": 0.15}, {"frame": 9, "scaleY": 1.0}, {"frame": 14, "scaleY": 0.15}])
+    t.child("Mirrorwood2_Door", name="lid", art=ov + "m_stool_lid", origin=[lx, ly], x=lx, y=ly, frames=[14, 18],
+            keys=[{"frame": 14, "scaleY": 0.2}, {"frame": 18, "scaleY": 1.0}])
+
+    # the birdhouse door
+    s, _, _ = OBJ["bird"]
+    hx, hy = tp("bird", BIRD_HINGE, 392)
+    sw = opening(8, 16)
+    t.symbol("Mirrorbtrfly1_Door", 16, {"open": 8, "close": 16}, [1, 8, 16])
+    t.child("Mirrorbtrfly1_Door", name="back", art=ov + "m_bird_inside")
+    bx, by = tp("bird", 640, 392)
+    t.child("Mirrorbtrfly1_Door", name="btrfly1", art="items.svg#btrfly1", x=bx, y=by, scale=1.45 * s)
+    t.child("Mirrorbtrfly1_Door", name="leaf", art=ov + "m_bird_door", origin=[hx, hy], x=hx, y=hy, keys=[{"frame": f, "scaleX": k} for f, k in sw])
+    t.child("Mirrorbtrfly1_Door", name="shade", art=ov + "m_bird_shade", origin=[hx, hy], x=hx, y=hy,
+            keys=[{"frame": 1, "scaleX": 1.0, "alpha": 0.0}, {"frame": 8, "scaleX": 0.1, "alpha": 0.6}, {"frame": 16, "scaleX": 1.0, "alpha": 0.0}])
+
+    # the butterfly board, with display copies of its slots
+    s, _, _ = OBJ["board"]
+    hx, hy = tp("board", BOARD_HINGE, 310)
+    sw = opening(9, 17)
+    t.symbol("Mirrorbutterfly_Door", 17, {"open": 9, "close": 17}, [1, 9, 17])
+    t.child("Mirrorbutterfly_Door", name="back", art=ov + "m_board_niche")
+    qx, qy = tp("board", 640, 352)
+    t.child("Mirrorbutterfly_Door", name="piece2", art="items.svg#piece2", x=qx, y=qy, scale=2.4 * s)
+    t.child("Mirrorbutterfly_Door", name="leaf", art=ov + "m_board_leaf", origin=[hx, hy], x=hx, y=hy, keys=[{"frame": f, "scaleX": k} for f, k in sw])
+    for i, (x, y) in enumerate(FLY_AT):
+        n = i + 1
+        t.symbol(f"SlotBtrflyCopy{n}", 10, {"end": 10}, [1, 10])
+        t.child(f"SlotBtrflyCopy{n}", name=f"btrfly{n}", art=f"items.svg#btrfly{n}", frames=[2, 10],
+                keys=[{"frame": 2, "scale": FLY_S * 1.4, "alpha": 0.0}, {"frame": 10, "scale": FLY_S, "alpha": 1.0}])
+        fx, fy = tp("board", x, y)
+        t.child("Mirrorbutterfly_Door", name=f"fly{n}", symbol=f"SlotBtrflyCopy{n}", x=fx, y=fy, scaleY=s, keys=swing_keys(sw, hx, fx, s))
+    t.child("Mirrorbutterfly_Door", name="shade", art=ov + "m_board_shade", origin=[hx, hy], x=hx, y=hy,
+            keys=[{"frame": 1, "scaleX": 1.0, "alpha": 0.0}, {"frame": 9, "scaleX": 0.1, "alpha": 0.6}, {"frame": 17, "scaleX": 1.0, "alpha": 0.0}])
+    # the closed board's latch, the picture of the close-up's reopen control
+    t.child("Mirrorbutterfly_Door", name="piece2open", art=ov + "m_board_latch", frames=[17, 17])
+
+    # ---- Box 2 seen on the shelf from afar
+    s, _, _ = OBJ["shelf"]
+    t.symbol("SeenBox2", 1)
+    t.child("SeenBox2", name="box2", art="items.svg#box2", scale=BOX2_S * s)
+
+    # ---- the views on the scene
+    def view(frame, *kids):
+        for k in kids:
+            t.child("Scene", frames=[frame, frame], z=0, **k)
+
+    view(3, dict(art=ov + "f1_bg"),
+         dict(name="Mirrordoll2_Door", symbol="Mirrordoll2_Door"),
+         dict(name="Mirrordolls_Door", symbol="Mirrordolls_Door"),
+         dict(name="Mirrorwood2_Door", symbol="Mirrorwood2_Door"),
+         dict(name="Mirrorbtrfly1_Door", symbol="Mirrorbtrfly1_Door"),
+         dict(name="Mirrorbutterfly_Door", symbol="Mirrorbutterfly_Door"),
+         dict(name="SeenBox2", symbol="SeenBox2", x=tp("shelf", *BOX2_AT)[0], y=tp("shelf", *BOX2_AT)[1]),
+         *[dict(name=f"mc{n}", symbol=f"Hot{n}") for n in range(9, 16)])
+    view(7, dict(art="f5.svg#f5_bg"), dict(name="DoorDoll2", symbol="DoorDoll2"))
+    view(11, dict(art="f9.svg#f9_bg"), dict(name="dollDoor", symbol="DollDoor"))
+    view(12, dict(art="f10.svg#f10_bg"), dict(name="DoorPiece1", symbol="DoorPiece1"))
+    view(15, dict(art="f13.svg#f13_bg"), dict(name="DoorWood2", symbol="DoorWood2"))
+    view(19, dict(art="f17.svg#f17_bg"), dict(name="PickBox2", symbol="PickBox2", x=BOX2_AT[0], y=BOX2_AT[1]))
+    view(28, dict(art="f26.svg#f26_bg"), dict(name="DoorBtrfly1", symbol="DoorBtrfly1"))
+    view(32, dict(art="f30.svg#f30_bg"), dict(name="btrflyDoor", symbol="BtrflyDoor"))
+    view(33, dict(art="f31.svg#f31_bg"))
+    t.write("view_f1.toml")
+
+
+if __name__ == "__main__":
+    write_art()
+    write_clips()
+    print("wrote f1, f5, f9, f10, f13, f17, f26, f30, f31 and view_f1.toml")
