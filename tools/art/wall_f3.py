@@ -374,7 +374,7 @@ def candle(d):
 
 # ---------------------------------------------------------------- the tapestry (f24)
 
-TAPESTRY_SLOTS = [(300, "icon1"), (470, "icon3"), (640, "icon4"), (810, "icon5"), (980, "icon2")]
+TAPESTRY_SLOTS = [(324, "icon1"), (482, "icon3"), (640, "icon4"), (798, "icon5"), (956, "icon2")]
 TAPESTRY_Y = 300
 
 
@@ -470,12 +470,15 @@ def mb_back(d):
     br = brass_grad(d)
     # interior: velvet floor seen from above
     out.append(poly([(420, 150), (860, 150), (892, 304), (388, 304)], d.lin("mbinner", [(0, "#2a1a2c"), (1, "#4a2f4c")])))
-    out.append(poly([(432, 168), (848, 168), (872, 292), (408, 292)], d.lin("velvet", [(0, "#6e4a6b"), (0.6, PLUM[1]), (1, "#3e2842")], 0, 0, 0.3, 1)))
-    out.append(poly([(420, 150), (860, 150), (848, 168), (432, 168)], WOOD[2]))
+    out.append(poly([(452, 178), (828, 178), (850, 292), (430, 292)], d.lin("velvet", [(0, "#6e4a6b"), (0.6, PLUM[1]), (1, "#3e2842")], 0, 0, 0.3, 1)))
+    out.append(poly([(436, 162), (452, 178), (430, 292), (410, 300)], d.lin("mbwall", [(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)))
+    out.append(poly([(844, 162), (828, 178), (850, 292), (870, 300)], d.lin("mbwallr", [(0, WOOD[3]), (1, WOOD[2])], 0, 0, 1, 0)))
+    out.append(poly([(436, 162), (844, 162), (828, 178), (452, 178)], WOOD[3]))
+    out.append(path("M420,150 L860,150 L892,304 L388,304Z M436,162 L410,300 L870,300 L844,162Z", d.lin("mbrim", [(0, "#c48a5e"), (1, WOOD[1])]), ' fill-rule="evenodd"'))
     # a brass comb and cylinder at the back
-    out.append(rect(470, 172, 340, 22, br, 10))
+    out.append(rect(474, 184, 332, 20, br, 10))
     for k in range(30):
-        out.append(ell(480 + k * 11, 183, 2, 2, BRASS[2]))
+        out.append(ell(484 + k * 10.8, 194, 2, 2, BRASS[2]))
     # body front
     out.append(rect(388, 300, 504, 166, d.lin("mbfront", [(0, "#8a5a3b"), (0.5, "#6b4329"), (1, "#4e301d")], 0, 0, 0.3, 1)))
     out.append(g(grain(392, 306, 496, 156, 10, WOOD[3], 0.35, 5)))
@@ -532,15 +535,15 @@ def mb_lid_inside(d):
     """The open lid seen from the front: its padded inside, standing up behind the box."""
     out = []
     br = brass_grad(d)
-    out.append(poly([(430, 10), (850, 10), (870, 140), (410, 140)], d.lin("lidin", [(0, "#6b4329"), (1, "#4e301d")])))
-    out.append(poly([(446, 24), (834, 24), (850, 130), (430, 130)], d.lin("lidpad", [(0, "#7d5879"), (1, PLUM[1])])))
+    out.append(poly([(432, 40), (848, 40), (870, 140), (410, 140)], d.lin("lidin", [(0, "#6b4329"), (1, "#4e301d")])))
+    out.append(poly([(448, 52), (832, 52), (850, 130), (430, 130)], d.lin("lidpad", [(0, "#7d5879"), (1, PLUM[1])])))
     for k in range(1, 5):
         x = 446 + k * 78
-        out.append(line(x, 26, x + 3 * (k - 2.5), 128, "#3e2842", 2, ' opacity="0.5"'))
+        out.append(line(x, 54, x + 3 * (k - 2.5), 128, "#3e2842", 2, ' opacity="0.5"'))
     # a small oval mirror
-    out.append(ell(640, 76, 74, 42, br))
-    out.append(ell(640, 76, 66, 36, d.lin("mirror", [(0, "#e9f2f1"), (0.5, "#9fb9bb"), (1, "#5f7f82")], 0, 0, 1, 1)))
-    out.append(path("M594,66 Q610,50 640,46", "none", ' stroke="#fff" stroke-width="5" stroke-opacity="0.7" stroke-linecap="round"'))
+    out.append(ell(640, 91, 70, 32, br))
+    out.append(ell(640, 91, 62, 26, d.lin("mirror", [(0, "#e9f2f1"), (0.5, "#9fb9bb"), (1, "#5f7f82")], 0, 0, 1, 1)))
+    out.append(path("M598,84 Q612,72 640,70", "none", ' stroke="#fff" stroke-width="5" stroke-opacity="0.7" stroke-linecap="round"'))
     out.append(rect(410, 134, 460, 8, br, 3))
     return "".join(out)
 
@@ -636,7 +639,7 @@ def lighthouse_picture(d, letters):
         out.append(poly([(590 - 8 * t0, yb), (626 + 8 * t0, yb), (626 + 8 * t1, yb + 18), (590 - 8 * t1, yb + 18)], "#b5523b"))
     out.append(rect(582, 168, 52, 10, INK))
     out.append(rect(590, 146, 36, 22, "#fff1b0"))
-    out.append(ell(608, 157, 50, 18, "#fff1b0", ' opacity="0.45"'))
+    out.append(ell(608, 157, 46, 16, d.rad("beam", [(0, "#fff1b0", 0.8), (1, "#fff1b0", 0)])))
     out.append(path("M586,146 L608,126 L630,146Z", "#b5523b"))
     out.append(rect(600, 288, 16, 30, INK))
     # boat with a mast, the flag line runs from the lighthouse to it
@@ -695,12 +698,12 @@ def tile_art(d, k, pic_id="lhpic"):
 
 # ---------------------------------------------------------------- the box close-ups
 
-B1 = (340, 130, 600, 410)   # Box 1 seen from above: x, y, w, h
-B1_HINGE = 130
-RECESS = [(480, 262, "tri"), (640, 262, "moon"), (800, 262, "sq")]
-KEYBOX = (500, 372, 280, 128)   # the key compartment under the recesses
-B2 = (420, 175, 440, 330)
-B2_HINGE = 175
+B1 = (340, 100, 600, 400)   # Box 1 seen from above: x, y, w, h
+B1_HINGE = 100
+RECESS = [(480, 228, "tri"), (640, 228, "moon"), (800, 228, "sq")]
+KEYBOX = (500, 342, 280, 120)   # the key compartment under the recesses
+B2 = (420, 150, 440, 320)
+B2_HINGE = 150
 
 
 def table_cloth(d):
@@ -716,7 +719,7 @@ def table_cloth(d):
     out.append(rect(110, 30, 1060, 600, "url(#linenweave)", 18))
     out.append(rect(140, 60, 1000, 540, "none", 10, f' stroke="{PLUM[0]}" stroke-width="3" stroke-opacity="0.55"'))
     out.append(rect(154, 74, 972, 512, "none", 8, f' stroke="{PLUM[0]}" stroke-width="1.5" stroke-dasharray="2 6" stroke-opacity="0.6"'))
-    for cx, cy in ((170, 90), (1110, 90), (170, 570), (1110, 570)):
+    for cx, cy in ((170, 90), (170, 570), (1110, 570)):
         out.append(g("".join(g(path("M0,0 C6,-12 16,-12 22,0 C16,12 6,12 0,0Z", PLUM[0], ' opacity="0.55"'), f"rotate({a})") for a in range(0, 360, 60)),
                      f"translate({cx},{cy})"))
     # scalloped lace edge
@@ -727,7 +730,7 @@ def table_cloth(d):
 
 
 def close_button(d):
-    cx, cy = 1180, 110
+    cx, cy = 1096, 104
     return (ell(cx + 3, cy + 5, 34, 34, "#000", f' opacity="0.4" filter="{d.blur(4)}"') +
             ell(cx, cy, 34, 34, brass_grad(d)) +
             ell(cx, cy, 27, 27, d.lin("closeg", [(0, GLOW), (1, "#e0641c")])) +
@@ -809,8 +812,8 @@ def b1_lid(d):
 def b1_lid_inside(d):
     """Box 1's lid standing open behind the box: its inside, foreshortened, above the hinge."""
     x, y, w, h = B1
-    return (poly([(x + 20, y - 100), (x + w - 20, y - 100), (x + w, y), (x, y)], d.lin("b1lidin", [(0, WOOD[2]), (1, WOOD[1])])) +
-            poly([(x + 44, y - 88), (x + w - 44, y - 88), (x + w - 26, y - 10), (x + 26, y - 10)], d.lin("b1lidpad", [(0, "#7d5879"), (1, PLUM[1])])) +
+    return (poly([(x + 20, y - 84), (x + w - 20, y - 84), (x + w, y), (x, y)], d.lin("b1lidin", [(0, WOOD[2]), (1, WOOD[1])])) +
+            poly([(x + 44, y - 74), (x + w - 44, y - 74), (x + w - 26, y - 10), (x + 26, y - 10)], d.lin("b1lidpad", [(0, "#7d5879"), (1, PLUM[1])])) +
             rect(x, y - 6, w, 8, brass_grad(d), 3))
 
 
@@ -874,8 +877,8 @@ def b2_lid(d):
 
 def b2_lid_inside(d):
     x, y, w, h = B2
-    return (poly([(x + 14, y - 110), (x + w - 14, y - 110), (x + w + 6, y), (x - 6, y)], d.lin("b2lidin", [(0, "#3a2440"), (1, PLUM[0])])) +
-            poly([(x + 36, y - 96), (x + w - 36, y - 96), (x + w - 18, y - 14), (x + 18, y - 14)], d.lin("b2lidsat", [(0, CREAM[1]), (1, "#fffaf0")])) +
+    return (poly([(x + 14, y - 100), (x + w - 14, y - 100), (x + w + 6, y), (x - 6, y)], d.lin("b2lidin", [(0, "#3a2440"), (1, PLUM[0])])) +
+            poly([(x + 36, y - 86), (x + w - 36, y - 86), (x + w - 18, y - 14), (x + 18, y - 14)], d.lin("b2lidsat", [(0, CREAM[1]), (1, "#fffaf0")])) +
             rect(x - 6, y - 6, w + 12, 8, brass_grad(d), 3))
 
 
@@ -883,13 +886,13 @@ def b2_lid_inside(d):
 
 # where each object stands on the back wall: (scale, tx, ty) maps close-up coordinates to the wall
 PLACE = {
-    "table": (0.29, 175 - 640 * 0.29, 392 - 430 * 0.29),
-    "window": (0.33, 470 - 640 * 0.33, 92 - 36 * 0.33),
-    "tapestry": (0.25, 790 - 640 * 0.25, 64 - 44 * 0.25),
-    "sideboard": (0.3, 790 - 640 * 0.3, 428 - 462 * 0.3),
-    "mbox": (0.2, 790 - 640 * 0.2, 430 - 470 * 0.2),
-    "frame": (0.34, 1090 - 640 * 0.34, 96 - 50 * 0.34),
-    "plant": (0.42, 1110 - 640 * 0.42, 572 - 588 * 0.42),
+    "table": (0.29, 235 - 640 * 0.29, 392 - 430 * 0.29),
+    "window": (0.33, 500 - 640 * 0.33, 92 - 36 * 0.33),
+    "tapestry": (0.25, 835 - 640 * 0.25, 64 - 44 * 0.25),
+    "sideboard": (0.28, 820 - 640 * 0.28, 428 - 462 * 0.28),
+    "mbox": (0.24, 820 - 640 * 0.24, 431 - 470 * 0.24),
+    "frame": (0.33, 1060 - 640 * 0.33, 84 - 50 * 0.33),
+    "plant": (0.36, 1085 - 640 * 0.36, 572 - 588 * 0.36),
 }
 
 
@@ -985,7 +988,6 @@ def build():
     T.child(scene, art="f7.svg#f7_bg", frames=[fr, fr], z=0)
     T.symbol("PickDoll4", 1, note="f7: the yellow doll beside the lamp")
     T.child("PickDoll4", name="doll4", art="items.svg#doll4", scale=2.0)
-    T.child(scene, art="f7.svg#f7_dollshadow", frames=[fr, fr], z=0)
     T.child(scene, name="PickDoll4", symbol="PickDoll4", frames=[fr, fr], x=830, y=350, z=0)
 
     # ===== f23: the window sill
@@ -995,7 +997,6 @@ def build():
     d.write()
     fr = VIEW_FRAME["f23"]
     T.child(scene, art="f23.svg#f23_bg", frames=[fr, fr], z=0)
-    T.child(scene, art="f23.svg#f23_iconshadow", frames=[fr, fr], z=0)
     T.symbol("PickIcon5", 1, note="f23: the purple moon token on the sill")
     T.child("PickIcon5", name="icon5", art="items.svg#icon5", scale=1.45)
     T.child(scene, name="PickIcon5", symbol="PickIcon5", frames=[fr, fr], x=780, y=402, z=0)
@@ -1016,7 +1017,7 @@ def build():
     d.add("mb_lid", mb_lid(d))
     d.add("mb_lidin", mb_lid_inside(d))
     d.add("mb_hit_closed", hit([(366, 130), (914, 130), (914, 350), (366, 350)]))
-    d.add("mb_hit_open", hit([(410, 0), (870, 0), (900, 300), (380, 300)]))
+    d.add("mb_hit_open", hit([(410, 30), (870, 30), (900, 300), (380, 300)]))
     d.write()
     fr = VIEW_FRAME["f28"]
     T.child(scene, art="f28.svg#f28_bg", frames=[fr, fr], z=0)
@@ -1040,7 +1041,6 @@ def build():
     fr = VIEW_FRAME["f29"]
     T.child(scene, art="f29.svg#f29_bg", frames=[fr, fr], z=0)
     T.child(scene, art="f29.svg#f29_front", frames=[fr, fr], z=0)
-    T.child(scene, art="f29.svg#f29_flyshadow", frames=[fr, fr], z=0)
     T.symbol("PickBtrfly4", 1, note="f29: the pink butterfly resting on a leaf")
     T.child("PickBtrfly4", name="btrfly4", art="items.svg#btrfly4", scale=1.5, rotation=-8)
     T.child(scene, name="PickBtrfly4", symbol="PickBtrfly4", frames=[fr, fr], x=800, y=222, z=0)
@@ -1052,7 +1052,9 @@ def build():
     for k in range(1, 12):
         d.add(f"place{k}", cell_slot(d, k))
         d.add(f"tile{k}", tile_art(d, k))
-    d.add("cell12", cell_slot(d, 12).split("<text")[0] + rect(CELLS[11][0] - 40, CELLS[11][1] - 14, 80, 28, brass_grad(d), 4))
+    plaque = (rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
+              f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
+    d.add("cell12", rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") + plaque)
     d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' opacity="0.35"'))
     d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') +
           rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") +
