@@ -268,6 +268,16 @@ def chest_body(d):
     o.append(f'<path d="M420,118 L860,118 L860,130 Q850,142 840,130 Q830,142 820,130 Q810,142 800,130 Q790,142 780,130 Q770,142 760,130 Q750,142 740,130 '
              f'Q730,142 720,130 Q710,142 700,130 Q690,142 680,130 Q670,142 660,130 Q650,142 640,130 Q630,142 620,130 Q610,142 600,130 Q590,142 580,130 '
              f'Q570,142 560,130 Q550,142 540,130 Q530,142 520,130 Q510,142 500,130 Q490,142 480,130 Q470,142 460,130 Q450,142 440,130 Q430,142 420,130 Z" fill="{CREAM[0]}" opacity="0.92"/>')
+    # a brass candlestick and a little dish on the slab
+    o.append(ellipse_shadow(d, 330, 120, 60, 8, 0.5, 5))
+    o.append(f'<path d="M292,118 Q300,100 322,98 L322,40 L338,40 L338,98 Q360,100 368,118 Z" fill="{d.lg([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 0)}"/>')
+    o.append(f'<ellipse cx="330" cy="98" rx="22" ry="6" fill="{BRASS[0]}"/>')
+    o.append(rect(318, -30, 24, 72, d.lg([(0, CREAM[0]), (1, CREAM[1])], 0, 0, 1, 0), 3))
+    o.append(ellipse_shadow(d, 930, 120, 70, 8, 0.5, 5))
+    o.append(f'<path d="M872,104 Q930,96 988,104 Q980,122 930,124 Q880,122 872,104 Z" fill="{d.lg([(0, "#3f7f82"), (1, "#1f4244")], 0, 0, 1, 1)}"/>')
+    o.append(f'<ellipse cx="930" cy="104" rx="58" ry="8" fill="#5d9a9c"/><ellipse cx="930" cy="104" rx="50" ry="5" fill="#24494b"/>')
+    o.append(f'<circle cx="915" cy="101" r="7" fill="{BRASS[1]}"/><circle cx="938" cy="102" r="6" fill="#d7d0c0"/>')
+    o.append(f'<path d="M300,548 Q400,574 500,556 Q640,584 780,556 Q880,574 980,548 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[3])])}"/>')
     # the two lower drawers
     for i, (y, h) in enumerate(((316, 110), (440, 96))):
         o.append(rect(270, y - 4, 740, h + 8, "#2a1a10"))
@@ -361,6 +371,8 @@ def dolls_leaf(d, with_recesses=True):
     o.append(bevel(262, 144, 756, 328, 4, "#000000", "#ffd8b0", 0.35, 0.35, 3))
     for hy in (150, 436):
         o.append(rect(236, hy, 16, 44, d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 0), 3))
+    o.append(rect(1016, 270, 18, 60, d.lg([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 0), 4))
+    o.append(f'<circle cx="1025" cy="300" r="4" fill="{BRASS[2]}"/>')
     if with_recesses:
         for i in range(5):
             o.append(recess(d, i))
@@ -525,8 +537,8 @@ def bird_body(d):
     o.append(f'<path d="M450,282 L640,118 L830,282 L830,528 L450,528 Z" transform="translate(22,12)" fill="#000" opacity="0.4" filter="{d.blur(12)}"/>')
     body = "M450,282 L640,118 L830,282 L830,528 L450,528 Z"
     o.append(f'<path d="{body}" fill="{d.lg([(0, CREAM[0]), (0.6, CREAM[1]), (1, "#c9b791")], 0, 0, 1, 0)}"/>')
-    for x in range(470, 830, 38):
-        o.append(rect(x, 120, 2, 408, "#b9a47a", 0, 'opacity="0.5"'))
+    cl = d.clip(f'<path d="{body}"/>')
+    o.append(f'<g clip-path="{cl}">' + "".join(rect(x, 120, 2, 408, "#b9a47a", 0, 'opacity="0.5"') for x in range(470, 830, 38)) + "</g>")
     o.append(f'<path d="{body}" fill="{d.lg([(0, "#000000", 0), (0.7, "#000000", 0), (1, "#000000", 0.18)], 0, 0, 1, 0)}"/>')
     # round window in the gable
     o.append(f'<circle cx="640" cy="214" r="38" fill="{d.lg([(0, WOOD[0]), (1, WOOD[3])], 0, 0, 1, 1)}"/>')
@@ -772,7 +784,12 @@ def write_art():
     sconce = (f'<path d="M898,290 q-10,30 0,60" fill="none" stroke="{BRASS[2]}" stroke-width="5"/>'
               f'<ellipse cx="898" cy="290" rx="70" ry="90" fill="{d.rg([(0, "#ffd9a0", 0.35), (1, "#ffd9a0", 0)])}"/>'
               f'<path d="M880,282 L916,282 L906,250 L890,250 Z" fill="{CREAM[0]}"/><rect x="893" y="282" width="10" height="10" fill="{BRASS[1]}"/>')
-    bg = [room_bg(d, 1), rug, sconce]
+    portrait = (f'<ellipse cx="236" cy="168" rx="40" ry="50" fill="#000" opacity="0.4" filter="{d.blur(4)}" transform="translate(5,5)"/>'
+                f'<ellipse cx="236" cy="168" rx="40" ry="50" fill="{d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 1)}"/>'
+                f'<ellipse cx="236" cy="168" rx="32" ry="42" fill="{CREAM[0]}"/>'
+                f'<path d="M218,208 Q214,186 228,178 Q220,168 226,152 Q236,138 248,150 Q252,160 246,168 L254,172 L248,176 Q262,190 256,208 Z" fill="{PLUM[1]}"/>'
+                f'<path d="M236,118 L236,100" stroke="{BRASS[2]}" stroke-width="2"/><circle cx="236" cy="98" r="3" fill="{BRASS[1]}"/>')
+    bg = [room_bg(d, 1), rug, sconce, portrait]
     bg.append(f'<g transform="{T("chest")}">{chest_body(d)}</g>')
     bg.append(f'<g transform="{T("dolls")}">{dolls_body(d)}</g>')
     bg.append(f'<g transform="{T("stool")}">{stool_body(d)}</g>')
