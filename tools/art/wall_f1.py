@@ -31,6 +31,8 @@ FLY_COL = ("#f08a2e", "#3f86d6", "#e8cc2c", "#e77fb0")
 SWATCH = (("#5fbf67", "#36954a", "#1f6a31"), ("#a57bd0", "#7b48a6", "#4f2a72"),
           ("#ffb25e", "#ef8a2b", "#b75a12"), ("#6aa2e8", "#2f6cc0", "#1b437f"))
 
+import os
+SHOW_MARKS = bool(os.environ.get("SHOW_MARKS"))  # preview only: the code shows a mark once its doll is placed
 WAIN_TOP = 400
 FLOOR = 540
 
@@ -334,6 +336,10 @@ def dolls_body(d):
     o.append(rect(200, 96, 880, 428, d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 4))
     o.append(grain(206, 100, 868, 420, 41, n=26, op=0.3))
     o.append(rect(235, 118, 810, 380, "#1b0f09"))
+    # a carved crest on the crown
+    o.append(f'<path d="M520,64 Q560,64 580,44 Q610,18 640,22 Q670,18 700,44 Q720,64 760,64 Z" fill="{d.lg([(0, "#c08a5d"), (0.5, WOOD[1]), (1, WOOD[3])], 0, 0, 0, 1)}"/>')
+    o.append(f'<path d="M560,62 Q600,58 615,40 Q640,28 665,40 Q680,58 720,62" fill="none" stroke="#e0b084" stroke-width="2.5" opacity="0.6"/>')
+    o.append(f'<circle cx="640" cy="46" r="11" fill="{d.rg([(0, BRASS[0]), (0.7, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
     # crown and base mouldings
     o.append(rect(176, 62, 928, 40, d.lg([(0, "#c08a5d"), (0.3, WOOD[0]), (0.31, WOOD[1]), (1, WOOD[3])]), 5))
     o.append(rect(188, 94, 904, 10, WOOD[3]))
@@ -559,6 +565,18 @@ def bird_body(d):
             xa, ya = 640 + side * 252 * t, 84 + 220 * t
             o.append(f'<path d="M{fmt(xa)},{fmt(ya)} L{fmt(xa - side * 24)},{fmt(ya + 16)}" stroke="#3e2740" stroke-width="3" opacity="0.6"/>')
         o.append(f'<path d="M640,84 L{x2},304" stroke="#9a7096" stroke-width="3" opacity="{0.8 if side < 0 else 0.3}"/>')
+    for side in (-1, 1):
+        for k in range(7):
+            t0 = (k + 0.6) / 8
+            xa, ya = 640 + side * 220 * t0, 118 + 192 * t0
+            o.append(f'<circle cx="{fmt(xa)}" cy="{fmt(ya + 6)}" r="9" fill="{CREAM[0]}" stroke="{PLUM[1]}" stroke-width="2"/>')
+    for fx, fy, fc in ((498, 470, "#d2453a"), (784, 470, "#3f72c4")):
+        o.append(f'<path d="M{fx},{fy + 40} Q{fx - 6},{fy + 20} {fx},{fy}" fill="none" stroke="#3e7a4a" stroke-width="3"/>')
+        o.append(f'<path d="M{fx},{fy + 24} q-14,-4 -16,-14 q12,-2 16,14" fill="#3e9a4e"/>')
+        for a in range(5):
+            ang = a * 72 * math.pi / 180
+            o.append(f'<circle cx="{fmt(fx + 9 * math.cos(ang))}" cy="{fmt(fy + 9 * math.sin(ang))}" r="7" fill="{fc}" opacity="0.85"/>')
+        o.append(f'<circle cx="{fx}" cy="{fy}" r="5" fill="{BRASS[0]}"/>')
     o.append(f'<circle cx="640" cy="84" r="12" fill="{d.rg([(0, BRASS[0]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
     o.append(rect(430, 524, 420, 22, d.lg([(0, WOOD[0]), (1, WOOD[3])]), 4))
     return "".join(o)
@@ -784,11 +802,11 @@ def write_art():
     sconce = (f'<path d="M898,290 q-10,30 0,60" fill="none" stroke="{BRASS[2]}" stroke-width="5"/>'
               f'<ellipse cx="898" cy="290" rx="70" ry="90" fill="{d.rg([(0, "#ffd9a0", 0.35), (1, "#ffd9a0", 0)])}"/>'
               f'<path d="M880,282 L916,282 L906,250 L890,250 Z" fill="{CREAM[0]}"/><rect x="893" y="282" width="10" height="10" fill="{BRASS[1]}"/>')
-    portrait = (f'<ellipse cx="236" cy="168" rx="40" ry="50" fill="#000" opacity="0.4" filter="{d.blur(4)}" transform="translate(5,5)"/>'
-                f'<ellipse cx="236" cy="168" rx="40" ry="50" fill="{d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 1)}"/>'
-                f'<ellipse cx="236" cy="168" rx="32" ry="42" fill="{CREAM[0]}"/>'
-                f'<path d="M218,208 Q214,186 228,178 Q220,168 226,152 Q236,138 248,150 Q252,160 246,168 L254,172 L248,176 Q262,190 256,208 Z" fill="{PLUM[1]}"/>'
-                f'<path d="M236,118 L236,100" stroke="{BRASS[2]}" stroke-width="2"/><circle cx="236" cy="98" r="3" fill="{BRASS[1]}"/>')
+    portrait = (f'<ellipse cx="236" cy="156" rx="40" ry="50" fill="#000" opacity="0.4" filter="{d.blur(4)}" transform="translate(5,5)"/>'
+                f'<ellipse cx="236" cy="156" rx="40" ry="50" fill="{d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 1)}"/>'
+                f'<ellipse cx="236" cy="156" rx="32" ry="42" fill="{CREAM[0]}"/>'
+                f'<path d="M218,196 Q214,174 228,166 Q220,156 226,140 Q236,126 248,138 Q252,148 246,156 L254,160 L248,164 Q262,178 256,196 Z" fill="{PLUM[1]}"/>'
+                f'<path d="M236,106 L236,88" stroke="{BRASS[2]}" stroke-width="2"/><circle cx="236" cy="86" r="3" fill="{BRASS[1]}"/>')
     bg = [room_bg(d, 1), rug, sconce, portrait]
     bg.append(f'<g transform="{T("chest")}">{chest_body(d)}</g>')
     bg.append(f'<g transform="{T("dolls")}">{dolls_body(d)}</g>')
@@ -816,7 +834,7 @@ def write_art():
     d.add("m_board_latch", board_latch(d), T("board"))
     # hotspots: generous, and not overlapping one another
     d.add("hot9", hit(*box("chest", 212, 110, 1070, 595)))
-    d.add("hot10", hit(*box("dolls", 170, 55, 1110, 580)))
+    d.add("hot10", hit(*box("dolls", 170, 16, 1110, 580)))
     d.add("hot11", hit(*box("stool", 280, 170, 1000, 600)))
     d.add("hot12", hit(940, 196, 260, 390))
     d.add("hot13", hit(*box("bird", 380, 60, 900, 548)))
@@ -1003,7 +1021,7 @@ def write_clips():
     t.child("Mirrordolls_Door", name="leaf", art=ov + "m_cab_leaf", origin=[hx, hy], x=hx, y=hy, keys=[{"frame": f, "scaleX": k} for f, k in sw])
     for i in range(5):
         ex, ey = tp("dolls", DOLL_X[i], DOLL_Y)
-        t.child("Mirrordolls_Door", name=f"e{i + 1}", art=f"items.svg#doll{i + 1}", x=ex, y=ey, scaleY=DOLL_S * s, visible=False,
+        t.child("Mirrordolls_Door", name=f"e{i + 1}", art=f"items.svg#doll{i + 1}", x=ex, y=ey, scaleY=DOLL_S * s, visible=SHOW_MARKS,
                 keys=swing_keys(sw, hx, ex, DOLL_S * s))
     t.child("Mirrordolls_Door", name="shade", art=ov + "m_cab_shade", origin=[hx, hy], x=hx, y=hy,
             keys=[{"frame": 1, "scaleX": 1.0, "alpha": 0.0}, {"frame": 10, "scaleX": 0.1, "alpha": 0.55}, {"frame": 20, "scaleX": 1.0, "alpha": 0.0}])
