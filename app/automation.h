@@ -1,0 +1,34 @@
+#pragma once
+// The headless script mode: input commands run against the real game through the real input
+// path, on the headless clock, with screenshots and JSON dumps of the state. Its commands and the
+// dump's shape are a public interface (see the README).
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+namespace kh {
+
+class Game;
+class DisplayObject;
+
+class Automation {
+ public:
+  explicit Automation(Game& game) : game_(game) {}
+  // Runs every line; returns the exit code (0, the game's own code if it quit, 2 on a bad line).
+  int run(std::istream& in, const std::string& source);
+  // The state dump, as JSON text.
+  std::string dump(const std::vector<std::string>& paths);
+  // A path of instance names below the root ('*' matches any one child); first in display order.
+  DisplayObject* find(const std::string& path) const;
+  // A window point that the object draws: its centre if drawn there, else its nearest drawn pixel.
+  std::optional<Point> pointOf(DisplayObject* obj) const;
+
+ private:
+  bool target(const std::vector<std::string>& args, size_t at, Point& p, std::string& error, size_t& used);
+  Game& game_;
+};
+
+}  // namespace kh

@@ -1,0 +1,92 @@
+#pragma once
+// The application: assets, the stage, sound, HTTP, the renderer and a window or a headless
+// surface, and the main loop that drives them.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "runtime/art.h"
+#include "runtime/display.h"
+#include "runtime/http.h"
+#include "runtime/render.h"
+#include "runtime/sound.h"
+#include "runtime/symbol.h"
+
+namespace kh {
+
+struct GameOptions {
+  bool headless = false;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool verbose = false;
+  std::uint64_t seed = 1;
+  std::filesystem::path assets = KEYHOLE_ASSETS_DIR;
+  Settings settings;
+};
+
+class Game {
+ public:
+  explicit Game(GameOptions options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Loads and checks every asset and opens the window (or the headless surface). False with a
+  // message naming the file and the element at fault.
+  bool init(std::string& error);
+  // Builds the root clip: the game starts.
+  void start();
+  // The interactive main loop; returns the exit code.
+  int run();
+
+  Stage& stage() { return *stage_; }
+  Sound& sound() { return *sound_; }
+  const GameOptions& options() const { return options_; }
+  bool quitting() const { return quitting_; }
+  int exitCode() const { return exitCode_; }
+  void resize(int w, int h);
+  // Draws the current state completely and writes it as a PNG.
+  bool screenshot(const std::string& path, std::string& error);
+  std::vector<std::string> takeOpened();
+  // Start-up measurement: microseconds from process start to the first presented frame.
+  std::int64_t firstFrameUs() const { return firstFrameUs_; }
+
+ private:
+  void handle(const SDL_Event& e);
+  bool present(bool wait);
+  void openUrl(const std::string& url);
+
+  GameOptions options_;
+  std::unique_ptr<ArtLibrary> art_;
+  SymbolLibrary symbols_;
+  ControllerRegistry controllers_;
+  std::unique_ptr<Stage> stage_;
+  std::unique_ptr<Sound> sound_;
+  std::unique_ptr<Http> http_;
+  std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Renderer> renderer_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless target
+  SDL_Cursor* hand_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  bool sdlVideo_ = false;
+  bool quitting_ = false;
+  int exitCode_ = 0;
+  std::uint64_t shownHash_ = 0;
+  bool artArrived_ = false;
+  std::uint32_t wakeEvent_ = 0;
+  std::vector<std::string> opened_;
+  std::int64_t firstFrameUs_ = -1;
+  bool mouseDown_ = false;
+};
+
+// Registers every controller of the game (shell, scene, items, puzzles).
+void registerGameControllers(ControllerRegistry& r);
+
+}  // namespace kh

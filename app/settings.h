@@ -1,0 +1,29 @@
+#pragma once
+// The game's settings: addresses of the servers and pages it talks to. Read from a TOML file and
+// overridden on the command line; the defaults work on this machine out of the box (the game and
+// catalogue server is tools' sample server on loopback: without it the game simply plays offline).
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kh {
+
+struct Settings {
+  std::string gameServer = "http://127.0.0.1:8765";       // servers.game: the connectivity probe
+  std::string catalogueServer = "http://127.0.0.1:8765";  // servers.catalogue: the more-games feed
+  std::string videoHost = "http://127.0.0.1:8765";        // servers.video: the walkthrough player
+  std::string walkVideoId = "keyhole-walkthrough";        // video.walkthrough_id
+  std::string ratingPage = "https://keyhole.example/rate";  // links.rating_page
+  std::string logoLinkUrl = "https://keyhole.example/more"; // links.logo
+  long httpConnectTimeoutMs = 4000;                        // http.connect_timeout_ms
+  long httpTotalTimeoutMs = 10000;                         // http.total_timeout_ms
+
+  // Applies "section.key" = value; false with a message for an unknown key or a bad value.
+  bool set(const std::string& key, const std::string& value, std::string& error);
+  // Reads a TOML file; false with a message naming the file, line and key.
+  bool loadFile(const std::string& path, std::string& error);
+  static std::vector<std::string> keys();
+  std::string get(const std::string& key) const;
+};
+
+}  // namespace kh

@@ -1,0 +1,333 @@
+#include "runtime/art.h"
+
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace kh {
+
+namespace {
+
+// Each thread keeps its own parsed documents: an RsvgHandle must not be used by two threads at once.
+struct HandleCache {
+  std::unordered_map<std::string, RsvgHandle*> handles;
+  ~HandleCache() {
+    for (auto& [k, h] : handles)
+      if (h) g_object_unref(h);
+  }
+  RsvgHandle* get(const std::filesystem::path& path) {
+    auto key = path.string();
+    auto it = handles.find(key);
+    if (it != handles.end()) return it->second;
+    GError* err = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_file(key.c_str(), &err);
+    if (err) g_error_free(err);
+    handles[key] = h;
+    return h;
+  }
+};
+thread_local HandleCache tlsHandles;
+
+RsvgRectangle viewportOf(RsvgHandle* h) {
+  gboolean hasW, hasH, hasVb;
+  RsvgLength w, hgt;
+  RsvgRectangle vb;
+  rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hgt, &hasVb, &vb);
+  if (hasVb) return {0, 0, vb.width, vb.height};
+  double pw = 0, ph = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(h, &pw, &ph)) return {0, 0, pw, ph};
+  return {0, 0, 1280, 720};
+}
+
+std::vector<std::string> scanIds(const std::string& text) {
+  std::vector<std::string> ids;
+  size_t pos = 0;
+  while ((pos = text.find("id=", pos)) != std::string::npos) {
+    // Only a whole attribute name counts (not "xml:id" halves or "grid=").
+    bool start = pos == 0 || std::isspace(static_cast<unsigned char>(text[pos - 1]));
+    pos += 3;
+    if (!start || pos >= text.size() || (text[pos] != '"' && text[pos] != '\'')) continue;
+    char q = text[pos++];
+    size_t end = text.find(q, pos);
+    if (end == std::string::npos) break;
+    ids.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+}  // namespace
+
+bool Mask::at(double docX, double docY) const {
+  long px = std::lround(std::floor((docX - originX) * scale));
+  long py = std::lround(std::floor((docY - originY) * scale));
+  if (px < 0 || py < 0 || px >= width || py >= height) return false;
+  size_t i = size_t(py) * size_t(width) + size_t(px);
+  return (bits[i >> 6] >> (i & 63)) & 1u;
+}
+
+ArtLibrary::ArtLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+ArtLibrary::~ArtLibrary() { setWorkers(0); }
+
+int ArtLibrary::resolve(const std::string& ref, std::string& error) {
+  std::lock_guard g(lock_);
+  if (auto it = byRef_.find(ref); it != byRef_.end()) return it->second;
+  auto hash = ref.find('#');
+  std::string file = ref.substr(0, hash), id = hash == std::string::npos ? "" : ref.substr(hash + 1);
+  if (file.empty() || file.find("..") != std::string::npos || file[0] == '/') {
+    error = "art \"" + ref + "\" must name a file of assets/art";
+    return -1;
+  }
+  if (!fileOk_.count(file)) {
+    std::ifstream in(dir_ / file, std::ios::binary);
+    if (!in) {
+      fileOk_[file] = false;
+    } else {
+      std::stringstream ss;
+      ss << in.rdbuf();
+      fileOk_[file] = true;
+      idsByFile_[file] = scanIds(ss.str());
+    }
+  }
+  if (!fileOk_[file]) {
+    error = "no art file assets/art/" + file;
+    return -1;
+  }
+  if (!id.empty()) {
+    auto& ids = idsByFile_[file];
+    if (!std::binary_search(ids.begin(), ids.end(), id)) {
+      error = "no element #" + id + " in assets/art/" + file;
+      return -1;
+    }
+  }
+  auto e = std::make_unique<Entry>();
+  e->file = file;
+  e->id = id;
+  e->ref = ref;
+  entries_.push_back(std::move(e));
+  int index = int(entries_.size()) - 1;
+  byRef_[ref] = index;
+  return index;
+}
+
+const std::string& ArtLibrary::name(int art) const {
+  std::lock_guard g(lock_);
+  return entries_.at(size_t(art))->ref;
+}
+
+int ArtLibrary::count() const {
+  std::lock_guard g(lock_);
+  return int(entries_.size());
+}
+
+Rect ArtLibrary::measure(Entry& e) {
+  RsvgHandle* h = tlsHandles.get(dir_ / e.file);
+  if (!h) return {};
+  RsvgRectangle vp = viewportOf(h);
+  RsvgRectangle ink{}, logical{};
+  GError* err = nullptr;
+  std::string id = e.id.empty() ? "" : "#" + e.id;
+  gboolean ok = rsvg_handle_get_geometry_for_layer(h, id.empty() ? nullptr : id.c_str(), &vp, &ink, &logical, &err);
+  if (err) g_error_free(err);
+  if (!ok) return {};
+  return {ink.x, ink.y, ink.width, ink.height};
+}
+
+Rect ArtLibrary::bounds(int art) {
+  Entry* e;
+  {
+    std::lock_guard g(lock_);
+    e = entries_.at(size_t(art)).get();
+  }
+  std::call_once(e->boundsOnce, [&] { e->ink = measure(*e); });
+  return e->ink;
+}
+
+std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {
+  auto r = std::make_shared<Raster>();
+  r->art = art;
+  r->scaleX = sx;
+  r->scaleY = sy;
+  Rect ink = bounds(art);
+  Entry* e;
+  {
+    std::lock_guard g(lock_);
+    e = entries_.at(size_t(art)).get();
+  }
+  if (ink.empty() || sx <= 0 || sy <= 0) return r;
+  double x0 = std::floor(ink.x * sx), y0 = std::floor(ink.y * sy);
+  double x1 = std::ceil(ink.right() * sx), y1 = std::ceil(ink.bottom() * sy);
+  int w = int(x1 - x0), h = int(y1 - y0);
+  // A runaway scale must not allocate gigabytes.
+  if (w <= 0 || h <= 0 || double(w) * double(h) > 64e6) return r;
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surf);
+  cairo_translate(cr, -x0, -y0);
+  cairo_scale(cr, sx, sy);
+  RsvgHandle* handle = tlsHandles.get(dir_ / e->file);
+  if (handle) {
+    RsvgRectangle vp = viewportOf(handle);
+    GError* err = nullptr;
+    std::string id = e->id.empty() ? "" : "#" + e->id;
+    rsvg_handle_render_layer(handle, cr, id.empty() ? nullptr : id.c_str(), &vp, &err);
+    if (err) g_error_free(err);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  r->width = w;
+  r->height = h;
+  r->originX = x0 / sx;
+  r->originY = y0 / sy;
+  r->pixels.resize(size_t(w) * size_t(h));
+  const unsigned char* data = cairo_image_surface_get_data(surf);
+  int stride = cairo_image_surface_get_stride(surf);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(data + size_t(y) * size_t(stride));
+    std::uint32_t* out = r->pixels.data() + size_t(y) * size_t(w);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = row[x];
+      std::uint32_t a = p >> 24;
+      if (a == 0) {
+        out[x] = 0;
+      } else if (a == 255) {
+        out[x] = p;
+      } else {
+        // cairo stores premultiplied colour; SDL blends straight alpha on every renderer.
+        std::uint32_t rr = ((p >> 16) & 255) * 255 / a, gg = ((p >> 8) & 255) * 255 / a, bb = (p & 255) * 255 / a;
+        out[x] = (a << 24) | (std::min(rr, 255u) << 16) | (std::min(gg, 255u) << 8) | std::min(bb, 255u);
+      }
+    }
+  }
+  cairo_surface_destroy(surf);
+  return r;
+}
+
+std::shared_ptr<const Mask> ArtLibrary::mask(int art) {
+  Entry* e;
+  {
+    std::lock_guard g(lock_);
+    e = entries_.at(size_t(art)).get();
+  }
+  std::lock_guard g(e->maskLock);
+  if (e->mask) return e->mask;
+  Rect ink = bounds(art);
+  double s = 1;
+  double big = std::max(ink.w, ink.h);
+  if (big > 2048) s = 2048 / big;
+  auto r = rasterize(art, s, s);
+  auto m = std::make_shared<Mask>();
+  m->width = r->width;
+  m->height = r->height;
+  m->scale = s;
+  m->originX = r->originX;
+  m->originY = r->originY;
+  m->bits.assign((size_t(r->width) * size_t(r->height) + 63) / 64, 0);
+  for (size_t i = 0; i < r->pixels.size(); ++i)
+    if (r->pixels[i] >> 24) m->bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+  e->mask = m;
+  return m;
+}
+
+void ArtLibrary::request(int art, double sx, double sy, bool urgent) {
+  {
+    std::lock_guard g(lock_);
+    Job j{art, sx, sy, false};
+    if (urgent) queue_.push_front(j);
+    else queue_.push_back(j);
+  }
+  wake_.notify_one();
+}
+
+void ArtLibrary::warm(const std::vector<int>& arts) {
+  {
+    std::lock_guard g(lock_);
+    for (int a : arts) queue_.push_back({a, 1, 1, true});
+  }
+  wake_.notify_all();
+}
+
+std::vector<std::shared_ptr<Raster>> ArtLibrary::takeDone() {
+  std::lock_guard g(lock_);
+  std::vector<std::shared_ptr<Raster>> out;
+  out.swap(done_);
+  return out;
+}
+
+void ArtLibrary::drain() {
+  std::unique_lock g(lock_);
+  if (workers_.empty()) {
+    // Without workers the caller does the work itself.
+    while (!queue_.empty()) {
+      Job j = queue_.front();
+      queue_.pop_front();
+      g.unlock();
+      std::shared_ptr<Raster> r;
+      if (j.warmOnly) {
+        mask(j.art);
+      } else {
+        r = rasterize(j.art, j.sx, j.sy);
+      }
+      g.lock();
+      if (r) done_.push_back(r);
+    }
+    return;
+  }
+  idleCv_.wait(g, [&] { return queue_.empty() && busy_ == 0; });
+}
+
+bool ArtLibrary::idle() const {
+  std::lock_guard g(lock_);
+  return queue_.empty() && busy_ == 0;
+}
+
+void ArtLibrary::setNotify(std::function<void()> fn) {
+  std::lock_guard g(lock_);
+  notify_ = std::move(fn);
+}
+
+void ArtLibrary::setWorkers(int n) {
+  {
+    std::lock_guard g(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+  workers_.clear();
+  {
+    std::lock_guard g(lock_);
+    stopping_ = false;
+  }
+  for (int i = 0; i < n; ++i) workers_.emplace_back([this] { workerLoop(); });
+}
+
+void ArtLibrary::workerLoop() {
+  std::unique_lock g(lock_);
+  for (;;) {
+    wake_.wait(g, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    Job j = queue_.front();
+    queue_.pop_front();
+    ++busy_;
+    g.unlock();
+    std::shared_ptr<Raster> r;
+    if (j.warmOnly) mask(j.art);
+    else r = rasterize(j.art, j.sx, j.sy);
+    g.lock();
+    --busy_;
+    if (r) done_.push_back(r);
+    auto notify = notify_;
+    if (queue_.empty() && busy_ == 0) idleCv_.notify_all();
+    if (notify && r) {
+      g.unlock();
+      notify();
+      g.lock();
+    }
+  }
+}
+
+}  // namespace kh

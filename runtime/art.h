@@ -1,0 +1,103 @@
+#pragma once
+// The artwork: SVG elements found by id, their bounds, rasters at any scale and 1-bit hit masks.
+// Rasterizing is slow (tens of milliseconds for a whole view), so it runs on worker threads
+// ahead of need; the main thread only asks for bounds, which are cheap once measured.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+namespace kh {
+
+// Pixels of one element at one scale, straight (not premultiplied) alpha, 0xAARRGGBB.
+struct Raster {
+  int art = -1;
+  int width = 0, height = 0;
+  double scaleX = 1, scaleY = 1;
+  double originX = 0, originY = 0;  // document coordinates of the top-left corner of pixel (0, 0)
+  std::vector<std::uint32_t> pixels;
+};
+
+// One bit a pixel: drawn (alpha above zero) or not, in document coordinates through a scale.
+struct Mask {
+  int width = 0, height = 0;
+  double scale = 1, originX = 0, originY = 0;
+  std::vector<std::uint64_t> bits;
+  bool at(double docX, double docY) const;
+};
+
+class ArtLibrary {
+ public:
+  explicit ArtLibrary(std::filesystem::path dir);
+  ~ArtLibrary();
+  ArtLibrary(const ArtLibrary&) = delete;
+  ArtLibrary& operator=(const ArtLibrary&) = delete;
+
+  // "file.svg#id" (or "file.svg" for the whole document) to an index; -1 with a message naming
+  // what is missing. Only reads the file's text, so checking every reference at start-up is cheap.
+  int resolve(const std::string& ref, std::string& error);
+  const std::string& name(int art) const;
+  int count() const;
+
+  // Ink bounds in document coordinates; measured on first use (on the calling thread).
+  Rect bounds(int art);
+  // Rasterizes now, on the calling thread. Any thread may call it.
+  std::shared_ptr<Raster> rasterize(int art, double scaleX, double scaleY);
+  // The hit mask, built on first use from a raster at a moderate scale.
+  std::shared_ptr<const Mask> mask(int art);
+
+  // Background work: rasterize art at a scale on a worker; results come back through takeDone().
+  void request(int art, double scaleX, double scaleY, bool urgent);
+  std::vector<std::shared_ptr<Raster>> takeDone();
+  // Measure bounds and masks of these arts on the workers, so the main thread finds them ready.
+  void warm(const std::vector<int>& arts);
+  // Blocks until the queue is empty and no worker is busy.
+  void drain();
+  bool idle() const;
+  void setWorkers(int n);
+  // Called on the main loop's thread when a worker finishes something (to wake the loop).
+  void setNotify(std::function<void()> fn);
+
+ private:
+  struct Entry {
+    std::string file, id, ref;
+    std::once_flag boundsOnce;
+    Rect ink;
+    std::mutex maskLock;
+    std::shared_ptr<const Mask> mask;
+  };
+  struct Job {
+    int art;
+    double sx, sy;
+    bool warmOnly;
+  };
+  Rect measure(Entry& e);
+  void workerLoop();
+
+  std::filesystem::path dir_;
+  mutable std::mutex lock_;
+  std::vector<std::unique_ptr<Entry>> entries_;
+  std::unordered_map<std::string, int> byRef_;
+  std::map<std::string, std::vector<std::string>> idsByFile_;  // sorted ids per file
+  std::map<std::string, bool> fileOk_;
+  std::deque<Job> queue_;
+  std::vector<std::shared_ptr<Raster>> done_;
+  std::condition_variable wake_, idleCv_;
+  std::vector<std::thread> workers_;
+  int busy_ = 0;
+  bool stopping_ = false;
+  std::function<void()> notify_;
+};
+
+}  // namespace kh

@@ -1,0 +1,240 @@
+#include "runtime/render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/art.h"
+#include "runtime/display.h"
+
+namespace kh {
+
+namespace {
+// Scales are rounded up to steps of a quarter octave: a tween from 1 to 1.5 needs three rasters,
+// and at the exact layout scale of 1 the art is pixel for pixel.
+constexpr double kSteps = 4.0;
+int bucketExp(double s) { return int(std::ceil(std::log2(std::max(s, 1e-3)) * kSteps - 1e-6)); }
+double bucketScale(int e) { return std::exp2(double(e) / kSteps); }
+}  // namespace
+
+double Renderer::bucket(double scale) { return bucketScale(bucketExp(scale)); }
+
+Fonts::Fonts(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+Fonts::~Fonts() {
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  if (inited_) TTF_Quit();
+}
+
+bool Fonts::ok(std::string& error) {
+  if (!inited_) {
+    if (TTF_Init() != 0) {
+      error = std::string("the font renderer would not start: ") + TTF_GetError();
+      return false;
+    }
+    inited_ = true;
+  }
+  for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+    if (!std::filesystem::exists(dir_ / f)) {
+      error = "missing font assets/fonts/" + std::string(f);
+      return false;
+    }
+  return true;
+}
+
+TTF_Font* Fonts::get(int px, bool bold) {
+  px = std::clamp(px, 4, 400);
+  auto key = std::make_pair(px, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  auto path = dir_ / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  TTF_Font* f = TTF_OpenFont(path.string().c_str(), px);
+  fonts_[key] = f;
+  return f;
+}
+
+double Fonts::measure(const std::string& text, double size, bool bold) {
+  TTF_Font* f = get(64, bold);
+  int w = 0, h = 0;
+  if (!f || text.empty() || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  return double(w) * size / 64.0;
+}
+
+Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {}
+
+Renderer::~Renderer() {
+  for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
+}
+
+void Renderer::upload(const std::shared_ptr<Raster>& r) {
+  if (!r || r->art < 0) return;
+  Key k{r->art, bucketExp(r->scaleX), bucketExp(r->scaleY)};
+  pending_.erase(k);
+  if (cache_.count(k)) return;
+  Tex t;
+  t.originX = r->originX;
+  t.originY = r->originY;
+  t.scaleX = r->scaleX;
+  t.scaleY = r->scaleY;
+  t.w = r->width;
+  t.h = r->height;
+  t.used = tick_;
+  if (r->width > 0 && r->height > 0) {
+    t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r->width, r->height);
+    if (t.tex) {
+      SDL_UpdateTexture(t.tex, nullptr, r->pixels.data(), r->width * 4);
+      SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+    }
+    t.bytes = std::size_t(r->width) * std::size_t(r->height) * 4;
+  }
+  bytes_ += t.bytes;
+  cache_[k] = t;
+  evict();
+}
+
+void Renderer::evict() {
+  // Least recently drawn first; what the current frame uses is never evicted.
+  while (bytes_ > budget_) {
+    auto victim = cache_.end();
+    for (auto it = cache_.begin(); it != cache_.end(); ++it)
+      if (it->second.used < tick_ && (victim == cache_.end() || it->second.used < victim->second.used)) victim = it;
+    if (victim == cache_.end()) return;
+    bytes_ -= victim->second.bytes;
+    SDL_DestroyTexture(victim->second.tex);
+    cache_.erase(victim);
+  }
+}
+
+void Renderer::collect() {
+  for (auto& r : art_.takeDone()) upload(r);
+}
+
+const Renderer::Tex* Renderer::texture(int art, double sx, double sy, bool wait, bool& complete) {
+  Key k{art, bucketExp(sx), bucketExp(sy)};
+  if (auto it = cache_.find(k); it != cache_.end()) {
+    it->second.used = tick_;
+    return &it->second;
+  }
+  if (wait) {
+    upload(art_.rasterize(art, bucketScale(k.bx), bucketScale(k.by)));
+    auto it = cache_.find(k);
+    if (it == cache_.end()) return nullptr;
+    it->second.used = tick_;
+    return &it->second;
+  }
+  if (!pending_.count(k)) {
+    pending_.insert(k);
+    art_.request(art, bucketScale(k.bx), bucketScale(k.by), true);
+  }
+  // Meanwhile any other raster of the same art will do, scaled: better than a hole.
+  const Tex* best = nullptr;
+  for (auto it = cache_.lower_bound(Key{art, -1000, -1000}); it != cache_.end() && it->first.art == art; ++it)
+    if (!best || std::abs(it->first.bx - k.bx) < std::abs(bucketExp(best->scaleX) - k.bx)) best = &it->second;
+  if (!best) complete = false;
+  return best;
+}
+
+void Renderer::drawText(const DisplayObject& o, const Matrix& m, double alpha) {
+  auto& t = static_cast<const TextField&>(o);
+  if (t.text.empty()) return;
+  double sy = m.scaleY(), sx = m.scaleX();
+  int px = std::max(4, int(std::lround(t.style.size * sy)));
+  std::string key = std::to_string(px) + (t.style.bold ? "b" : "r") + std::to_string(t.style.color) + "|" + t.text;
+  auto it = text_.find(key);
+  if (it == text_.end()) {
+    TTF_Font* f = fonts_.get(px, t.style.bold);
+    if (!f) return;
+    SDL_Color c{Uint8(t.style.color >> 16), Uint8(t.style.color >> 8), Uint8(t.style.color), 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, t.text.c_str(), c);
+    if (!s) return;
+    TextTex tt;
+    tt.tex = SDL_CreateTextureFromSurface(r_, s);
+    tt.w = s->w;
+    tt.h = s->h;
+    SDL_FreeSurface(s);
+    if (!tt.tex) return;
+    SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+    if (text_.size() > 256) {
+      for (auto& [k2, v] : text_) SDL_DestroyTexture(v.tex);
+      text_.clear();
+    }
+    it = text_.emplace(key, tt).first;
+  }
+  auto& tt = it->second;
+  tt.used = tick_;
+  double w = double(tt.w) / sy;  // design units
+  double boxW = t.style.width > 0 ? t.style.width : w;
+  double lx = t.style.align < 0 ? 0 : t.style.align > 0 ? boxW - w : (boxW - w) / 2;
+  Point p = m.apply({lx, 0});
+  SDL_FRect dst{float(p.x), float(p.y), float(tt.w * sx / sy), float(tt.h)};
+  double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
+  SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  SDL_FPoint centre{0, 0};
+  SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+}
+
+void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete) {
+  if (!o.visible) return;
+  double a = alpha * o.alpha;
+  if (a <= 0.001) return;
+  Matrix m = parent * o.localMatrix();
+  switch (o.kind()) {
+    case DisplayObject::Kind::Shape: {
+      auto& s = static_cast<const Shape&>(o);
+      double sx = m.scaleX(), sy = m.scaleY();
+      if (sx <= 1e-6 || sy <= 1e-6) return;
+      const Tex* t = texture(s.art(), sx, sy, wait, complete);
+      if (!t || !t->tex) return;
+      Point p = m.apply({t->originX, t->originY});
+      SDL_FRect dst{float(p.x), float(p.y), float(t->w / t->scaleX * sx), float(t->h / t->scaleY * sy)};
+      double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
+      SDL_SetTextureAlphaMod(t->tex, Uint8(std::clamp(a, 0.0, 1.0) * 255 + 0.5));
+      SDL_FPoint centre{0, 0};
+      // A mirrored drawing (negative determinant) flips inside its box.
+      SDL_RendererFlip flip = m.det() < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+      SDL_RenderCopyExF(r_, t->tex, nullptr, &dst, angle, &centre, flip);
+      break;
+    }
+    case DisplayObject::Kind::Text:
+      drawText(o, m, a);
+      break;
+    case DisplayObject::Kind::Clip: {
+      auto& c = static_cast<const Clip&>(o);
+      for (auto& k : c.children()) drawObject(*k, m, a, wait, complete);
+      break;
+    }
+  }
+}
+
+bool Renderer::draw(const Stage& stage, bool wait) {
+  ++tick_;
+  collect();
+  SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
+  SDL_RenderClear(r_);
+  bool complete = true;
+  if (stage.root()) drawObject(*stage.root(), Matrix{}, 1.0, wait, complete);
+  evict();
+  return complete;
+}
+
+void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m) {
+  for (auto& p : symbol.placements) {
+    if (!p.on(frame) || !p.visible) continue;
+    Transform t = p.at(frame);
+    Matrix lm = Matrix::translate(t.x, t.y) * Matrix::rotate(t.rotation) * Matrix::scale(t.scaleX, t.scaleY) *
+                Matrix::translate(-p.originX, -p.originY);
+    Matrix g = m * lm;
+    if (p.kind == Placement::Kind::Art && p.artIndex >= 0) {
+      Key k{p.artIndex, bucketExp(g.scaleX()), bucketExp(g.scaleY())};
+      if (g.scaleX() > 1e-6 && g.scaleY() > 1e-6 && !cache_.count(k) && !pending_.count(k)) {
+        pending_.insert(k);
+        art_.request(p.artIndex, bucketScale(k.bx), bucketScale(k.by), false);
+      }
+    } else if (p.kind == Placement::Kind::Symbol) {
+      if (const Symbol* s = stage.symbols().find(p.symbol)) prefetch(stage, *s, 1, g);
+    }
+  }
+}
+
+}  // namespace kh

@@ -1,0 +1,104 @@
+#pragma once
+// Draws the display tree with an SDL_Renderer: into a window, or headless into a surface. Art is
+// rasterized at the scale it is shown (bucketed, so a growing item is not rasterized every frame)
+// and kept as textures within a memory bound.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/geometry.h"
+#include "runtime/symbol.h"
+
+namespace kh {
+
+class ArtLibrary;
+class Stage;
+class Clip;
+class DisplayObject;
+struct Raster;
+
+class Fonts {
+ public:
+  explicit Fonts(std::filesystem::path dir);
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+  bool ok(std::string& error);
+  TTF_Font* get(int pixelSize, bool bold);
+  // Width of a line in design units at a size, for layout and bounds.
+  double measure(const std::string& text, double size, bool bold);
+
+ private:
+  std::filesystem::path dir_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  bool inited_ = false;
+};
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the whole stage. With wait, missing art is rasterized on the spot (headless runs and
+  // screenshots, where the picture must be complete and the same every time); without it,
+  // missing art is requested from the workers and the call returns false: the caller keeps the
+  // previous picture on screen and draws again when the art has arrived.
+  bool draw(const Stage& stage, bool wait);
+  // Takes rasters finished by the workers and uploads them.
+  void collect();
+  // Asks the workers for the art of a frame of a symbol placed through a matrix (a view that the
+  // player may reach next), so that entering it does not wait.
+  void prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m);
+
+  void setBudget(std::size_t bytes) { budget_ = bytes; }
+  std::size_t textureBytes() const { return bytes_; }
+  int pendingCount() const { return int(pending_.size()); }
+
+  static double bucket(double scale);
+
+ private:
+  struct Key {
+    int art;
+    int bx, by;  // bucket exponents
+    bool operator<(const Key& o) const { return std::tie(art, bx, by) < std::tie(o.art, o.bx, o.by); }
+  };
+  struct Tex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
+    std::size_t bytes = 0;
+    std::uint64_t used = 0;
+  };
+  struct TextTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t used = 0;
+  };
+  void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
+  void drawText(const DisplayObject& o, const Matrix& m, double alpha);
+  const Tex* texture(int art, double sx, double sy, bool wait, bool& complete);
+  void upload(const std::shared_ptr<Raster>& r);
+  void evict();
+
+  SDL_Renderer* r_;
+  ArtLibrary& art_;
+  Fonts& fonts_;
+  std::map<Key, Tex> cache_;
+  std::set<Key> pending_;
+  std::unordered_map<std::string, TextTex> text_;
+  std::size_t bytes_ = 0;
+  std::size_t budget_ = 96u << 20;
+  std::uint64_t tick_ = 0;
+};
+
+}  // namespace kh

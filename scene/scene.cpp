@@ -1,0 +1,258 @@
+#include "scene/scene.h"
+
+#include <cstdio>
+
+#include "scene/view_table.h"
+#include "shell/app_root.h"
+#include "shell/shell.h"
+#include "state/my_var.h"
+
+namespace kh {
+
+SceneController::~SceneController() = default;
+
+ShellController* SceneController::shell() const {
+  for (Clip* c = clip.parent(); c; c = c->parent())
+    if (auto* s = c->controllerAs<ShellController>()) return s;
+  return nullptr;
+}
+
+AppRootController* SceneController::root() const {
+  ShellController* s = shell();
+  return s ? s->root() : nullptr;
+}
+
+std::string SceneController::view() const { return clip.currentFrame() >= 2 ? clip.currentLabel() : std::string(); }
+
+void SceneController::playSound(const std::string& soundId) {
+  if (auto* s = shell()) s->playSound(soundId);
+}
+
+void SceneController::EnabledFunc() {
+  swipe = false;
+  clip.mouseEnabled = true;
+  clip.mouseChildren = true;
+}
+
+void SceneController::DisabledFunc() {
+  swipe = true;
+  // The whole scene leaves hit testing: nothing inside it takes a tap or a press.
+  clip.mouseEnabled = false;
+  clip.mouseChildren = false;
+}
+
+void SceneController::onFrame(int frame) {
+  if (frame == 1) {
+    // Start-up of a new game.
+    touchMoveID = 0;
+    swipe = false;
+    for (const char* n : {"HelpMc", "wthrough1", "vidLoader", "pausemc"})
+      if (auto* o = clip.child(n)) o->visible = false;
+    sec = min = 0;
+    ssec.clear();
+    smin.clear();
+    gtime = stage().timer(&clip, 1000, 0, [this] { gtimefun(); });
+    if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = "00:00";
+    if (auto* p = clip.child("pausebut")) {
+      p->buttonMode = true;
+      p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
+    }
+    showView("main");
+    return;
+  }
+  enterView(frame);
+}
+
+void SceneController::armArrow(const char* name, const char* key, void (SceneController::*fn)()) {
+  if (auto* a = clip.child(name)) {
+    a->buttonMode = true;
+    a->on(EventType::Tap, key, [this, fn](Event&) { (this->*fn)(); });
+  }
+}
+
+void SceneController::enterView(int frame) {
+  const ViewInfo* v = viewByFrame(frame);
+  if (!v) return;
+  clip.stop();
+  auto show = [&](const char* n, bool on) {
+    if (auto* o = clip.child(n)) o->visible = on;
+  };
+  show("leftbtn", v->left);
+  show("rightbtn", v->right);
+  show("downbtn", v->down);
+  if (v->boxCloseUp) {
+    // The box close-ups are left by their close button only; no swipes here.
+    if (auto* c = clip.child("closebtn")) c->buttonMode = true;
+    prefetchAround(std::string(v->label));
+    return;
+  }
+  if (v->left) armArrow("leftbtn", "leftbtnFun", &SceneController::leftbtnFun);
+  if (v->right) armArrow("rightbtn", "rightbtnFun", &SceneController::rightbtnFun);
+  if (v->down) armArrow("downbtn", "downbtnFun", &SceneController::downbtnFun);
+  if (v->label == "f19") MyVar.numClue = true;
+  if (v->label == "f24") MyVar.btnClue = true;
+  if (v->label == "f31") MyVar.clrClue = true;
+  SwipeAndTap();
+  if (v->label == "main" && MyVar.key1_Hitted)
+    if (auto* dr1 = clip.clip("dr1"))
+      if (auto* dr2 = dr1->clip("dr2")) dr2->gotoAndPlay(3);
+  if (clip.currentFrame() != frame) return;  // the exit door may have ended the game
+  for (const HotspotInfo& h : hotspots()) {
+    if (h.view != v->label) continue;
+    if (!h.flag.empty() && MyVar.flag(std::string(h.flag))) continue;
+    auto* mc = clip.child("mc" + std::to_string(h.number));
+    if (!mc) {
+      stage().log("scene: no hotspot mc" + std::to_string(h.number) + " in " + std::string(v->label));
+      continue;
+    }
+    mc->buttonMode = true;
+    std::string key = "mc" + std::to_string(h.number) + "_fun";
+    std::string target(h.target);
+    // The hotspot is created afresh with each visit, so this handler dies with the view.
+    mc->on(EventType::Tap, key, [this, mc, key, target](Event&) {
+      mc->off(EventType::Tap, key);
+      showView(target);
+    });
+  }
+  prefetchAround(std::string(v->label));
+}
+
+void SceneController::prefetchAround(const std::string& label) {
+  // The views the player can reach from here are rasterized ahead, so entering them never waits.
+  auto pre = [&](std::string_view l) {
+    if (const ViewInfo* v = viewByLabel(l)) stage().prefetch(clip, v->frame);
+  };
+  pre(rightOf(label));
+  pre(leftOf(label));
+  if (const ViewInfo* v = viewByLabel(label); v && !v->back.empty()) pre(v->back);
+  for (const HotspotInfo& h : hotspots())
+    if (h.view == label) pre(h.target);
+}
+
+bool SceneController::showView(const std::string& label) {
+  const ViewInfo* v = viewByLabel(label);
+  if (!v) return false;
+  clip.gotoAndStop(v->frame);
+  return true;
+}
+
+void SceneController::SwipeAndTap() {
+  fingerX = fingerY = touchMoveID = 0;
+  stage().on(EventType::TouchBegin, &clip, "onTouchBegin", [this](Event& e) { onTouchBegin(e); });
+  stage().on(EventType::TouchEnd, &clip, "onTouchEnd", [this](Event& e) { onTouchEnd(e); });
+}
+
+void SceneController::remov() {
+  fingerX = fingerY = touchMoveID = 0;
+  stage().off(EventType::TouchBegin, &clip, "onTouchBegin");
+  stage().off(EventType::TouchEnd, &clip, "onTouchEnd");
+}
+
+void SceneController::onTouchBegin(const Event& e) {
+  fingerX = int(e.stageX);
+  fingerY = int(e.stageY);
+  touchMoveID = e.touchId;
+}
+
+void SceneController::onTouchEnd(const Event& e) {
+  ShellController* s = shell();
+  if ((s && s->Pause) || swipe) return;
+  // Window pixels: the thresholds do not grow with the window.
+  double x = e.stageX, y = e.stageY, x0 = fingerX, y0 = fingerY;
+  auto visible = [&](const char* n) {
+    auto* o = clip.child(n);
+    return o && o->visible;
+  };
+  std::string here = view();
+  if (x < x0 - 150 && y > y0 - 100 && y < y0 + 100) {
+    if (visible("rightbtn") && !MyVar.IsClick) {
+      remov();
+      if (auto r = rightOf(here); !r.empty()) showView(std::string(r));
+    }
+  } else if (x > x0 + 150 && y > y0 - 100 && y < y0 + 100) {
+    if (visible("leftbtn") && !MyVar.IsClick) {
+      remov();
+      if (auto l = leftOf(here); !l.empty()) showView(std::string(l));
+    }
+  } else if (y < y0 - 150 && x > x0 - 100 && x < x0 + 100) {
+    if (visible("downbtn") && !MyVar.IsClick) {
+      remov();
+      backMove();
+    }
+  }
+}
+
+void SceneController::rightbtnFun() {
+  playSound("Arrowsnd");
+  if (auto* a = clip.child("rightbtn")) a->off(EventType::Tap, "rightbtnFun");
+  if (auto r = rightOf(view()); !r.empty()) showView(std::string(r));
+}
+
+void SceneController::leftbtnFun() {
+  playSound("Arrowsnd");
+  if (auto* a = clip.child("leftbtn")) a->off(EventType::Tap, "leftbtnFun");
+  if (auto l = leftOf(view()); !l.empty()) showView(std::string(l));
+}
+
+void SceneController::downbtnFun() {
+  playSound("Arrowsnd");
+  if (auto* a = clip.child("downbtn")) a->off(EventType::Tap, "downbtnFun");
+  backMove();
+}
+
+void SceneController::backMove() {
+  const ViewInfo* v = viewByLabel(view());
+  if (!v || v->back.empty()) return;
+  showView(std::string(v->back));
+}
+
+std::vector<std::string> SceneController::carriedNames() const {
+  std::vector<std::string> out;
+  for (size_t i = 1; i < andInvArray.size(); ++i)
+    if (andInvArray[i]) out.push_back(andInvArray[i]->name);
+  return out;
+}
+
+std::string SceneController::clockText() const {
+  auto* t = dynamic_cast<const TextField*>(clip.child("times"));
+  return t ? t->text : std::string();
+}
+
+void SceneController::gtimefun() {
+  ShellController* s = shell();
+  if (s && s->Pause) return;
+  ++MyVar.gcount;
+  sec = MyVar.gcount % 60;
+  ssec = (sec < 10 ? "0" : "") + std::to_string(sec);
+  min = MyVar.gcount / 60;
+  smin = (min < 10 ? "0" : "") + std::to_string(min);
+  if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = smin + ":" + ssec;
+}
+
+void SceneController::pauseit() {
+  ShellController* s = shell();
+  if (!s) return;
+  auto* panel = clip.child("pausemc");
+  if (!s->Pause) {
+    s->pauseSoundStop();
+    stage().stopTimer(gtime);
+    if (panel) panel->visible = true;
+    s->gameDisable = true;
+    s->Pause = true;
+  } else {
+    s->pauseSoundPlay();
+    s->gameDisable = false;
+    stage().startTimer(gtime);
+    if (panel) panel->visible = false;
+    s->Pause = false;
+  }
+}
+
+void SceneController::callCong() {
+  remov();
+  stage().killTimer(gtime);
+  gtime = 0;
+  if (ShellController* s = shell()) s->clip.gotoAndStop("cong");
+}
+
+}  // namespace kh

@@ -1,0 +1,83 @@
+#include "shell/app_root.h"
+
+#include "app/settings.h"
+#include "runtime/art.h"
+#include "runtime/http.h"
+#include "shell/services.h"
+
+namespace kh {
+
+void AppRootController::onFrame(int frame) {
+  if (frame != 1) return;
+  clip.stop();
+  // One unit of content is one window pixel, aligned top-left: the layout below does the rest.
+  stage().on(EventType::Resize, &clip, "resizeBg", [this](Event&) { scaleSetting(); });
+  scaleSetting();
+  // The probe: one GET per run; only whether it completes matters.
+  urlPath = services().settings ? services().settings->gameServer + "/amfphp/gateway.php" : std::string();
+  netStatus = 0;
+  checkNetStatus();
+  if (services().http && !urlPath.empty())
+    nloader = services().http->get(
+        urlPath, [this](const HttpResponse&) { checkConnection(); },
+        [this](const std::string& why) { failureConnection(why); });
+  wthrw = false;
+  sndVar = false;
+}
+
+void AppRootController::scaleSetting() {
+  double W = stage().width(), H = stage().height();
+  DisplayObject* game1 = clip.child("game1");
+  DisplayObject* gameAll = clip.child("gameAll");
+  double w0 = 1280, h0 = 720;
+  if (game1) {
+    // The unscaled size of the reference rectangle is the design size.
+    double sx = game1->scaleX, sy = game1->scaleY;
+    game1->scaleX = game1->scaleY = 1;
+    Rect r = game1->bounds(clip.parent() ? clip.parent() : nullptr);
+    Rect own = game1->bounds(game1);
+    (void)r;
+    if (!own.empty()) {
+      w0 = own.w;
+      h0 = own.h;
+    }
+    game1->scaleX = sx;
+    game1->scaleY = sy;
+    game1->scaleX = W / w0;
+    game1->scaleY = H / h0;
+  }
+  if (gameAll) {
+    gameAll->y = 0;
+    gameAll->scaleX = W / w0;
+    gameAll->scaleY = H / h0;
+  }
+}
+
+void AppRootController::checkNetStatus() { listening_ = true; }
+
+void AppRootController::remNetStatus() { listening_ = false; }
+
+void AppRootController::checkConnection() {
+  if (!listening_ || netStatus != 0) return;
+  netStatus = 1;
+  stage().log("success");
+  ratingGameFun();
+}
+
+void AppRootController::ratingGameFun() { ratingReady_ = true; }
+
+void AppRootController::RatingPopup() {}
+
+void AppRootController::showRatingsPageNow() {
+  if (ratingReady_ && services().openUrl && services().settings) services().openUrl(services().settings->ratingPage);
+}
+
+void AppRootController::failureConnection(const std::string& reason) {
+  if (!listening_ || netStatus != 0) return;
+  netStatus = 2;
+  stage().log("failure");
+  stage().log("probe " + urlPath + ": " + reason);
+  remNetStatus();
+}
+
+}  // namespace kh

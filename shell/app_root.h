@@ -1,0 +1,37 @@
+#pragma once
+// The application root: lays the shell out over the window, follows resizes, and asks once per
+// run whether the game's server can be reached.
+#include <cstdint>
+#include <string>
+
+#include "runtime/display.h"
+
+namespace kh {
+
+class AppRootController : public Controller {
+ public:
+  explicit AppRootController(Clip& c) : Controller(c) {}
+  void onFrame(int frame) override;
+
+  void scaleSetting();
+  void checkNetStatus();
+  void remNetStatus();
+  void checkConnection();
+  void failureConnection(const std::string& reason);
+  void ratingGameFun();
+  void RatingPopup();
+  void showRatingsPageNow();
+
+  // Shared with the shell and the scene.
+  double netStatus = 0;  // 0 not known yet, 1 reachable, 2 unreachable
+  bool wthrw = false;
+  bool sndVar = false;
+  std::string urlPath;
+
+ private:
+  std::uint64_t nloader = 0;
+  bool listening_ = false;
+  bool ratingReady_ = false;
+};
+
+}  // namespace kh

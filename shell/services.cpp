@@ -1,0 +1,10 @@
+#include "shell/services.h"
+
+namespace kh {
+
+Services& services() {
+  static Services s;
+  return s;
+}
+
+}  // namespace kh

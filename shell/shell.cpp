@@ -1,0 +1,141 @@
+#include "shell/shell.h"
+
+#include "app/settings.h"
+#include "runtime/sound.h"
+#include "shell/app_root.h"
+#include "shell/services.h"
+#include "state/my_var.h"
+
+namespace kh {
+
+AppRootController* ShellController::root() const {
+  return clip.parent() ? clip.parent()->controllerAs<AppRootController>() : nullptr;
+}
+
+void ShellController::button(const std::string& name, EventType type, const std::string& key,
+                             void (ShellController::*fn)()) {
+  DisplayObject* b = clip.child(name);
+  if (!b) {
+    stage().log("shell: no button " + name + " on " + screen());
+    return;
+  }
+  b->buttonMode = true;
+  b->on(type, key, [this, fn](Event&) { (this->*fn)(); });
+}
+
+void ShellController::onFrame(int frame) {
+  switch (frame) {
+    case 1: {
+      if (auto* e = clip.child("exitBg")) e->visible = false;
+      sound = true;
+      Pause = false;
+      soundVolume = 0.5;
+      startMusic();
+      backButOpt = 0;
+      scm = -1;
+      svol = 0.5;
+      gameDisable = false;
+      if (auto* panel = clip.clip("soundMc")) {
+        panel->visible = false;
+        if (auto* cls = panel->child("cls")) {
+          cls->buttonMode = true;
+          cls->on(EventType::Tap, "soundClsFun", [this](Event&) { soundClsFun(); });
+        }
+      }
+      if (services().keepAwake) services().keepAwake(true);
+      // Frame 1 is no screen: the timeline plays on into the title screen.
+      clip.play();
+      break;
+    }
+    case 2:
+      clip.stop();
+      walkLoaded = false;
+      button("playbtn", EventType::Tap, "playbtnfn", &ShellController::playbtnfn);
+      button("wmc", EventType::Tap, "wmcfun", &ShellController::wmcfun);
+      button("insbtn", EventType::Tap, "insbtnfn", &ShellController::insbtnfn);
+      break;
+    case 6:
+      clip.stop();
+      button("backBut", EventType::Tap, "backFun", &ShellController::backFun);
+      break;
+    case 10:
+      clip.stop();
+      button("skipbtn", EventType::Tap, "skipFunc", &ShellController::skipFunc);
+      break;
+    case 15:
+      clip.stop();
+      break;
+    case 20:
+      clip.stop();
+      button("QuitBtn", EventType::Click, "QuitFunc", &ShellController::QuitFunc);
+      button("wmc", EventType::Tap, "wmcfun", &ShellController::wmcfun);
+      button("logoMc", EventType::Tap, "logoFunc", &ShellController::logoFunc);
+      button("plyAgain", EventType::Tap, "againFunc", &ShellController::againFunc);
+      break;
+    default:
+      break;
+  }
+}
+
+void ShellController::playbtnfn() { clip.gotoAndStop("how"); }
+void ShellController::insbtnfn() { clip.gotoAndStop("ins"); }
+void ShellController::backFun() { clip.gotoAndStop("start"); }
+void ShellController::skipFunc() { clip.gotoAndStop("game"); }
+
+void ShellController::logoFunc() {
+  if (services().openUrl && services().settings) services().openUrl(services().settings->logoLinkUrl);
+}
+
+void ShellController::againFunc() {
+  reset();
+  clip.gotoAndStop("start");
+}
+
+void ShellController::wmcfun() {
+  AppRootController* r = root();
+  if (r && r->netStatus == 1) r->showRatingsPageNow();
+}
+
+void ShellController::QuitFunc() {}
+
+void ShellController::reset() {
+  MyVar.IsClick = false;
+  MyVar.gcount = 0;
+  MyVar.resetch();
+}
+
+void ShellController::playSound(const std::string& soundId) {
+  Sound* s = services().sound;
+  if (!s) return;
+  scm = s->playEffect(soundId, svol);
+}
+
+void ShellController::startMusic() {
+  if (Sound* s = services().sound) {
+    s->playMusic("bg", 2147483647LL, soundVolume);
+    sc = 0;
+  }
+}
+
+void ShellController::pauseSoundStop() {
+  if (sound && sc >= 0)
+    if (Sound* s = services().sound) s->stopAll();
+}
+
+void ShellController::pauseSoundPlay() {
+  if (sound) startMusic();
+}
+
+void ShellController::muteFun() {
+  gameDisable = true;
+  Pause = true;
+  if (auto* p = clip.child("soundMc")) p->visible = true;
+}
+
+void ShellController::soundClsFun() {
+  gameDisable = false;
+  Pause = false;
+  if (auto* p = clip.child("soundMc")) p->visible = false;
+}
+
+}  // namespace kh

@@ -1,0 +1,51 @@
+#pragma once
+// The shell clip gameAll: the screens around the game, sound, and the flags every screen shares.
+#include <string>
+
+#include "runtime/display.h"
+
+namespace kh {
+
+class AppRootController;
+
+class ShellController : public Controller {
+ public:
+  explicit ShellController(Clip& c) : Controller(c) {}
+  void onFrame(int frame) override;
+
+  // Screen buttons.
+  void playbtnfn();
+  void insbtnfn();
+  void backFun();
+  void skipFunc();
+  void logoFunc();
+  void againFunc();
+  void wmcfun();
+  void QuitFunc();
+
+  void reset();
+  void playSound(const std::string& soundId);
+  void startMusic();
+  void pauseSoundStop();
+  void pauseSoundPlay();
+  void muteFun();
+  void soundClsFun();
+
+  AppRootController* root() const;
+  std::string screen() const { return clip.currentLabel(); }
+
+  bool sound = true;
+  bool Pause = false;
+  bool gameDisable = false;
+  double soundVolume = 0.5;
+  double svol = 0.5;
+  double backButOpt = 0;
+  bool walkLoaded = false;
+  int sc = -1;   // the music's playback (the mixer keeps one music stream)
+  int scm = -1;  // the latest effect's playback
+
+ private:
+  void button(const std::string& name, EventType type, const std::string& key, void (ShellController::*fn)());
+};
+
+}  // namespace kh
