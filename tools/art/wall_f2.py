@@ -100,6 +100,9 @@ DEFS = """
 <radialGradient id="gShadowE" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#000" stop-opacity="0.5"/><stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>
 <radialGradient id="gGloss" cx="0.4" cy="0.25" r="0.6"><stop offset="0" stop-color="#fff" stop-opacity="0.75"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient>
 <radialGradient id="gMirror" cx="0.35" cy="0.3" r="0.8"><stop offset="0" stop-color="#d9ecea"/><stop offset="0.6" stop-color="#8fb3b2"/><stop offset="1" stop-color="#4f7473"/></radialGradient>
+<filter id="fShadow" x="-30%" y="-30%" width="160%" height="160%"><feColorMatrix type="matrix" values="0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 1 0"/><feGaussianBlur stdDeviation="6"/></filter>
+<filter id="fShadowL" x="-30%" y="-30%" width="160%" height="160%"><feColorMatrix type="matrix" values="0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 1 0"/><feGaussianBlur stdDeviation="12"/></filter>
+<filter id="fShadowS" x="-30%" y="-30%" width="160%" height="160%"><feColorMatrix type="matrix" values="0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 1 0"/><feGaussianBlur stdDeviation="2.5"/></filter>
 <filter id="fBlur" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="5"/></filter>
 <filter id="fBlurS" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="2"/></filter>
 <filter id="fBlurL" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="12"/></filter>
@@ -168,8 +171,15 @@ def shadow(x, y, rx, ry, op=0.55):
 
 def dropshadow(inner, dx=10, dy=12, op=0.4, blur="fBlur"):
     """A blurred dark copy of a shape, offset to the lower right."""
-    return (f'<g transform="translate({dx} {dy})" opacity="{op}" filter="url(#{blur})">'
-            f'<g fill="#000" stroke="none">{inner}</g></g>')
+    f = {"fBlur": "fShadow", "fBlurL": "fShadowL", "fBlurS": "fShadowS"}[blur]
+    return f'<g transform="translate({dx} {dy})" opacity="{op}"><g filter="url(#{f})">{inner}</g></g>'
+
+
+def grain_poly(doc, pts, x, y, w, h, seed, **kw):
+    """Grain lines clipped to a polygon."""
+    cid = doc.uid("clip")
+    return (f'<clipPath id="{cid}">{poly(pts, "#000")}</clipPath><g clip-path="url(#{cid})">'
+            + grain(doc, x, y, w, h, seed, **kw) + '</g>')
 
 
 def grain(doc, x, y, w, h, seed, col="#4e301d", n=9, op=0.22, vertical=False):
@@ -557,7 +567,7 @@ def jbox_back(doc):
 def jbox_lid_outer(doc, accent=True):
     o = [poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodTop)")]
     o.append(poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodD)", 'opacity="0.55"'))
-    o.append(grain(doc, 358, JB_HINGE, 564, 122, 61, col="#2b1a0e", n=8, op=0.3))
+    o.append(grain_poly(doc, [(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], 358, JB_HINGE, 564, 122, 61, col="#2b1a0e", n=8, op=0.3))
     # inlaid plum panel with a mother-of-pearl butterfly
     o.append(poly([(440, 266), (840, 266), (860, 356), (420, 356)], "url(#gPlum)"))
     o.append(poly([(440, 266), (840, 266), (860, 356), (420, 356)], "none", f'stroke="{BRASS[1]}" stroke-width="3"'))
@@ -660,7 +670,7 @@ def tool_lid_outer(doc, accent=True):
     o = [poly([(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], "url(#gWoodTop)")]
     for i in range(4):
         ya = TB_HINGE + i * 33
-        o.append(grain(doc, 290, ya, 700, 33, 80 + i, n=3, op=0.22))
+        o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], 290, ya, 700, 33, 80 + i, n=3, op=0.22))
         o.append(L(336 - i * 11.5, ya + 33, 944 + i * 11.5, ya + 33, "#4e301d", 1.5, 'opacity="0.5"'))
     # brass strap over the lid
     o.append(poly([(600, TB_HINGE - 4), (680, TB_HINGE - 4), (684, 322), (596, 322)], "url(#gBrass)"))
@@ -691,7 +701,7 @@ def tool_lid_inner(doc):
     o = [poly([(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], "url(#gInnerWood)")]
     for i in range(5):
         ya = TB_HINGE + 10 + i * 36
-        o.append(grain(doc, 300, ya, 680, 36, 90 + i, n=3, op=0.25))
+        o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], 300, ya, 680, 36, 90 + i, n=3, op=0.25))
     o.append(poly([(370, 214), (910, 214), (948, 352), (332, 352)], "none", 'stroke="#4e301d" stroke-width="6" opacity="0.6"'))
     # a paper label glued inside the lid
     o.append(poly([(560, 250), (720, 250), (728, 320), (552, 320)], CREAM[1], 'opacity="0.8"'))
@@ -776,7 +786,7 @@ def calendar(doc):
 # the tall cabinet with the colour lock (native: f32). Door 360..920 x 90..560, hinge at x 360.
 
 CAB_DOOR = (360, 90, 560, 470)
-CELLS = [(475, 330), (585, 330), (695, 330), (805, 330)]
+CELLS = [(467, 330), (582, 330), (697, 330), (812, 330)]
 CELL_TARGET = [3, 5, 1, 4]   # green, purple, orange, blue
 
 
@@ -826,18 +836,18 @@ def cab_back(doc):
     return "".join(o)
 
 
-def cell_art(i, r=44):
+def cell_art(i, r=38):
     """A colour window drawn at (0, 0): brass bezel and colour glass."""
     return C(0, 0, r, f"url(#gCell{i})")
 
 
-def cell_bezel(r=44):
-    return (C(4, 6, r + 12, "#000", 'opacity="0.35" filter="url(#fBlurS)"') + C(0, 0, r + 12, "url(#gBrassR)") +
-            C(0, 0, r + 12, "none", f'stroke="{ACCENT}" stroke-width="3" opacity="0.85"') +
+def cell_bezel(r=38):
+    return (C(4, 6, r + 10, "#000", 'opacity="0.35" filter="url(#fBlurS)"') + C(0, 0, r + 10, "url(#gBrassR)") +
+            C(0, 0, r + 10, "none", f'stroke="{ACCENT}" stroke-width="3" opacity="0.85"') +
             C(0, 0, r + 3, "#7d6024"))
 
 
-def cell_gloss(r=44):
+def cell_gloss(r=38):
     return (E(-r * 0.25, -r * 0.4, r * 0.55, r * 0.32, "url(#gGloss)") +
             C(0, 0, r, "none", 'stroke="#000" stroke-width="3" opacity="0.25"'))
 
@@ -856,7 +866,7 @@ def cab_leaf_outer(doc, colours=None):
     o.append(R(x + 66, 268, w - 132, 6, "#fff", 3, 'opacity="0.2"'))
     for i, (cx, cy) in enumerate(CELLS):
         o.append(f'<g transform="translate({cx} {cy})">{cell_bezel()}'
-                 + (cell_art(colours[i]) + cell_gloss() if colours else C(0, 0, 44, "#1f1418")) + '</g>')
+                 + (cell_art(colours[i]) + cell_gloss() if colours else C(0, 0, 38, "#1f1418")) + '</g>')
     # carved rosettes above and below
     for cy in (170, 480):
         o.append(C(640, cy, 30, "url(#gWoodD)") + C(640, cy, 22, "url(#gWoodL)") + C(640, cy, 8, "url(#gBrassR)"))
@@ -1069,7 +1079,7 @@ def door_leaf(tl, sym, n, r1, r2, kmax, axis, hinge, arts, outer_art_at=None):
             shade = []
             for fr in range(s0, s1 + 1):
                 c = prof[fr]
-                shade.append({"frame": fr, prop: round(c, 3), "alpha": round(0.55 * (1 - abs(c)) + (0.12 if c < 0 else 0), 3)})
+                shade.append({"frame": fr, prop: round(c, 3), "alpha": round(0.5 * (1 - abs(c)) + (0.05 if c < 0 else 0), 3)})
             if any(k["alpha"] > 0.001 for k in shade):
                 tl.child(sym, art=arts["shade"], origin=list(hinge), x=hinge[0], y=hinge[1], frames=[s0, s1], keys=shade)
 
@@ -1128,10 +1138,10 @@ def main():
         tl.child(f"Hot{k}", art=f"f2.svg#hot{k}")
     # mirrors
     mirrors = [
-        ("Mirrorbox1_Door", "box1", 8, 16, 0.42, "x", to_world(CUP, CUP_DOOR[0], 362), CUP, (455, 440, 1.9)),
-        ("Mirrorwood3_Door", "wood3", 9, 18, 0.75, "y", to_world(TOOL, 640, TB_HINGE), TOOL, (640, 268, 1.3)),
+        ("Mirrorbox1_Door", "box1", 8, 16, 0.42, "x", to_world(CUP, CUP_DOOR[0], 362), CUP, (455, 430, 2.3)),
+        ("Mirrorwood3_Door", "wood3", 9, 18, 0.75, "y", to_world(TOOL, 640, TB_HINGE), TOOL, (640, 262, 1.5)),
         ("Mirroricon3_Door", "icon3", 9, 17, 0.45, "x", to_world(SAFE, SAFE_DOOR[0], 300), SAFE, (640, 330, 1.7)),
-        ("Mirrorbtrfly2_Door", "btrfly2", 8, 16, 0.8, "y", to_world(JBOX, 640, JB_HINGE), JBOX, (640, 318, 1.25)),
+        ("Mirrorbtrfly2_Door", "btrfly2", 8, 16, 0.8, "y", to_world(JBOX, 640, JB_HINGE), JBOX, (640, 318, 1.4)),
     ]
     for sym, item, op, cl, kmax, axis, hinge, p, (ix, iy, isc) in mirrors:
         tl.symbol(sym, cl, {"open": op, "close": cl}, [1, op, cl])
@@ -1143,7 +1153,7 @@ def main():
     # the colour lock as seen from the wall
     tl.symbol("ColourLockCopy", 11, {"open": 6, "close": 11}, [1, 6, 11])
     tl.child("ColourLockCopy", art="f2.svg#m_cl_back")
-    wx, wy = to_world(CAB, 640, 390)
+    wx, wy = to_world(CAB, 640, 377)
     tl.child("ColourLockCopy", name="piece3", art="items.svg#piece3", x=round(wx, 2), y=round(wy, 2), scale=round(2.0 * CAB[0], 4))
     hinge = to_world(CAB, CAB_DOOR[0], 325)
     door_leaf(tl, "ColourLockCopy", 11, 6, 11, 0.4, "x", (round(hinge[0], 3), round(hinge[1], 3)),
@@ -1189,7 +1199,7 @@ def main():
     fr = VIEW["f11"]
     tl.lines.append("# ---- \"f11\": the low cupboard\n")
     tl.child("Scene", art="f11.svg#f11_bg", frames=[fr, fr], z=0)
-    door_clip(tl, "DoorBox1", "box1", "Door2", 7, 13, 0.42, "x", (CUP_DOOR[0], 362), "f11.svg", (455, 440, 1.9))
+    door_clip(tl, "DoorBox1", "box1", "Door2", 7, 13, 0.42, "x", (CUP_DOOR[0], 362), "f11.svg", (455, 430, 2.3))
     tl.child("Scene", name="DoorBox1", symbol="DoorBox1", frames=[fr, fr], z=0)
 
     # ---------------- "f14": the tool box, wood 3 inside
@@ -1205,7 +1215,7 @@ def main():
     fr = VIEW["f14"]
     tl.lines.append("# ---- \"f14\": the tool box\n")
     tl.child("Scene", art="f14.svg#f14_bg", frames=[fr, fr], z=0)
-    door_clip(tl, "DoorWood3", "wood3", "Door4", 7, 13, 0.75, "y", (640, TB_HINGE), "f14.svg", (640, 268, 1.3))
+    door_clip(tl, "DoorWood3", "wood3", "Door4", 7, 13, 0.75, "y", (640, TB_HINGE), "f14.svg", (640, 262, 1.5))
     tl.child("Scene", name="DoorWood3", symbol="DoorWood3", frames=[fr, fr], z=0)
 
     # ---------------- "f19": the calendar (the number clue)
@@ -1263,7 +1273,7 @@ def main():
     fr = VIEW["f27"]
     tl.lines.append("# ---- \"f27\": the jewellery box\n")
     tl.child("Scene", art="f27.svg#f27_bg", frames=[fr, fr], z=0)
-    door_clip(tl, "DoorBtrfly2", "btrfly2", "btrfyDoor2", 5, 10, 0.8, "y", (640, JB_HINGE), "f27.svg", (640, 318, 1.25))
+    door_clip(tl, "DoorBtrfly2", "btrfly2", "btrfyDoor2", 5, 10, 0.8, "y", (640, JB_HINGE), "f27.svg", (640, 318, 1.4))
     tl.child("Scene", name="DoorBtrfly2", symbol="DoorBtrfly2", frames=[fr, fr], z=0)
 
     # ---------------- "f32": the cabinet with the colour lock, piece 3 inside
@@ -1287,7 +1297,7 @@ def main():
     tl.child("Scene", art="f32.svg#f32_bg", frames=[fr, fr], z=0)
     tl.symbol("ColourLock", 11, {"open": 6, "close": 11}, [1, 6, 11])
     tl.child("ColourLock", art="f32.svg#cl_back")
-    tl.child("ColourLock", name="piece3", art="items.svg#piece3", x=640, y=390, scale=2.0)
+    tl.child("ColourLock", name="piece3", art="items.svg#piece3", x=640, y=377, scale=2.0)
     door_leaf(tl, "ColourLock", 11, 6, 11, 0.4, "x", (CAB_DOOR[0], 325),
               {"outer": "f32.svg#cl_outer", "inner": "f32.svg#cl_inner", "shade": "f32.svg#cl_shade"},
               outer_art_at=lambda f: "f32.svg#cl_outer" if f == 1 else "f32.svg#cl_outer_solved")
@@ -1318,7 +1328,7 @@ def main():
 
 
 # where the green doll sits in "f6": x, y, scale
-DOLL3 = (640, 318, 1.7)
+DOLL3 = (640, 306, 1.7)
 
 
 def door_clip(tl, sym, item, handle, r1, r2, kmax, axis, hinge, svg, itempos):
