@@ -717,6 +717,8 @@ def table_cloth(d):
     d.raw_def("linenweave", '<pattern id="linenweave" width="6" height="6" patternUnits="userSpaceOnUse">'
               '<path d="M0 3H6" stroke="#a8916a" stroke-opacity="0.12"/><path d="M3 0V6" stroke="#fff" stroke-opacity="0.2"/></pattern>')
     out.append(rect(110, 30, 1060, 600, "url(#linenweave)", 18))
+    out.append(g(cloth_folds(d), None, ' clip-path="url(#clothclip)"'))
+    d.raw_def("clothclip", '<clipPath id="clothclip"><rect x="110" y="30" width="1060" height="600" rx="18"/></clipPath>')
     out.append(rect(140, 60, 1000, 540, "none", 10, f' stroke="{PLUM[0]}" stroke-width="3" stroke-opacity="0.55"'))
     out.append(rect(154, 74, 972, 512, "none", 8, f' stroke="{PLUM[0]}" stroke-width="1.5" stroke-dasharray="2 6" stroke-opacity="0.6"'))
     for cx, cy in ((170, 90), (170, 570), (1110, 570)):
@@ -726,6 +728,29 @@ def table_cloth(d):
     for k in range(36):
         out.append(ell(128 + k * 29.5, 630, 15, 8, "#fbf4e3"))
     out.append(rect(0, 0, 1280, 720, d.rad("lampl", [(0, "#fff3d0", 0.18), (1, "#000", 0.25)], 0.3, 0.2, 1.0)))
+    return "".join(out)
+
+
+def sconce(d, x, y):
+    """A small brass wall light (decoration of the back wall)."""
+    br = brass_grad(d)
+    return (ell(x, y + 20, 90, 110, d.rad("sconceglow", [(0, "#ffe0a0", 0.35), (1, "#ffe0a0", 0)])) +
+            ell(x + 4, y + 44, 16, 30, "#000", f' opacity="0.3" filter="{d.blur(4)}"') +
+            ell(x, y + 40, 14, 26, br) +
+            path(f"M{x},{y + 30} C{x - 30},{y + 20} {x - 30},{y - 10} {x},{y - 14}", "none", f' stroke="{BRASS[1]}" stroke-width="5"') +
+            rect(x - 6, y - 20, 12, 12, br, 3) +
+            path(f"M{x - 20},{y - 20} L{x + 20},{y - 20} L{x + 30},{y - 58} L{x - 30},{y - 58}Z".replace("L", "L"), "none") +
+            path(f"M{x - 30},{y - 22} L{x + 30},{y - 22} L{x + 18},{y - 62} L{x - 18},{y - 62}Z", d.lin("sconceshade", [(0, "#fff6dc"), (1, CREAM[1])], 0, 0, 1, 0)) +
+            rect(x - 31, y - 25, 62, 5, PLUM[0], 2))
+
+
+def cloth_folds(d):
+    out = []
+    for x0, w, op in ((300, 90, 0.05), (760, 140, 0.06), (980, 70, 0.05)):
+        out.append(path(f"M{x0},30 C{x0 + 60},220 {x0 - 40},420 {x0 + 30},630", "none",
+                        f' stroke="#fff" stroke-width="{w}" stroke-opacity="{op * 2}" filter="{d.blur(20)}"'))
+        out.append(path(f"M{x0 + w * 0.6},30 C{x0 + 60 + w * 0.6},220 {x0 - 40 + w * 0.6},420 {x0 + 30 + w * 0.6},630", "none",
+                        f' stroke="#7a6440" stroke-width="{w * 0.5}" stroke-opacity="{op}" filter="{d.blur(18)}"'))
     return "".join(out)
 
 
@@ -844,12 +869,29 @@ def b2_base(d):
     out = [rect(x + 12, y + 18, w, h, "#000", 12, f' opacity="0.45" filter="{d.blur(12)}"')]
     lac = d.lin("lacq", [(0, "#8d6689"), (0.4, PLUM[0]), (1, "#3a2440")], 0, 0, 1, 1)
     out.append(rect(x, y, w, h, lac, 12))
-    out.append(rect(x + 22, y + 22, w - 44, h - 44, d.lin("satin", [(0, "#d9c8a2"), (0.3, CREAM[0]), (1, "#fffaf0")], 0, 0, 1, 1), 6))
-    for k in range(1, 6):
-        out.append(path(f"M{x + 22},{y + 22 + k * 48} Q{x + w / 2},{y + 12 + k * 48} {x + w - 22},{y + 22 + k * 48}", "none",
-                        ' stroke="#bba779" stroke-opacity="0.35" stroke-width="2"'))
-    out.append(rect(x + 22, y + 22, w - 44, 16, "#000", 0, f' opacity="0.3" filter="{d.blur(5)}"'))
+    out.append(rect(x + 3, y + 3, w - 6, h - 6, "none", 10, f' stroke="{BRASS[1]}" stroke-width="2" stroke-opacity="0.8"'))
+    ix, iy, iw, ih = x + 22, y + 22, w - 44, h - 44
+    d.raw_def("b2inner", f'<clipPath id="b2inner"><rect x="{ix}" y="{iy}" width="{iw}" height="{ih}" rx="6"/></clipPath>')
+    sat = [rect(ix, iy, iw, ih, d.lin("satin", [(0, "#d9c8a2"), (0.35, CREAM[0]), (1, "#fffaf0")], 0, 0, 1, 1))]
+    step = 46
+    for k in range(-8, 14):
+        x0 = ix + k * step
+        sat.append(line(x0, iy, x0 + ih, iy + ih, "#bca977", 2, ' stroke-opacity="0.35"'))
+        sat.append(line(x0 + ih, iy, x0, iy + ih, "#bca977", 2, ' stroke-opacity="0.35"'))
+    for r in range(0, 8):
+        for c in range(-4, 12):
+            bx_ = ix + c * step + (r % 2) * step / 2
+            by_ = iy + r * step / 2
+            sat.append(ell(bx_, by_, 3.5, 3.5, "#cdb98a"))
+    sat.append(rect(ix, iy, iw, ih, d.rad("satinsheen", [(0, "#fff", 0.35), (1, "#fff", 0)], 0.35, 0.3, 0.6)))
+    # the inner walls: the back wall face lit, the sides in shade
+    sat.append(poly([(ix, iy), (ix + iw, iy), (ix + iw - 16, iy + 20), (ix + 16, iy + 20)], "#4a2f4c"))
+    sat.append(poly([(ix, iy), (ix + 16, iy + 20), (ix + 16, iy + ih), (ix, iy + ih)], "#3a2440", ' opacity="0.8"'))
+    sat.append(poly([(ix + iw, iy), (ix + iw - 16, iy + 20), (ix + iw - 16, iy + ih), (ix + iw, iy + ih)], "#5b3c5d", ' opacity="0.8"'))
+    sat.append(rect(ix + 16, iy + 20, iw - 32, 14, "#000", 0, f' opacity="0.25" filter="{d.blur(5)}"'))
+    out.append(g("".join(sat), None, ' clip-path="url(#b2inner)"'))
     cx, cy = x + w / 2, y + h / 2 + 10
+    out.append(ell(cx + 2, cy + 3, 96, 96, "#000", f' opacity="0.25" filter="{d.blur(5)}"'))
     out.append(ell(cx, cy, 92, 92, d.rad("nest", [(0, "#55385a"), (0.8, "#3e2842"), (1, "#2a1a2c")])))
     out.append(ell(cx, cy, 92, 92, "none", f' stroke="{BRASS[1]}" stroke-width="4"'))
     out.append(rect(x, y, w, 3, "#c89fc4", 0, ' opacity="0.5"'))
@@ -1017,7 +1059,7 @@ def build():
     d.add("mb_lid", mb_lid(d))
     d.add("mb_lidin", mb_lid_inside(d))
     d.add("mb_hit_closed", hit([(366, 130), (914, 130), (914, 350), (366, 350)]))
-    d.add("mb_hit_open", hit([(410, 30), (870, 30), (900, 300), (380, 300)]))
+    d.add("mb_hit_open", hit([(420, 30), (860, 30), (880, 146), (400, 146)]))
     d.write()
     fr = VIEW_FRAME["f28"]
     T.child(scene, art="f28.svg#f28_bg", frames=[fr, fr], z=0)
@@ -1103,7 +1145,7 @@ def build():
     d.add("kb_lid", keybox_lid(d))
     d.add("kb_lidin", keybox_lid_inside(d))
     kx, ky, kw, kh = KEYBOX
-    d.add("kb_hit_open", hit(box=(kx - 10, ky - 76, kw + 20, kh + 86)))
+    d.add("kb_hit_open", hit(box=(kx - 10, ky - 76, kw + 20, 78)))
     d.add("kb_hit_closed", hit(box=(kx - 10, ky - 10, kw + 20, kh + 20)))
     d.write()
     fr = VIEW_FRAME["f15"]
@@ -1193,6 +1235,7 @@ def build():
     # ===== f3: the back wall
     d = Doc("f3")
     parts = [room_bg(d, 540, 430)]
+    parts.append(sconce(d, 150, 150))
     parts.append(g(side_table(d, 1040) + books(d) + lamp(d), tr("table")))
     parts.append(g(window(d) + candle(d), tr("window")))
     parts.append(g(tapestry(d), tr("tapestry")))
@@ -1214,11 +1257,11 @@ def build():
     d.add("mb_lidin", mb_lid_inside(d), tr("mbox"))
     # hotspots
     hx = {}
-    tb = at("table", 200, 40), at("table", 1000, 1040)
+    tb = at("table", 120, 40), at("table", 1020, 1040)
     hx[23] = (tb[0][0], tb[0][1], tb[1][0] - tb[0][0], tb[1][1] - tb[0][1])
-    wa = at("window", 140, 0), at("window", 1140, 520)
+    wa = at("window", 70, 0), at("window", 1210, 560)
     hx[24] = (wa[0][0], wa[0][1], wa[1][0] - wa[0][0], wa[1][1] - wa[0][1])
-    ta = at("tapestry", 150, 0), at("tapestry", 1130, 570)
+    ta = at("tapestry", 150, 0), at("tapestry", 1100, 570)
     hx[25] = (ta[0][0], ta[0][1], ta[1][0] - ta[0][0], ta[1][1] - ta[0][1])
     mb = at("mbox", 340, 0), at("mbox", 960, 490)
     hx[26] = (mb[0][0], mb[0][1], mb[1][0] - mb[0][0], mb[1][1] - mb[0][1])
