@@ -451,8 +451,8 @@ def stool_lid(d):
             o.append(f'<circle cx="{fmt(x)}" cy="{y}" r="5" fill="{d.rg([(0, BRASS[0]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
     o.append(f'<path d="M360,212 Q640,192 920,212" fill="none" stroke="#c7a3c2" stroke-width="3" opacity="0.5"/>')
     o.append(f'<path d="M298,300 Q640,318 982,300 L982,342 Q640,356 298,342 Z" fill="{d.lg([(0, PLUM[0]), (1, "#3e2740")])}"/>')
-    for k in range(30):
-        x = 310 + k * 23.4
+    for k in range(29):
+        x = 312 + k * 23.4
         yy = 332 + 8 * math.sin(math.pi * (x - 298) / 684)
         o.append(f'<circle cx="{fmt(x)}" cy="{fmt(yy)}" r="3.4" fill="{BRASS[1]}"/>')
     o.append(brass_pull(d, 640, 310, 100, accent=True))
@@ -476,7 +476,7 @@ def stool_lid_open(d):
 
 # ---------------------------------------------------------------- the bookshelf (f17)
 
-BOX2_AT = (640, 392)
+BOX2_AT = (640, 401)
 BOX2_S = 1.7
 
 
@@ -623,8 +623,8 @@ def fly_outline(d, cx, cy, s, col):
         wings.append(f'M{p(m * 3, -6)} C{p(m * 14, -34)} {p(m * 46, -38)} {p(m * 42, -14)} C{p(m * 40, 0)} {p(m * 22, 4)} {p(m * 3, 0)} Z')
         wings.append(f'M{p(m * 3, 3)} C{p(m * 26, 4)} {p(m * 38, 22)} {p(m * 26, 32)} C{p(m * 16, 40)} {p(m * 6, 26)} {p(m * 3, 8)} Z')
     path = " ".join(wings)
-    dark = mix(col, "#000000", 0.35)
-    return (f'<path d="{path}" fill="{col}" opacity="0.22"/>'
+    dark = mix(col, "#000000", 0.45)
+    return (f'<path d="{path}" fill="{col}" opacity="0.32"/>'
             f'<path d="{path}" fill="none" stroke="{dark}" stroke-width="{fmt(2.2 * s / 1.5)}" stroke-dasharray="{fmt(7 * s / 1.5)} {fmt(5 * s / 1.5)}" stroke-linejoin="round"/>'
             f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy + 4 * s)}" rx="{fmt(3 * s)}" ry="{fmt(18 * s)}" fill="{dark}" opacity="0.5"/>'
             f'<path d="M{p(-1, -12)} Q{p(-6, -28)} {p(-12, -32)} M{p(1, -12)} Q{p(6, -28)} {p(12, -32)}" fill="none" stroke="{dark}" stroke-width="{fmt(1.5 * s / 1.5)}" opacity="0.6"/>'
@@ -948,7 +948,7 @@ def write_clips():
     H = STOOL_HINGE
     t.symbol("DoorWood2", 13, {"open": 7, "close": 13}, [1, 7, 13])
     t.child("DoorWood2", name="back", art="f13.svg#stool_inside")
-    t.child("DoorWood2", name="wood2", art="items.svg#wood2", x=640, y=292, scale=1.35)
+    t.child("DoorWood2", name="wood2", art="items.svg#wood2", x=640, y=292, scale=1.75)
     t.child("DoorWood2", name="lid", art="f13.svg#stool_lid", origin=[640, H], x=640, y=H, frames=[1, 4],
             keys=[{"frame": 1, "scaleY": 1.0}, {"frame": 4, "scaleY": 0.2}])
     t.child("DoorWood2", name="lidUp", art="f13.svg#stool_lid_open", origin=[640, H], x=640, y=H, frames=[4, 10],
@@ -1032,7 +1032,7 @@ def write_clips():
     t.symbol("Mirrorwood2_Door", 18, {"open": 9, "close": 18}, [1, 9, 18])
     t.child("Mirrorwood2_Door", name="back", art=ov + "m_stool_inside")
     wx, wy = tp("stool", 640, 292)
-    t.child("Mirrorwood2_Door", name="wood2", art="items.svg#wood2", x=wx, y=wy, scale=1.35 * s)
+    t.child("Mirrorwood2_Door", name="wood2", art="items.svg#wood2", x=wx, y=wy, scale=1.75 * s)
     t.child("Mirrorwood2_Door", name="lid", art=ov + "m_stool_lid", origin=[lx, ly], x=lx, y=ly, frames=[1, 5],
             keys=[{"frame": 1, "scaleY": 1.0}, {"frame": 5, "scaleY": 0.2}])
     t.child("Mirrorwood2_Door", name="lidUp", art=ov + "m_stool_lid_open", origin=[lx, ly], x=lx, y=ly, frames=[5, 14],
