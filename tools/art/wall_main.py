@@ -873,7 +873,7 @@ def main():
     bg.append(f'<g transform="{tr(*P["cup"])}">{cupboard_body(m)}</g>')
     bg.append(f'<g transform="{tr(*P["clock"])}">{clock(m)}</g>')
     bg.append(f'<g transform="{tr(*P["safe"])}">{safe_frame(m)}</g>')
-    bg.append(f'<g transform="{tr(*P["desk"])}">{desk(m)}{desk_leaf(m)}</g>')
+    bg.append(f'<g transform="{tr(*P["desk"])}">{desk(m)}</g>')
     bg.append(f'<g transform="{tr(*P["basket"])}">{basket(m)}</g>')
     # a small framed picture between the safe and the door, for a lived-in wall
     bg.append(shadow(m, '<rect x="820" y="170" width="90" height="110"/>', 4, 0.5, 5, 6))
@@ -902,26 +902,25 @@ def main():
     m.add("main_ribbon", ribbon(m, 0, 0, 0.45))
     # hotspots over the objects, generous
     hots = {
-        1: '<path d="M 190 380 L 320 380 L 320 480 L 190 480 Z"/>',
-        2: '<path d="M 372 250 L 506 250 L 506 450 L 372 450 Z"/>',
+        1: '<path d="M 40 362 L 350 362 L 350 540 L 40 540 Z"/>',
+        2: '<path d="M 366 270 L 510 270 L 510 556 L 366 556 Z"/>',
         3: '<path d="M 770 400 L 930 400 L 930 560 L 770 560 Z"/>',
         4: '<path d="M 370 120 L 502 120 L 502 266 L 370 266 Z"/>',
         5: '<path d="M 136 96 L 254 96 L 254 306 L 136 306 Z"/>',
         6: '<path d="M 962 106 L 1188 106 L 1188 300 L 962 300 Z"/>',
-        7: '<path d="M 1030 370 L 1170 370 L 1170 512 L 1030 512 Z"/>',
-        8: '<path d="M 640 226 m -100 0 h 200 v 80 h -200 Z"/>',
+        7: '<path d="M 934 330 L 1262 330 L 1262 556 L 934 556 Z"/>',
+        8: '<path d="M 544 212 L 736 212 L 736 318 L 544 318 Z"/>',
     }
     for n, shp in hots.items():
         m.add(f"hot{n}", shp.replace("/>", f' {HIT}/>'))
         C.sym(f"Hot{n}", 1)
         C.child(f"Hot{n}", art=f"main.svg#hot{n}")
-    m.write()
 
     add_scene("main", art="main.svg#main_bg")
 
     # the cupboard and the safe as seen from the overview
     cup = P["cup"]
-    ch = C.sym("MirrorgrnIcon_Door", 18, {"open": 9, "close": 18})
+    ch = C.sym("MirrorgrnIcon_Door", 18, {"open": 9, "close": 18}, [1, 9, 18])
     ch.append(dict(name="inside", art="main.svg#main_cupinside", z=0))
     ch.append(dict(name="icon1", art=item("icon1"), x=cup[0] + 55, y=cup[1] + 83, scale=0.4, z=1))
     for c in leaf_children("main.svg#main_cupleaf", "main.svg#main_cupback", "main.svg#main_cupshade",
@@ -929,7 +928,7 @@ def main():
         ch.append(c)
     ch[2]["name"] = "leaf"
     sf = P["safe"]
-    ch = C.sym("Mirroricons_Door", 18, {"open": 9, "close": 18})
+    ch = C.sym("Mirroricons_Door", 18, {"open": 9, "close": 18}, [1, 9, 18])
     ch.append(dict(name="inside", art="main.svg#main_safeinside", z=0))
     ch.append(dict(name="piece4", art=item("piece4"), x=sf[0] + 100, y=sf[1] + 96, scale=0.8, rotation=-8, z=1))
     for c in leaf_children("main.svg#main_safeface", "main.svg#main_safeback", "main.svg#main_safeshade",
@@ -938,6 +937,20 @@ def main():
     ch[2]["name"] = "leaf"
     add_scene("main", name="MirrorgrnIcon_Door", symbol="MirrorgrnIcon_Door")
     add_scene("main", name="Mirroricons_Door", symbol="Mirroricons_Door")
+
+    dk = P["desk"]
+    m.add("main_deskinside", desk_inside(m), tr(*dk))
+    m.add("main_deskleaf", desk_leaf(m), tr(*dk))
+    m.add("main_deskback", desk_leaf(m, back=True), tr(*dk))
+    m.add("main_deskshade", '<rect x="102" y="32" width="116" height="116" fill="#000"/>', tr(*dk))
+    ch = C.sym("LetterLockCopy", 13, {"open": 7, "close": 13}, [1, 7, 13])
+    ch.append(dict(name="inside", art="main.svg#main_deskinside", z=0))
+    ch.append(dict(name="piece5", art=item("piece5"), x=dk[0] + 160, y=dk[1] + 92, scale=0.8, rotation=5, z=1))
+    lc = leaf_children("main.svg#main_deskleaf", "main.svg#main_deskback", "main.svg#main_deskshade",
+                       (dk[0] + 102, dk[1] + 90), 13, 7, 13, 122)
+    lc[0]["name"] = "leaf"
+    ch.extend(lc)
+    add_scene("main", name="LetterLockCopy", symbol="LetterLockCopy")
 
     # the exit door and its picture
     lx, ly = P["leaf"]
@@ -952,7 +965,7 @@ def main():
     C.child("MainExitLeaf", art="main.svg#main_boardsurf")
     C.child("MainExitLeaf", art="main.svg#main_keyplate")
     C.child("MainExitLeaf", name="key1", art=item("key1"), origin=KEY_TIP, x=bcx, y=bcy - 1, scale=0.45, rotation=215)
-    ch = C.sym("ExitPicture", 31)
+    ch = C.sym("ExitPicture", 31, None, [1, 2, 31])
     ch.append(dict(name="daylight", art="main.svg#main_daylight", frames=[3, 31], z=0))
     ch.append(dict(art="main.svg#main_leaf", frames=[1, 2], z=1))
     ch.append(dict(art="main.svg#main_board", frames=[1, 2], z=1))
@@ -1001,6 +1014,8 @@ def main():
     add_scene("main", name="SeenIcon4", symbol="SeenIcon4", x=cx_ + 45, y=cy_ + 165)
     for n in range(1, 9):
         add_scene("main", name=f"mc{n}", symbol=f"Hot{n}")
+
+    m.write()
 
     # ---------------- "f4": the sofa cushion with the red doll
     S4 = 3.6
@@ -1053,7 +1068,7 @@ def main():
     d.add("f16_hitopen", f'<rect x="-62" y="14" width="78" height="108" {HIT}/>', T)
     d.write()
     add_scene("f16", art="f16.svg#f16_bg")
-    ch = C.sym("DoorIcon1", 13, {"open": 7, "close": 13})
+    ch = C.sym("DoorIcon1", 13, {"open": 7, "close": 13}, [1, 7, 13])
     ch.append(dict(name="inside", art="f16.svg#f16_inside", z=0))
     ch.append(dict(name="icon1", art=item("icon1"), x=o16[0] + 55 * S16, y=o16[1] + 81 * S16, scale=0.4 * S16, z=1))
     for c in leaf_children("f16.svg#f16_leaf", "f16.svg#f16_back", "f16.svg#f16_shade",
@@ -1100,7 +1115,7 @@ def main():
         C.sym(f"Hole{n}", 1)
         for li, letter in enumerate("ABCDE"):
             sym = f"HoleIcon{letter}{n}"
-            C.sym(sym, 10, {"end": 10})
+            C.sym(sym, 10, {"end": 10}, [1, 10])
             C.child(sym, name="icon", art=item(f"icon{li + 1}"), frames=[2, 10], keys=[
                 {"frame": 2, "scale": ICON_S * 1.35, "alpha": 0.0, "y": -10.0},
                 {"frame": 7, "scale": ICON_S * 1.05, "alpha": 1.0, "y": 0.0},
@@ -1115,7 +1130,7 @@ def main():
     C.child("MainSafeLeaf", art="f25.svg#f25_face")
     for n in range(1, 6):
         C.child("MainSafeLeaf", art=item(f"icon{order[n - 1]}"), x=holes[n - 1][0], y=holes[n - 1][1], scale=ICON_S)
-    ch = C.sym("DoorPiece4", 11, {"open": 6, "close": 11})
+    ch = C.sym("DoorPiece4", 11, {"open": 6, "close": 11}, [1, 6, 11])
     ch.append(dict(name="inside", art="f25.svg#f25_inside", z=0))
     ch.append(dict(name="piece4", art=item("piece4"), x=640, y=o25[1] + 98 * S25, scale=2.6, rotation=-6, z=1))
     hinge = (o25[0] + 14 * S25, o25[1] + 85 * S25)
@@ -1124,7 +1139,7 @@ def main():
     ch.extend(lc)
     ch.append(dict(name="piece4close", art="f25.svg#f25_hitopen", frames=[6, 6], z=3))
     ch.append(dict(name="piece4open", art="f25.svg#f25_hitclosed", frames=[11, 11], z=3))
-    C.sym("BtnDoor", 2)
+    C.sym("BtnDoor", 2, None, [1, 2])
     C.child("BtnDoor", name="face", art="f25.svg#f25_face", frames=[1, 1])
     C.child("BtnDoor", name="btn1", symbol="BtnRow", frames=[1, 1])
     C.child("BtnDoor", name="DoorPiece4", symbol="DoorPiece4", frames=[2, 2])
@@ -1144,7 +1159,7 @@ def main():
     d.add("f34_hitopen", f'<rect x="40" y="28" width="66" height="124" {HIT}/>', T)
     d.write()
     add_scene("f34", art="f34.svg#f34_bg")
-    ch = C.sym("LetterLock", 13, {"open": 7, "close": 13})
+    ch = C.sym("LetterLock", 13, {"open": 7, "close": 13}, [1, 7, 13])
     ch.append(dict(name="inside", art="f34.svg#f34_inside", z=0))
     ch.append(dict(name="piece5", art=item("piece5"), x=o34[0] + 160 * S34, y=o34[1] + 92 * S34, scale=2.6, rotation=5, z=1))
     lc = leaf_children("f34.svg#f34_leaf", "f34.svg#f34_back", "f34.svg#f34_shade",
@@ -1182,14 +1197,14 @@ def main():
     pp = PITCH * S35
     for k in range(5):
         sym = f"SlotPiece{k + 1}"
-        C.sym(sym, 10, {"end": 10})
+        C.sym(sym, 10, {"end": 10}, [1, 10])
         C.child(sym, name=f"piece{k + 1}", art=item(f"piece{k + 1}"), frames=[2, 10], keys=[
             {"frame": 2, "scale": ps * 1.25, "alpha": 0.0, "rotation": -6.0 + 3 * k, "y": -30.0},
             {"frame": 7, "scale": ps * 1.04, "alpha": 1.0, "rotation": 1.0, "y": 0.0},
             {"frame": 10, "scale": ps, "rotation": 0.0}])
     keyanim(C, "KeyAnim", "f35.svg", bc, ps, pp, copy=False)
-    ch = C.sym("KeyAnim1", 31)
-    ks = 1.9
+    ch = C.sym("KeyAnim1", 31, None, [1, 31])
+    ks = 3.0
     ch.append(dict(name="key1", art=item("key1"), origin=KEY_TIP, frames=[2, 31], x=bc[0], y=bc[1] - 6, keys=[
         {"frame": 2, "scale": ks * 1.6, "alpha": 0.0, "rotation": 125.0, "x": bc[0] + 120.0, "y": bc[1] - 180.0},
         {"frame": 8, "scale": ks * 1.2, "alpha": 1.0, "x": bc[0] + 30.0, "y": bc[1] - 50.0},
@@ -1200,7 +1215,7 @@ def main():
         {"frame": 26, "alpha": 0.0}, {"frame": 28, "alpha": 1.0}, {"frame": 31, "alpha": 0.0}]))
     d.add("f35_glint", f'<circle cx="{bc[0]}" cy="{bc[1] - 6}" r="90" fill="{d.rad([(0, "#fff6d0", 0.8), (1, "#fff6d0", 0)])}"/>')
     d.write()
-    C.sym("PieceDoor", 3)
+    C.sym("PieceDoor", 3, None, [1, 2, 3])
     C.child("PieceDoor", name="board", art="f35.svg#f35_board")
     C.child("PieceDoor", name="pieceHit", art="f35.svg#f35_piecehit", frames=[1, 1])
     for k in range(5):
@@ -1225,7 +1240,7 @@ def keyanim(C, name, svg, centre, s, pitch, copy):
     """The finished picture parting to uncover the key hole: outer pieces slide out, the middle one lifts."""
     cx, cy = centre
     pre = svg.replace(".svg", "")
-    ch = C.sym(name, 24, {"end": 24})
+    ch = C.sym(name, 24, {"end": 24}, [1, 24] if copy else [24])
     first = 2 if copy else 1
     # the copy on the door shows nothing until it runs, so the board's own pictures q1..q5 show through
     ch.append(dict(art=f"{svg}#{pre}_boardsurf", frames=[first, 24], z=0))
