@@ -311,6 +311,24 @@ def backdrop(doc):
     return "".join(o)
 
 
+def sconce(cx, cy):
+    """A brass wall lamp with a cream shade, in world coordinates (about 70 x 110)."""
+    o = [E(cx, cy - 10, 110, 120, "url(#gGlow)", 'opacity="0.55"')]
+    o.append(E(cx + 4, cy + 40, 12, 22, "#000", 'opacity="0.3" filter="url(#fBlurS)"'))
+    o.append(E(cx, cy + 36, 11, 21, "url(#gBrassR)"))
+    o.append(P(f"M{cx},{cy + 30} C{cx + 22},{cy + 30} {cx + 4},{cy + 2} {cx},{cy - 4}", "none",
+               'stroke="#9c7a2e" stroke-width="5" stroke-linecap="round"'))
+    o.append(P(f"M{cx},{cy + 30} C{cx + 22},{cy + 30} {cx + 4},{cy + 2} {cx},{cy - 4}", "none",
+               'stroke="#e2c275" stroke-width="2.5" stroke-linecap="round"'))
+    o.append(R(cx - 6, cy - 10, 12, 10, "url(#gBrass)", 2))
+    o.append(dropshadow(poly([(cx - 16, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx - 28, cy - 8)], "#000"), 5, 6, 0.35, "fBlurS"))
+    o.append(poly([(cx - 16, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx - 28, cy - 8)], "url(#gPaper)"))
+    o.append(poly([(cx + 4, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx + 10, cy - 8)], "#c9b896", 'opacity="0.5"'))
+    o.append(R(cx - 28, cy - 10, 56, 3, PLUM[0], 1) + R(cx - 16, cy - 49, 32, 3, PLUM[0], 1))
+    o.append(E(cx, cy - 6, 22, 4, "#fff3d0", 'opacity="0.8"'))
+    return "".join(o)
+
+
 # ----------------------------------------------------------------------------------------------
 # the low cupboard (native: f11). Door opening 280..630 x 195..530, hinge at x 280.
 
@@ -957,7 +975,7 @@ def pot(doc):
 # the world, the views and the hot spots
 
 def world(doc, skip=()):
-    o = [backdrop(doc)]
+    o = [backdrop(doc), sconce(220, 150), sconce(1140, 150)]
     for name, p, fn in (("cal", CAL, calendar), ("cab", CAB, cabinet), ("cup", CUP, cupboard),
                         ("jbox", JBOX, jbox), ("safe", SAFE, safe), ("tool", TOOL, toolbox), ("pot", POT, pot)):
         if name in skip and skip[name] == "omit":
