@@ -297,7 +297,7 @@ def books(d):
 
 def window(d, sea_light=True):
     """A sash window, frame x 200..1080, y 36..452, sill y 452..500, view over the sea."""
-    out = []
+    out = [rect(214, 52, 880, 416, "#000", 6, f' opacity="0.35" filter="{d.blur(12)}"')]
     sky = d.lin("sky", [(0, "#7fa9c4"), (0.55, "#c9d6d2"), (1, "#f3d9b0")])
     out.append(rect(236, 66, 808, 356, sky))
     # clouds
@@ -322,7 +322,6 @@ def window(d, sea_light=True):
         out.append(poly([(x0, 66), (x0 + 60, 66), (x0 - 80, 422), (x0 - 140, 422)], "#fff", ' opacity="0.06"'))
     # frame
     fr = d.lin("wframe", [(0, "#fbf4e2"), (0.5, CREAM[1]), (1, "#bfae88")], 0, 0, 1, 1)
-    out.append(shadow(d, 652, 250, 440, 214, 0.35, 12))
     frame = "M200,36 L1080,36 L1080,452 L200,452Z M236,66 L236,422 L1044,422 L1044,66Z"
     out.append(path(frame, fr, ' fill-rule="evenodd"'))
     out.append(rect(200, 36, 880, 4, "#fff", 0, ' opacity="0.6"'))
@@ -347,7 +346,7 @@ def window(d, sea_light=True):
         sgn = 1 if side == 0 else -1
         cur = d.lin(f"curt{side}", [(0, "#7d5879"), (0.5, PLUM[0]), (1, "#3c2740")], 0, 0, 1, 0)
         pts = f"M{cx - 70 * sgn},20 L{cx + 110 * sgn},20 Q{cx + 60 * sgn},260 {cx + 90 * sgn},330 Q{cx + 130 * sgn},430 {cx + 100 * sgn},560 L{cx - 70 * sgn},560Z"
-        out.append(path(pts, "#000", f' opacity="0.3" filter="{d.blur(10)}" transform="translate({14},{10})"'))
+        out.append(path(pts, "#000", f' opacity="0.16" filter="{d.blur(10)}" transform="translate({8 * sgn},{6})"'))
         out.append(path(pts, cur))
         for k in range(4):
             xx = cx - 40 * sgn + k * 34 * sgn
@@ -1133,6 +1132,7 @@ def build():
     d.add("b1_outline", box_outline(d, x, y, w, h, "Box 1"))
     d.add("b1_hit", hit(box=(x - 40, y - 40, w + 80, h + 80)))
     d.add("b1_base", b1_base(d))
+    d.add("b1_shadow", rect(x + 14, y + 20, w, h, "#000", 14, f' opacity="0.45" filter="{d.blur(12)}"'))
     d.add("b1_tray", b1_tray(d))
     d.add("b1_floor", rect(x + 30, y + 30, w - 60, h - 60, d.lin("b1f2", [(0, WOOD[2]), (1, WOOD[1])]), 4) +
           g(grain(x + 30, y + 30, w - 60, h - 60, 10, WOOD[3], 0.3, 27)) +
@@ -1166,7 +1166,8 @@ def build():
     T.child("SlotBox1", name="box1", art="items.svg#box1", frames=[2, 12], x=bc[0], y=bc[1],
             keys=[{"frame": 2, "scale": 6.6, "alpha": 0, "y": bc[1] - 40}, {"frame": 8, "scale": 5.4, "alpha": 1, "y": bc[1]},
                   {"frame": 10, "alpha": 1}, {"frame": 12, "alpha": 0}])
-    T.child("SlotBox1", name="base", art="f15.svg#b1_base", frames=[10, 18], keys=[{"frame": 10, "alpha": 0}, {"frame": 12, "alpha": 1}])
+    T.child("SlotBox1", name="shadow", art="f15.svg#b1_shadow", frames=[10, 11], keys=[{"frame": 10, "alpha": 0}, {"frame": 11, "alpha": 0.6}])
+    T.child("SlotBox1", name="base", art="f15.svg#b1_base", frames=[12, 18])
     T.child("SlotBox1", name="tray", art="f15.svg#b1_tray", frames=[12, 18])
     T.child("SlotBox1", name="keylid", art="f15.svg#kb_lid", frames=[12, 18])
     T.child("SlotBox1", name="lidin", art="f15.svg#b1_lidin", frames=[12, 18], origin=[640, B1_HINGE], x=640, y=B1_HINGE,
@@ -1202,6 +1203,7 @@ def build():
     d.add("b2_outline", box_outline(d, x, y, w, h, "Box 2"))
     d.add("b2_hit", hit(box=(x - 60, y - 60, w + 120, h + 120)))
     d.add("b2_base", b2_base(d))
+    d.add("b2_shadow", rect(x + 12, y + 18, w, h, "#000", 12, f' opacity="0.45" filter="{d.blur(12)}"'))
     d.add("b2_lid", b2_lid(d))
     d.add("b2_lidin", b2_lid_inside(d))
     d.add("b2_hit_lid", hit(box=(x - 10, y - 10, w + 20, h + 40)))
@@ -1220,7 +1222,7 @@ def build():
     T.child("SlotBox2", name="box2", art="items.svg#box2", frames=[2, 21], x=bc[0], y=bc[1],
             keys=[{"frame": 2, "scale": 6.0, "alpha": 0, "y": bc[1] - 50}, {"frame": 12, "scale": 4.6, "alpha": 1, "y": bc[1]},
                   {"frame": 18, "alpha": 1}, {"frame": 21, "alpha": 0}])
-    T.child("SlotBox2", name="base", art="f18.svg#b2_base", frames=[18, 25], keys=[{"frame": 18, "alpha": 0}, {"frame": 21, "alpha": 1}])
+    T.child("SlotBox2", name="shadow", art="f18.svg#b2_shadow", frames=[18, 25], keys=[{"frame": 18, "alpha": 0}, {"frame": 21, "alpha": 1}])
     T.child("SlotBox2", name="closed", art="f18.svg#b2_lid", frames=[18, 25], keys=[{"frame": 18, "alpha": 0}, {"frame": 21, "alpha": 1}])
     T.symbol("Box2Lid", 19, {"end": 19}, [1, 19], "the lid of Box 2 lifts on its back edge; icon2 waits inside")
     front, back = open_keys(18, 19)
