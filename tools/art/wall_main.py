@@ -1006,7 +1006,7 @@ def main():
     add_scene("main", name="SeenDoll5", symbol="SeenDoll5", x=tx + 100, y=ty + 77)
     bx_, by_ = P["basket"]
     C.sym("SeenWood1", 1)
-    C.child("SeenWood1", name="wood1", art=item("wood1"), scale=0.4, rotation=-12)
+    C.child("SeenWood1", name="wood1", art=item("wood1"), scale=0.46, rotation=-12)
     add_scene("main", name="SeenWood1", symbol="SeenWood1", x=bx_ + 66, y=by_ - 14)
     cx_, cy_ = P["clock"]
     C.sym("SeenIcon4", 1)
@@ -1051,7 +1051,7 @@ def main():
     d.write()
     add_scene("f12", art="f12.svg#f12_bg")
     C.sym("PickWood1", 1)
-    C.child("PickWood1", name="wood1", art=item("wood1"), scale=0.4 * S12, rotation=-12)
+    C.child("PickWood1", name="wood1", art=item("wood1"), scale=0.46 * S12, rotation=-12)
     add_scene("f12", name="PickWood1", symbol="PickWood1", x=o12[0] + 66 * S12, y=o12[1] - 14 * S12)
 
     # ---------------- "f16": the small wall cupboard
