@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 
@@ -23,6 +24,51 @@ std::vector<std::string> split(const std::string& line) {
   std::string w;
   while (ss >> w) out.push_back(w);
   return out;
+}
+
+// Flattens JSON text (as written by the dump) into "a.b.c" -> value text; arrays index from 0.
+void flatten(const std::string& j, size_t& i, const std::string& prefix, std::map<std::string, std::string>& out) {
+  auto skip = [&] {
+    while (i < j.size() && std::isspace(static_cast<unsigned char>(j[i]))) ++i;
+  };
+  auto readString = [&] {
+    std::string s;
+    ++i;
+    while (i < j.size() && j[i] != '"') {
+      if (j[i] == '\\' && i + 1 < j.size()) ++i;
+      s += j[i++];
+    }
+    ++i;
+    return s;
+  };
+  skip();
+  if (i >= j.size()) return;
+  if (j[i] == '{' || j[i] == '[') {
+    bool obj = j[i] == '{';
+    ++i;
+    int index = 0;
+    out[prefix] = obj ? "{}" : "[]";
+    for (;;) {
+      skip();
+      if (i < j.size() && (j[i] == '}' || j[i] == ']')) {
+        ++i;
+        return;
+      }
+      std::string key = obj ? readString() : std::to_string(index++);
+      skip();
+      if (obj) ++i;  // ':'
+      flatten(j, i, prefix.empty() ? key : prefix + "." + key, out);
+      skip();
+      if (i < j.size() && j[i] == ',') ++i;
+    }
+  }
+  size_t start = i;
+  if (j[i] == '"') {
+    readString();
+  } else {
+    while (i < j.size() && j[i] != ',' && j[i] != '}' && j[i] != ']') ++i;
+  }
+  out[prefix] = j.substr(start, i - start);
 }
 
 bool number(const std::string& s, double& v) {
@@ -112,7 +158,7 @@ bool Automation::target(const std::vector<std::string>& args, size_t at, Point& 
   return true;
 }
 
-std::string Automation::dump(const std::vector<std::string>& paths) {
+std::string Automation::dump(const std::vector<std::string>& paths, bool consume) {
   Stage& st = game_.stage();
   Json j;
   j.beginObject();
@@ -164,13 +210,19 @@ std::string Automation::dump(const std::vector<std::string>& paths) {
   j.endArray();
   j.key("music").value(game_.sound().musicPlaying());
   j.key("sounds").beginArray();
-  for (auto& s : game_.sound().takeStarted()) j.value(s);
+  for (auto& s : game_.sound().takeStarted()) pendingSounds_.push_back(s);
+  for (auto& s : pendingSounds_) j.value(s);
+  if (consume) pendingSounds_.clear();
   j.endArray();
   j.key("opened").beginArray();
-  for (auto& s : game_.takeOpened()) j.value(s);
+  for (auto& s : game_.takeOpened()) pendingOpened_.push_back(s);
+  for (auto& s : pendingOpened_) j.value(s);
+  if (consume) pendingOpened_.clear();
   j.endArray();
   j.key("log").beginArray();
-  for (auto& s : st.takeLog()) j.value(s);
+  for (auto& s : st.takeLog()) pendingLog_.push_back(s);
+  for (auto& s : pendingLog_) j.value(s);
+  if (consume) pendingLog_.clear();
   j.endArray();
   j.key("objects").beginObject();
   for (auto& p : paths) {
@@ -306,7 +358,7 @@ int Automation::run(std::istream& in, const std::string& source) {
       if (!game_.screenshot(args[1], err)) return bad(err);
     } else if (cmd == "dump") {
       if (args.size() < 2) return bad("dump needs a FILE");
-      std::string text = dump(std::vector<std::string>(args.begin() + 2, args.end())) + "\n";
+      std::string text = dump(std::vector<std::string>(args.begin() + 2, args.end()), true) + "\n";
       if (args[1] == "-") {
         std::cout << text;
         std::cout.flush();
@@ -314,6 +366,30 @@ int Automation::run(std::istream& in, const std::string& source) {
         std::ofstream out(args[1]);
         if (!out) return bad("cannot write " + args[1]);
         out << text;
+      }
+    } else if (cmd == "expect") {
+      // expect KEY VALUE: KEY is a path into the dump (objects.PATH.field for an object),
+      // VALUE the JSON text it must hold. Reading it does not consume the dump's lists.
+      if (args.size() < 3) return bad("expect needs KEY VALUE");
+      std::string want = line.substr(line.find(args[1], line.find("expect") + 6) + args[1].size());
+      while (!want.empty() && std::isspace(static_cast<unsigned char>(want.front()))) want.erase(want.begin());
+      while (!want.empty() && std::isspace(static_cast<unsigned char>(want.back()))) want.pop_back();
+      std::vector<std::string> paths;
+      std::string key = args[1];
+      if (key.rfind("objects.", 0) == 0) {
+        std::string rest = key.substr(8);
+        auto dot = rest.rfind('.');
+        paths.push_back(dot == std::string::npos ? rest : rest.substr(0, dot));
+      }
+      std::string text = dump(paths, false);
+      std::map<std::string, std::string> flat;
+      size_t i = 0;
+      flatten(text, i, "", flat);
+      auto it = flat.find(key);
+      std::string got = it == flat.end() ? "(nothing)" : it->second;
+      if (got != want) {
+        std::cerr << source << ":" << lineNo << ": expected " << key << " = " << want << ", got " << got << "\n";
+        return 1;
       }
     } else {
       return bad("unknown command \"" + cmd + "\"");

@@ -20,7 +20,8 @@ class Automation {
   // Runs every line; returns the exit code (0, the game's own code if it quit, 2 on a bad line).
   int run(std::istream& in, const std::string& source);
   // The state dump, as JSON text.
-  std::string dump(const std::vector<std::string>& paths);
+  // consume: the lists of sounds, opened addresses and log lines start afresh after it.
+  std::string dump(const std::vector<std::string>& paths, bool consume = true);
   // A path of instance names below the root ('*' matches any one child); first in display order.
   DisplayObject* find(const std::string& path) const;
   // A window point that the object draws: its centre if drawn there, else its nearest drawn pixel.
@@ -29,6 +30,7 @@ class Automation {
  private:
   bool target(const std::vector<std::string>& args, size_t at, Point& p, std::string& error, size_t& used);
   Game& game_;
+  std::vector<std::string> pendingSounds_, pendingOpened_, pendingLog_;
 };
 
 }  // namespace kh
