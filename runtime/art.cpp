@@ -135,7 +135,13 @@ Rect ArtLibrary::measure(Entry& e) {
   gboolean ok = rsvg_handle_get_geometry_for_layer(h, id.empty() ? nullptr : id.c_str(), &vp, &ink, &logical, &err);
   if (err) g_error_free(err);
   if (!ok) return {};
-  return {ink.x, ink.y, ink.width, ink.height};
+  // Drawings are made for the document's page; what lies far beyond it (a wall drawn zoomed in,
+  // most of it off the page) is never shown, and would cost rasters of tens of megapixels.
+  const double margin = 160;
+  double l = std::max(ink.x, vp.x - margin), t = std::max(ink.y, vp.y - margin);
+  double r = std::min(ink.x + ink.width, vp.x + vp.width + margin), b = std::min(ink.y + ink.height, vp.y + vp.height + margin);
+  if (r <= l || b <= t) return {};
+  return {l, t, r - l, b - t};
 }
 
 Rect ArtLibrary::bounds(int art) {
