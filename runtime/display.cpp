@@ -701,9 +701,12 @@ DisplayObject* Stage::hitIn(DisplayObject* obj, Point p, bool& blocked) const {
     if (!k->visible) continue;
     if (k->kind() == DisplayObject::Kind::Shape) {
       if (k->drawsPoint(p)) {
-        // A drawing belongs to its clip: the clip is the target, if it takes input.
+        // A drawing the code listens to (a handle, a tap area) is a target of its own; any other
+        // drawing belongs to its clip, which is the target if it takes input.
+        bool own = k->mouseEnabled && (k->buttonMode || k->hasAny(EventType::Tap) || k->hasAny(EventType::Click) ||
+                                       k->hasAny(EventType::PointerDown) || k->hasAny(EventType::PointerUp));
+        if (own) return k;
         if (c->mouseEnabled) return c;
-        continue;
       }
       continue;
     }

@@ -62,6 +62,7 @@ double Fonts::measure(const std::string& text, double size, bool bold) {
 Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {}
 
 Renderer::~Renderer() {
+  for (auto& [k, t] : glows_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
 }
@@ -174,6 +175,78 @@ void Renderer::drawText(const DisplayObject& o, const Matrix& m, double alpha) {
   SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
 }
 
+void Renderer::drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha) {
+  // The glow is the drawing's alpha, blurred, strengthened and coloured; made once per raster.
+  char keyBuf[160];
+  std::snprintf(keyBuf, sizeof keyBuf, "%d|%d|%d|%x|%g|%g|%g|%g|%d", art, t.w, t.h, g.color, g.alpha, g.blurX, g.blurY,
+                g.strength, g.quality);
+  std::string key(keyBuf);
+  auto it = glows_.find(key);
+  if (it == glows_.end()) {
+    int rx = std::max(1, int(std::lround(g.blurX * t.scaleX / 2))), ry = std::max(1, int(std::lround(g.blurY * t.scaleY / 2)));
+    int pad = std::max(rx, ry) * 2;
+    int w = t.w + 2 * pad, h = t.h + 2 * pad;
+    std::vector<float> a(size_t(w) * size_t(h), 0.f), tmp(a.size());
+    std::vector<std::uint32_t> src(size_t(t.w) * size_t(t.h));
+    // Read the raster back from the texture's source: rasterize again at the same scale.
+    auto r = art_.rasterize(art, t.scaleX, t.scaleY);
+    for (int y = 0; y < r->height && y < t.h; ++y)
+      for (int x = 0; x < r->width && x < t.w; ++x)
+        a[size_t(y + pad) * size_t(w) + size_t(x + pad)] = float(r->pixels[size_t(y) * size_t(r->width) + size_t(x)] >> 24) / 255.f;
+    int passes = std::max(1, g.quality);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (int y = 0; y < h; ++y) {
+        float acc = 0;
+        for (int x = -rx; x <= rx; ++x) acc += (x >= 0 && x < w) ? a[size_t(y) * size_t(w) + size_t(x)] : 0.f;
+        for (int x = 0; x < w; ++x) {
+          tmp[size_t(y) * size_t(w) + size_t(x)] = acc / float(2 * rx + 1);
+          int out = x - rx, in = x + rx + 1;
+          if (out >= 0) acc -= a[size_t(y) * size_t(w) + size_t(out)];
+          if (in < w) acc += a[size_t(y) * size_t(w) + size_t(in)];
+        }
+      }
+      for (int x = 0; x < w; ++x) {
+        float acc = 0;
+        for (int y = -ry; y <= ry; ++y) acc += (y >= 0 && y < h) ? tmp[size_t(y) * size_t(w) + size_t(x)] : 0.f;
+        for (int y = 0; y < h; ++y) {
+          a[size_t(y) * size_t(w) + size_t(x)] = acc / float(2 * ry + 1);
+          int out = y - ry, in = y + ry + 1;
+          if (out >= 0) acc -= tmp[size_t(out) * size_t(w) + size_t(x)];
+          if (in < h) acc += tmp[size_t(in) * size_t(w) + size_t(x)];
+        }
+      }
+    }
+    std::vector<std::uint32_t> px(a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      float v = std::min(1.f, a[i] * float(g.strength)) * float(g.alpha);
+      px[i] = (std::uint32_t(v * 255.f + 0.5f) << 24) | (g.color & 0xFFFFFF);
+    }
+    GlowTex gt;
+    gt.w = w;
+    gt.h = h;
+    gt.pad = pad;
+    gt.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (gt.tex) {
+      SDL_UpdateTexture(gt.tex, nullptr, px.data(), w * 4);
+      SDL_SetTextureBlendMode(gt.tex, SDL_BLENDMODE_BLEND);
+    }
+    if (glows_.size() > 64) {
+      for (auto& [k2, v] : glows_) SDL_DestroyTexture(v.tex);
+      glows_.clear();
+    }
+    it = glows_.emplace(key, gt).first;
+  }
+  const GlowTex& gt = it->second;
+  if (!gt.tex) return;
+  double sx = m.scaleX(), sy = m.scaleY();
+  Point p = m.apply({t.originX - gt.pad / t.scaleX, t.originY - gt.pad / t.scaleY});
+  SDL_FRect dst{float(p.x), float(p.y), float(gt.w / t.scaleX * sx), float(gt.h / t.scaleY * sy)};
+  double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
+  SDL_SetTextureAlphaMod(gt.tex, Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  SDL_FPoint centre{0, 0};
+  SDL_RenderCopyExF(r_, gt.tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+}
+
 void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete) {
   if (!o.visible) return;
   double a = alpha * o.alpha;
@@ -186,6 +259,11 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
       if (sx <= 1e-6 || sy <= 1e-6) return;
       const Tex* t = texture(s.art(), sx, sy, wait, complete);
       if (!t || !t->tex) return;
+      // A glow set on the shape or on any clip above it surrounds the shape.
+      const Glow* glow = nullptr;
+      for (const DisplayObject* g = &o; g && !glow; g = g->parent())
+        if (g->glow) glow = &*g->glow;
+      if (glow) drawGlow(s.art(), *t, *glow, m, a);
       Point p = m.apply({t->originX, t->originY});
       SDL_FRect dst{float(p.x), float(p.y), float(t->w / t->scaleX * sx), float(t->h / t->scaleY * sy)};
       double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;

@@ -24,6 +24,7 @@ class Stage;
 class Clip;
 class DisplayObject;
 struct Raster;
+struct Glow;
 
 class Fonts {
  public:
@@ -86,6 +87,7 @@ class Renderer {
   };
   void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
   void drawText(const DisplayObject& o, const Matrix& m, double alpha);
+  void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
   const Tex* texture(int art, double sx, double sy, bool wait, bool& complete);
   void upload(const std::shared_ptr<Raster>& r);
   void evict();
@@ -96,6 +98,11 @@ class Renderer {
   std::map<Key, Tex> cache_;
   std::set<Key> pending_;
   std::unordered_map<std::string, TextTex> text_;
+  struct GlowTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0, pad = 0;
+  };
+  std::map<std::string, GlowTex> glows_;
   std::size_t bytes_ = 0;
   std::size_t budget_ = 96u << 20;
   std::uint64_t tick_ = 0;

@@ -57,6 +57,7 @@ void SceneController::onFrame(int frame) {
       p->buttonMode = true;
       p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
     }
+    invPrepare();
     showView("main");
     return;
   }
@@ -82,7 +83,10 @@ void SceneController::enterView(int frame) {
   show("downbtn", v->down);
   if (v->boxCloseUp) {
     // The box close-ups are left by their close button only; no swipes here.
-    if (auto* c = clip.child("closebtn")) c->buttonMode = true;
+    if (auto* c = clip.child("closebtn")) {
+      c->buttonMode = true;
+      c->on(EventType::Tap, "closebtnfun", [this](Event&) { closebtnfun(); });
+    }
     prefetchAround(std::string(v->label));
     return;
   }
@@ -203,6 +207,8 @@ void SceneController::downbtnFun() {
 void SceneController::backMove() {
   const ViewInfo* v = viewByLabel(view());
   if (!v || v->back.empty()) return;
+  // Leaving the icon lock unsolved gives every placed icon back.
+  if (v->label == "f25" && !MyVar.btns) iconLockReset();
   showView(std::string(v->back));
 }
 
