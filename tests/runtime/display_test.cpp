@@ -366,6 +366,18 @@ TEST_F(Display, PlayingClipRemovingItselfAndALaterSibling) {
   EXPECT_EQ(take(), (Log{"l@2"}));
 }
 
+TEST_F(Display, ClipSentToAFrameBeforeItIsAddedStartsThereWhenAdded) {
+  // The game builds a clip, picks its frame, then shows it: the frame's scripts wait for the stage.
+  auto p = stage->create("Nest");
+  p->name = "p";
+  p->gotoAndStop(2);
+  EXPECT_TRUE(take().empty());
+  root->addChild(p);
+  EXPECT_EQ(take(), (Log{"p@2", "a@1", "b@1", "d@1"}));
+  stage->step();
+  EXPECT_FALSE(p->clip("d")->isPlaying());
+}
+
 // ---- Subscriptions ----------------------------------------------------------------------------
 
 TEST_F(Display, HandlersOnObjects) {
