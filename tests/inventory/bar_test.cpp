@@ -1,0 +1,177 @@
+// The inventory bar: where carried items stand after adds and removals, the scroll arrows, and
+// the wait before the bar is set up.
+#include <string>
+#include <vector>
+
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using kh::Clip;
+
+class BarTest : public kh::test::GameFixture {
+ protected:
+  Clip* item(const std::string& name) {
+    Clip* c = scene()->barItem(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  void add(const std::string& name) {
+    Clip* c = item(name);
+    c->visible = true;
+    scene()->andInvFunc(c);
+  }
+  std::vector<double> xs() {
+    std::vector<double> out;
+    for (size_t i = 1; i < scene()->andInvArray.size(); ++i) out.push_back(scene()->andInvArray[i]->x);
+    return out;
+  }
+  double arrows() {
+    EXPECT_EQ(find("gameAll.games.Larrow")->alpha, find("gameAll.games.Rarrow")->alpha);
+    return find("gameAll.games.Larrow")->alpha;
+  }
+  // Every item outside the window is concealed; every one inside it is shown and pressable.
+  void expectConcealed() {
+    for (size_t i = 1; i < scene()->andInvArray.size(); ++i) {
+      Clip* c = scene()->andInvArray[i];
+      bool inside = c->x >= 100 && c->x <= 400;
+      EXPECT_EQ(c->alpha, inside ? 1.0 : 0.0) << c->name << " at x " << c->x;
+      EXPECT_EQ(c->mouseEnabled, inside) << c->name << " at x " << c->x;
+    }
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) stage().step();
+  }
+};
+
+const std::vector<std::string> kSix = {"Doll1", "Doll2", "Doll3", "Doll4", "Doll5", "Wood1"};
+
+TEST_F(BarTest, StaysUnsetWithTheLoaderShownUntilTheTwentyFifthStep) {
+  play("wait 100\ntap gameAll.playbtn\ntap gameAll.skipbtn\n");
+  ASSERT_NE(scene(), nullptr);
+  play("wait 2400\n");
+  EXPECT_TRUE(find("gameAll.bLoader")->visible);
+  EXPECT_FALSE(scene()->barReady());
+  EXPECT_EQ(scene()->netCnt, 24);
+  play("wait 100\n");
+  EXPECT_FALSE(find("gameAll.bLoader")->visible);
+  EXPECT_TRUE(scene()->barReady());
+  EXPECT_EQ(arrows(), 0.5);
+}
+
+struct Layout {
+  const char* name;
+  int adds;
+  std::vector<std::string> removes;
+  std::vector<double> x;
+  double arrows;
+};
+
+class BarLayout : public BarTest, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(BarLayout, AddsAndRemovals) {
+  const Layout& c = GetParam();
+  enterGame();
+  for (int i = 0; i < c.adds; ++i) add(kSix[size_t(i)]);
+  for (auto& r : c.removes) {
+    item(r)->visible = false;
+    scene()->invSpliceFun(item(r));
+  }
+  EXPECT_EQ(xs(), c.x);
+  EXPECT_EQ(arrows(), c.arrows);
+  for (size_t i = 1; i < scene()->andInvArray.size(); ++i) EXPECT_EQ(scene()->andInvArray[i]->y, 30);
+  expectConcealed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BarLayout,
+    ::testing::Values(Layout{"one", 1, {}, {100}, 0.5}, Layout{"four", 4, {}, {100, 200, 300, 400}, 0.5},
+                      Layout{"five", 5, {}, {0, 100, 200, 300, 400}, 1},
+                      Layout{"fiveLessSecond", 5, {"Doll2"}, {100, 200, 300, 400}, 0.5},
+                      Layout{"fiveLessNewest", 5, {"Doll5"}, {100, 200, 300, 400}, 0.5},
+                      Layout{"sixLessNewest", 6, {"Wood1"}, {-100, 0, 100, 200, 300}, 1},
+                      Layout{"sixLessFirst", 6, {"Doll1"}, {0, 100, 200, 300, 400}, 1},
+                      // Not carried: nothing moves, but a short bar is still laid out afresh.
+                      Layout{"threeLessStranger", 3, {"Key1"}, {100, 200, 300}, 0.5},
+                      Layout{"emptied", 2, {"Doll1", "Doll2"}, {}, 0.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BarTest, RemovalShiftsFromTheItemThatTakesTheGap) {
+  // The shift on its own, with no layout after it: a scrolled bar of six keeps its place, the
+  // items after the gap close up behind the one now standing at the removed index.
+  enterGame();
+  for (auto& n : kSix) add(n);
+  scene()->invArrangeFun();
+  ASSERT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
+  scene()->invSpliceFun(item("Doll3"));
+  EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500}));
+  scene()->invSpliceFun(item("Doll1"));
+  EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400}));
+  EXPECT_EQ(arrows(), 0.5);
+}
+
+TEST_F(BarTest, HeldArrowsScrollTenAFrameAndStopAligned) {
+  enterGame();
+  for (auto& n : kSix) add(n);
+  ASSERT_EQ(xs(), (std::vector<double>{-100, 0, 100, 200, 300, 400}));
+  // The press runs its own frame, the first step.
+  play("press gameAll.games.Larrow\n");
+  EXPECT_EQ(scene()->invMoveNum, 1);
+  EXPECT_EQ(xs(), (std::vector<double>{-90, 10, 110, 210, 310, 410}));
+  // Half-way through a scroll the window still hides what is outside it.
+  expectConcealed();
+  frames(18);
+  EXPECT_EQ(xs(), (std::vector<double>{90, 190, 290, 390, 490, 590}));
+  frames(1);
+  EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
+  EXPECT_EQ(scene()->invMoveNum, 0);
+  frames(5);  // still held: nothing more
+  EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
+  expectConcealed();
+  play("release gameAll.games.Larrow\npress gameAll.games.Rarrow\n");
+  EXPECT_EQ(scene()->invMoveNum, 2);
+  frames(19);
+  EXPECT_EQ(xs(), (std::vector<double>{-100, 0, 100, 200, 300, 400}));
+  EXPECT_EQ(scene()->invMoveNum, 0);
+  play("release gameAll.games.Rarrow\n");
+  expectConcealed();
+}
+
+TEST_F(BarTest, ReleasingTheArrowStopsTheScroll) {
+  enterGame();
+  for (auto& n : kSix) add(n);
+  play("press gameAll.games.Larrow\n");
+  frames(4);
+  play("release gameAll.games.Larrow\n");
+  EXPECT_EQ(scene()->invMoveNum, 0);
+  frames(5);
+  EXPECT_EQ(xs(), (std::vector<double>{-50, 50, 150, 250, 350, 450}));
+}
+
+TEST_F(BarTest, FourItemsNeverScroll) {
+  enterGame();
+  for (int i = 0; i < 4; ++i) add(kSix[size_t(i)]);
+  for (const char* arrow : {"Larrow", "Rarrow"}) {
+    play(std::string("press gameAll.games.") + arrow + "\nwait 500\nrelease gameAll.games." + arrow + "\n");
+    EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400})) << arrow;
+  }
+}
+
+TEST_F(BarTest, ConcealedItemsTakeNoPress) {
+  enterGame();
+  play("show f4\n");
+  for (auto& n : kSix) add(n);
+  // Doll1 stands at -100, left of the window: a press there reaches no item and starts no drag.
+  ASSERT_EQ(item("Doll1")->x, -100);
+  play("press gameAll.games.speedControl.Doll1\n");
+  EXPECT_FALSE(kh::MyVar.IsClick);
+  EXPECT_EQ(scene()->curinvMc, nullptr);
+  play("release gameAll.games.speedControl.Doll1\n");
+  play("press gameAll.games.speedControl.Doll3\n");
+  EXPECT_TRUE(kh::MyVar.IsClick);
+  play("release gameAll.games.speedControl.Doll3\nwait 100\n");
+  EXPECT_FALSE(kh::MyVar.IsClick);
+  EXPECT_EQ(item("Doll3")->x, 100);
+}
+
+}  // namespace
