@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{"fiveLessSecond", 5, {"Doll2"}, {100, 200, 300, 400}, 0.5},
                       Layout{"fiveLessNewest", 5, {"Doll5"}, {100, 200, 300, 400}, 0.5},
                       Layout{"sixLessNewest", 6, {"Wood1"}, {-100, 0, 100, 200, 300}, 1},
-                      Layout{"sixLessFirst", 6, {"Doll1"}, {0, 100, 200, 300, 400}, 1},
+                      Layout{"sixLessFirst", 6, {"Doll1"}, {-100, 0, 100, 200, 300}, 1},
                       // Not carried: nothing moves, but a short bar is still laid out afresh.
                       Layout{"threeLessStranger", 3, {"Key1"}, {100, 200, 300}, 0.5},
                       Layout{"emptied", 2, {"Doll1", "Doll2"}, {}, 0.5}),
