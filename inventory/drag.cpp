@@ -25,10 +25,6 @@ bool overlaps(const DisplayObject* a, const DisplayObject* b) {
   return a && b && a->bounds(nullptr).intersects(b->bounds(nullptr));
 }
 
-std::string lower(std::string s) {
-  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 }  // namespace
 
 Clip* SceneController::at(const std::string& path) const {
@@ -50,18 +46,18 @@ void SceneController::bstartdrag(Clip* item) {
   curinvMc = item;
   std::string here = view();
   const ViewInfo* v = viewByLabel(here);
-  auto openBox = [&](const char* box, const char* other, const char* target, bool hitted) {
+  auto openBox = [&](const char* other, const char* target, bool hitted) {
     if (here == other) return;
     MyVar.cframe = v ? double(v->frame) : 2.0;
     if (hitted) item->visible = false;
     showView(target);
   };
   if (item->name == "Box1" && here != "f15") {
-    openBox("Box1", "f18", "f15", MyVar.box1_Hitted);
+    openBox("f18", "f15", MyVar.box1_Hitted);
     return;
   }
   if (item->name == "Box2" && here != "f18") {
-    openBox("Box2", "f15", "f18", MyVar.box2_Hitted);
+    openBox("f15", "f18", MyVar.box2_Hitted);
     return;
   }
   MyVar.IsClick = true;

@@ -135,11 +135,14 @@ Rect ArtLibrary::measure(Entry& e) {
   gboolean ok = rsvg_handle_get_geometry_for_layer(h, id.empty() ? nullptr : id.c_str(), &vp, &ink, &logical, &err);
   if (err) g_error_free(err);
   if (!ok) return {};
-  // Drawings are made for the document's page; what lies far beyond it (a wall drawn zoomed in,
-  // most of it off the page) is never shown, and would cost rasters of tens of megapixels.
-  const double margin = 160;
-  double l = std::max(ink.x, vp.x - margin), t = std::max(ink.y, vp.y - margin);
-  double r = std::min(ink.x + ink.width, vp.x + vp.width + margin), b = std::min(ink.y + ink.height, vp.y + vp.height + margin);
+  // Drawings are made for the document's page. One may reach a page beyond it (a dim backdrop
+  // drawn around its centre); one many pages large is a wall drawn zoomed in, most of it off the
+  // page and never shown, and is cut to the page and a small margin: rasters of tens of
+  // megapixels would follow otherwise.
+  bool huge = ink.width * ink.height > 4 * vp.width * vp.height;
+  const double mx = huge ? 160 : vp.width, my = huge ? 160 : vp.height;
+  double l = std::max(ink.x, vp.x - mx), t = std::max(ink.y, vp.y - my);
+  double r = std::min(ink.x + ink.width, vp.x + vp.width + mx), b = std::min(ink.y + ink.height, vp.y + vp.height + my);
   if (r <= l || b <= t) return {};
   return {l, t, r - l, b - t};
 }

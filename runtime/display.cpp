@@ -317,16 +317,26 @@ void Clip::applyKeys(int frame) {
 
 void Clip::goTo(int frame, bool play) {
   frame = std::clamp(frame, 1, totalFrames());
-  initialPending_ = false;
+  // Off the stage nothing runs yet: the clip starts on this frame, scripts and all, when added.
+  if (stage()) initialPending_ = false;
   playing_ = play;
   if (symbol_ && play && symbol_->stops.count(frame)) playing_ = false;
-  std::uint64_t serial = ++frameSerial_;
+  ++frameSerial_;
   auto self = std::static_pointer_cast<Clip>(shared_from_this());
   std::vector<std::shared_ptr<DisplayObject>> fresh;
   buildFrame(frame, &fresh);
-  if (controller_ && stage()) controller_->onFrame(frame);
-  if (frameSerial_ != serial || !stage()) return;
-  for (auto& obj : fresh) {
+  if (!stage()) return;
+  if (controller_) controller_->onFrame(frame);
+  runPendingChildren(&fresh);
+}
+
+void Clip::runPendingChildren(const std::vector<std::shared_ptr<DisplayObject>>* fresh) {
+  // Every child that has not run its first frame yet does now, in stacking order: first those
+  // that appeared with this frame, then any left over (a clip moved before its own turn came, or
+  // a frame change that a nested one cut short). Children removed meanwhile are skipped.
+  auto kids = children_;
+  if (fresh) kids.insert(kids.begin(), fresh->begin(), fresh->end());
+  for (auto& obj : kids) {
     if (!stage()) return;
     auto* cc = obj->asClip();
     if (!cc || cc->parent_ != this || !cc->initialPending_) continue;
@@ -338,18 +348,10 @@ void Clip::runInitialScripts() {
   if (!initialPending_) return;
   initialPending_ = false;
   auto self = std::static_pointer_cast<Clip>(shared_from_this());
-  std::uint64_t serial = frameSerial_;
   if (symbol_ && symbol_->stops.count(frame_)) playing_ = false;
   if (controller_ && stage()) controller_->onFrame(frame_);
-  if (frameSerial_ != serial || !stage()) return;
-  // Children that exist on the first frame, in stacking order (a snapshot: scripts may change it).
-  auto kids = children_;
-  for (auto& obj : kids) {
-    if (!stage()) return;
-    auto* cc = obj->asClip();
-    if (!cc || cc->parent_ != this || !cc->initialPending_) continue;
-    cc->runInitialScripts();
-  }
+  if (!stage()) return;
+  runPendingChildren(nullptr);
 }
 
 void Clip::gotoAndStop(int frame) { goTo(frame, false); }
@@ -545,6 +547,8 @@ void Stage::updateTweens() {
     for (int i = 0; i < 5; ++i)
       if (tw.has[i]) *props[i] = tw.from[i] + (tw.to[i] - tw.from[i]) * e;
     if (k >= 1) {
+      for (int i = 0; i < 5; ++i)
+        if (tw.has[i]) *props[i] = tw.to[i];  // exactly the end values, not a rounding away
       tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [&](const TweenRec& t) { return t.serial == tw.serial; }),
                     tweens_.end());
       if (tw.done) tw.done();
@@ -574,6 +578,10 @@ void Stage::advanceTimelines() {
 }
 
 void Stage::on(EventType t, DisplayObject* owner, const std::string& key, Handler h) {
+  // Records of owners that are gone would otherwise match a new object at the same address.
+  stageListeners_.erase(std::remove_if(stageListeners_.begin(), stageListeners_.end(),
+                                       [](const StageListener& l) { return l.ownerRaw && l.owner.expired(); }),
+                        stageListeners_.end());
   for (auto& l : stageListeners_)
     if (l.type == t && l.ownerRaw == owner && l.key == key) return;
   std::weak_ptr<DisplayObject> w;

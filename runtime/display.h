@@ -213,6 +213,7 @@ class Clip : public DisplayObject {
   void goTo(int frame, bool play);
   void buildFrame(int frame, std::vector<std::shared_ptr<DisplayObject>>* fresh);
   void runInitialScripts();
+  void runPendingChildren(const std::vector<std::shared_ptr<DisplayObject>>* fresh);
   void applyKeys(int frame);
   std::shared_ptr<DisplayObject> instantiate(const Placement& p, int index);
 

@@ -241,7 +241,8 @@ bool SymbolLibrary::finish(std::vector<std::string>& errors) {
   size_t before = errors.size();
   for (auto& [name, s] : symbols_) {
     if (!s.frames) {
-      errors.push_back("symbol " + name + ": frames is never given");
+      errors.push_back((s.placements.empty() ? std::string("assets/clips") : s.placements.front().file) + ": symbol " + name +
+                       ": frames is never given");
       continue;
     }
     for (auto& [label, f] : s.labels)
@@ -275,7 +276,7 @@ bool SymbolLibrary::finish(std::vector<std::string>& errors) {
     if (it != symbols_.end())
       for (auto& p : it->second.placements)
         if (p.kind == Placement::Kind::Symbol && cyclic(p.symbol)) {
-          errors.push_back("symbol " + n + " contains itself through " + p.symbol);
+          errors.push_back(p.file + ": symbol " + n + " contains itself through " + p.symbol);
           st = 2;
           return false;
         }

@@ -64,13 +64,31 @@ void AppRootController::checkConnection() {
   ratingGameFun();
 }
 
-void AppRootController::ratingGameFun() { ratingReady_ = true; }
+void AppRootController::ratingGameFun() {
+  // The runtime always offers its own prompt, so the service is there whenever the game is online.
+  if (rating_) return;
+  RatingConfig c{"", "Rate This App", "If you like this app, please rate it!", "Rate Now", "Ask Me Later",
+                 "Don't ask again", 2, 0, 0};
+  std::string page = services().settings ? services().settings->ratingPage : std::string();
+  rating_ = std::make_unique<RatingService>(stage(), c, page, services().openUrl);
+  rating_->setEvents({[this] { onRateDisplayed(); }, [this] { onDidRate(); }, [this] { onDeclinedToRate(); },
+                      [this] { onWillNeverRate(); }});
+}
 
-void AppRootController::RatingPopup() {}
+void AppRootController::RatingPopup() {
+  if (rating_) rating_->promptRequest();
+}
 
 void AppRootController::showRatingsPageNow() {
-  if (ratingReady_ && services().openUrl && services().settings) services().openUrl(services().settings->ratingPage);
+  if (rating_) rating_->showRatingsPageNow();
 }
+
+void AppRootController::onRateDisplayed() { stage().log("rating prompt shown"); }
+void AppRootController::onDidRate() {
+  if (rating_) rating_->setAutoPrompt(false);
+}
+void AppRootController::onDeclinedToRate() {}
+void AppRootController::onWillNeverRate() {}
 
 void AppRootController::failureConnection(const std::string& reason) {
   if (!listening_ || netStatus != 0) return;

@@ -2,9 +2,11 @@
 // The application root: lays the shell out over the window, follows resizes, and asks once per
 // run whether the game's server can be reached.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/display.h"
+#include "runtime/rating.h"
 
 namespace kh {
 
@@ -21,6 +23,11 @@ class AppRootController : public Controller {
   void ratingGameFun();
   void RatingPopup();
   void showRatingsPageNow();
+  void onRateDisplayed();
+  void onDidRate();
+  void onDeclinedToRate();
+  void onWillNeverRate();
+  RatingService* ratingService() const { return rating_.get(); }
 
   // Shared with the shell and the scene.
   double netStatus = 0;  // 0 not known yet, 1 reachable, 2 unreachable
@@ -31,7 +38,7 @@ class AppRootController : public Controller {
  private:
   std::uint64_t nloader = 0;
   bool listening_ = false;
-  bool ratingReady_ = false;
+  std::unique_ptr<RatingService> rating_;
 };
 
 }  // namespace kh

@@ -42,6 +42,11 @@ void ShellController::onFrame(int frame) {
           cls->on(EventType::Tap, "soundClsFun", [this](Event&) { soundClsFun(); });
         }
       }
+      // The loading sign is a sign, not a wall: the game under it takes input.
+      if (auto* loader = clip.child("bLoader")) {
+        loader->mouseEnabled = false;
+        loader->mouseChildren = false;
+      }
       if (services().keepAwake) services().keepAwake(true);
       // Frame 1 is no screen: the timeline plays on into the title screen.
       clip.play();

@@ -267,9 +267,10 @@ def draw_overlays():
     doc.add("exit_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.65"/>'
             + paper_panel(doc, 380, 220, 520, 280)
             + text(640, 312, "Leave the room?", 40, PLUM[1], family=SERIF)
-            + text(640, 356, "Your escape so far will wait for you.", 20, INK, weight="normal"))
+            + text(640, 356, "Nothing is saved: the room starts afresh next time.", 20, INK, weight="normal"))
     # loading sign
-    doc.add("loader_plate", f'<rect x="-640" y="-360" width="1280" height="720" fill="{INK}" fill-opacity="0.55"/>'
+    # The game goes on under the loading sign, so it dims nothing around its plate.
+    doc.add("loader_plate", ''
             + rrect(-110, -90, 220, 180, 20, f'fill="{INK}" fill-opacity="0.85" stroke="{BRASS[1]}" stroke-width="2"'))
     doc.add("loader_ring", loader(doc))
     doc.add("loader_key", '<g transform="scale(0.55) rotate(35)">'

@@ -1,0 +1,93 @@
+#include "runtime/rating.h"
+
+namespace kh {
+
+RatingService::RatingService(Stage& stage, RatingConfig config, std::string ratingPage,
+                             std::function<void(const std::string&)> openUrl)
+    : stage_(stage), config_(std::move(config)), page_(std::move(ratingPage)), openUrl_(std::move(openUrl)) {}
+
+RatingService::~RatingService() { hide(); }
+
+bool RatingService::showing() const {
+  auto p = prompt_.lock();
+  return p && p->onStage();
+}
+
+void RatingService::promptRequest() {
+  if (!auto_ || never_ || showing()) return;
+  ++requests_;
+  if (requests_ >= std::max(1, config_.requestsUntilPrompt)) {
+    requests_ = 0;
+    show();
+  }
+}
+
+void RatingService::showRatingsPageNow() {
+  if (openUrl_ && !page_.empty()) openUrl_(page_);
+}
+
+void RatingService::show() {
+  Clip* root = stage_.root();
+  if (!root || !stage_.symbols().find("RuntimeRatingPrompt")) return;
+  auto p = stage_.create("RuntimeRatingPrompt");
+  p->name = "ratingPrompt";
+  auto setText = [&](Clip* c, const char* child, const std::string& text) {
+    if (auto* t = c ? dynamic_cast<TextField*>(c->child(child)) : nullptr) t->text = text;
+  };
+  setText(p.get(), "title", config_.title);
+  setText(p.get(), "message", config_.message);
+  struct B {
+    const char* name;
+    const std::string* label;
+    Choice choice;
+  };
+  for (B b : {B{"rateBtn", &config_.rateLabel, Choice::Rate}, B{"laterBtn", &config_.laterLabel, Choice::Later},
+              B{"neverBtn", &config_.neverLabel, Choice::Never}}) {
+    Clip* btn = p->clip(b.name);
+    if (!btn) continue;
+    setText(btn, "label", *b.label);
+    btn->buttonMode = true;
+    btn->mouseChildren = false;
+    Choice c = b.choice;
+    btn->on(EventType::Tap, "choose", [this, c](Event&) { choose(c); });
+  }
+  // Above everything, including the game's own dialogs; the dim backdrop takes the taps around it.
+  prompt_ = p;
+  root->addChild(p);
+  // The panel follows the window's layout like the game's screens: design units stretched over it.
+  p->scaleX = stage_.width() / 1280.0;
+  p->scaleY = stage_.height() / 720.0;
+  stage_.on(EventType::Resize, p.get(), "layout", [this](Event&) {
+    if (auto q = prompt_.lock()) {
+      q->scaleX = stage_.width() / 1280.0;
+      q->scaleY = stage_.height() / 720.0;
+    }
+  });
+  if (events_.displayed) events_.displayed();
+}
+
+void RatingService::hide() {
+  if (auto p = prompt_.lock())
+    if (p->parent()) p->parent()->removeChild(p.get());
+  prompt_.reset();
+}
+
+void RatingService::choose(Choice c) {
+  hide();
+  switch (c) {
+    case Choice::Rate:
+      showRatingsPageNow();
+      if (events_.didRate) events_.didRate();
+      break;
+    case Choice::Later:
+      requests_ = 0;
+      if (events_.declined) events_.declined();
+      break;
+    case Choice::Never:
+      never_ = true;
+      if (events_.willNever) events_.willNever();
+      break;
+  }
+}
+
+}  // namespace kh

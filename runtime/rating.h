@@ -1,0 +1,61 @@
+#pragma once
+// The rating prompt service. The desktop has no store prompt, so the runtime draws its own: a
+// panel above everything with a title, a message and three choices. It decides by itself when
+// to show: after a number of prompt requests, unless the player declined for good or automatic
+// prompting was switched off.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/display.h"
+
+namespace kh {
+
+struct RatingConfig {
+  std::string appId;  // the store's id of the game; unused on the desktop
+  std::string title, message, rateLabel, laterLabel, neverLabel;
+  int requestsUntilPrompt = 2;  // prompt requests before the prompt shows
+  int daysUntilPrompt = 0;      // the desktop keeps no days: any value means "from the first run"
+  int daysBeforeReminding = 0;  // after "later": requests are counted afresh
+};
+
+class RatingService {
+ public:
+  enum class Choice { Rate, Later, Never };
+  struct Events {
+    std::function<void()> displayed, didRate, declined, willNever;
+  };
+
+  // The page "Rate Now" and showRatingsPageNow() open.
+  RatingService(Stage& stage, RatingConfig config, std::string ratingPage,
+                std::function<void(const std::string&)> openUrl);
+  ~RatingService();
+  RatingService(const RatingService&) = delete;
+  RatingService& operator=(const RatingService&) = delete;
+
+  void setEvents(Events e) { events_ = std::move(e); }
+  // A request: the service decides whether its prompt shows now.
+  void promptRequest();
+  void showRatingsPageNow();
+  void setAutoPrompt(bool on) { auto_ = on; }
+  bool autoPrompt() const { return auto_; }
+  bool showing() const;
+  int requests() const { return requests_; }
+  // What a tap on one of the prompt's buttons does (also for tests).
+  void choose(Choice c);
+
+ private:
+  void show();
+  void hide();
+  Stage& stage_;
+  RatingConfig config_;
+  std::string page_;
+  std::function<void(const std::string&)> openUrl_;
+  Events events_;
+  bool auto_ = true;
+  bool never_ = false;
+  int requests_ = 0;
+  std::weak_ptr<Clip> prompt_;
+};
+
+}  // namespace kh
