@@ -1,0 +1,162 @@
+// Dragging bar items onto the targets of a view, and the boxes that open their close-ups.
+#include <string>
+#include <vector>
+
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using kh::Clip;
+using kh::MyVar;
+
+class DragTest : public kh::test::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    enterGame();
+  }
+  Clip* carry(const std::string& name) {
+    Clip* c = scene()->barItem(name);
+    EXPECT_NE(c, nullptr) << name;
+    MyVar.flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
+    c->visible = true;
+    scene()->andInvFunc(c);
+    return c;
+  }
+  void check(const std::string& lines) { EXPECT_EQ(run(lines), 0) << lines; }
+};
+
+struct DropRow {
+  const char* name;
+  const char* view;
+  const char* item;
+  const char* target;  // below the scene
+  const char* slot;
+  const char* flag;
+  std::vector<const char*> before;  // flags true before the view is shown
+  bool leaves;
+};
+
+class Drop : public DragTest, public ::testing::WithParamInterface<DropRow> {};
+
+TEST_P(Drop, HitPlacesTheItem) {
+  const DropRow& r = GetParam();
+  for (auto f : r.before) MyVar.flag(f) = true;
+  carry("Doll1");
+  Clip* item = carry(r.item);
+  play(std::string("show ") + r.view + "\ndump /dev/null\n");
+  play(std::string("drag gameAll.games.speedControl.") + r.item + " gameAll.games." + r.target + "\n");
+  EXPECT_TRUE(MyVar.flag(r.flag));
+  EXPECT_FALSE(item->visible);
+  check("expect sounds.0 \"fix\"\n");
+  std::vector<std::string> want = {"Doll1"};
+  if (!r.leaves) want.push_back(r.item);
+  EXPECT_EQ(scene()->carriedNames(), want);
+  Clip* slot = scene()->at(r.slot);
+  ASSERT_NE(slot, nullptr) << r.slot;
+  EXPECT_GE(slot->currentFrame(), 2);
+  // Input is shut while the slot plays; the item does not come back afterwards.
+  check("expect gate_open false\nwait 100\n");
+  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_FALSE(item->visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Drop,
+    ::testing::Values(
+        DropRow{"doll", "f9", "Doll3", "dollDoor", "dollDoor.d3", "doll3_Hitted", {}, true},
+        DropRow{"box1", "f15", "Box1", "boxWin.b1.bHit", "boxWin.b1.bb1", "box1_Hitted", {}, false},
+        DropRow{"wood", "f15", "Wood2", "boxWin.b1.bWin", "boxWin.b1.bWin.w2", "wood2_Hitted", {"box1_Hitted"}, true},
+        DropRow{"box2", "f18", "Box2", "box2Win.b2Hit", "box2Win.bx2", "box2_Hitted", {}, false},
+        DropRow{"butterfly", "f30", "Btrfly2", "btrflyDoor", "btrflyDoor.fly2", "btrfly2_Hitted", {}, true},
+        DropRow{"piece", "f35", "Piece3", "pieceDoor.pieceHit", "pieceDoor.p3", "piece3_Hitted", {}, true},
+        DropRow{"key", "f35", "Key1", "pieceDoor.keyHit", "pieceDoor.keyAnim1", "key1_Hitted", {"pieces", "animEnd"},
+                true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MissRow {
+  const char* name;
+  const char* view;
+  const char* item;
+  const char* to;  // a path below the scene, or window "X Y"
+  const char* flag;
+  std::vector<const char*> before;
+};
+
+class Miss : public DragTest, public ::testing::WithParamInterface<MissRow> {};
+
+TEST_P(Miss, ItemReturnsToItsSlot) {
+  const MissRow& r = GetParam();
+  for (auto f : r.before) MyVar.flag(f) = true;
+  carry("Doll1");
+  Clip* item = carry(r.item);
+  play(std::string("show ") + r.view + "\n");
+  std::string to = std::string(r.to).find(' ') == std::string::npos ? std::string("gameAll.games.") + r.to : r.to;
+  play(std::string("drag gameAll.games.speedControl.") + r.item + " " + to + "\n");
+  EXPECT_FALSE(MyVar.flag(r.flag));
+  play("wait 40\n");
+  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_TRUE(item->visible);
+  EXPECT_EQ(item->x, 200);
+  EXPECT_EQ(item->y, 30);
+  EXPECT_EQ(item->alpha, 1);
+  EXPECT_EQ(scene()->carriedNames(), (std::vector<std::string>{"Doll1", r.item}));
+  EXPECT_EQ(scene()->view(), r.view);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Miss,
+    ::testing::Values(MissRow{"elsewhere", "f9", "Doll3", "1150 60", "doll3_Hitted", {}},
+                      MissRow{"wrongView", "f30", "Doll3", "btrflyDoor", "doll3_Hitted", {}},
+                      MissRow{"wrongItem", "f9", "Btrfly1", "dollDoor", "btrfly1_Hitted", {}},
+                      MissRow{"woodBeforeBox", "f15", "Wood1", "boxWin.b1", "wood1_Hitted", {}},
+                      MissRow{"boxBesideItsPlace", "f15", "Box1", "closebtn", "box1_Hitted", {}},
+                      MissRow{"keyOnTheUnfinishedBoard", "f35", "Key1", "pieceDoor.pieceHit", "key1_Hitted", {}},
+                      MissRow{"pieceOnTheKeyHole", "f35", "Piece2", "pieceDoor.keyHit", "piece2_Hitted",
+                              {"pieces", "animEnd"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DragTest, BoxesOpenTheirCloseUpsAndCloseBackToWhereTheyWereOpened) {
+  carry("Box1");
+  carry("Box2");
+  struct Case {
+    const char* from;
+    const char* box;
+    const char* closeUp;
+    double frame;
+  };
+  for (const Case& c : {Case{"f4", "Box1", "f15", 6}, Case{"f1", "Box1", "f15", 3}, Case{"main", "Box2", "f18", 2},
+                        Case{"f35", "Box2", "f18", 37}, Case{"f16", "Box1", "f15", 18}}) {
+    SCOPED_TRACE(std::string(c.box) + " from " + c.from);
+    play(std::string("show ") + c.from + "\npress gameAll.games.speedControl." + c.box + "\n");
+    EXPECT_EQ(scene()->view(), c.closeUp);
+    ASSERT_TRUE(MyVar.cframe.has_value());
+    EXPECT_EQ(*MyVar.cframe, c.frame);
+    EXPECT_FALSE(MyVar.IsClick);  // no drag
+    play(std::string("release gameAll.games.speedControl.") + c.box + "\nwait 40\n");
+    // The other box here does nothing; this one pressed again is dragged as any item.
+    const char* other = std::string(c.box) == "Box1" ? "Box2" : "Box1";
+    play(std::string("press gameAll.games.speedControl.") + other + "\nrelease gameAll.games.speedControl." + other +
+         "\nwait 40\n");
+    EXPECT_EQ(scene()->view(), c.closeUp);
+    EXPECT_EQ(*MyVar.cframe, c.frame);
+    play("tap gameAll.games.closebtn\n");
+    EXPECT_EQ(scene()->view(), c.from);
+  }
+}
+
+TEST_F(DragTest, LongSidewaysDragInAnOverviewKeepsTheView) {
+  carry("Doll3");
+  for (const char* to : {"100 600", "1200 600"}) {
+    play(std::string("show f1\ndrag gameAll.games.speedControl.Doll3 ") + to + "\n");
+    EXPECT_TRUE(MyVar.IsClick) << "the swipe sees the drag";
+    play("wait 40\n");
+    EXPECT_EQ(scene()->view(), "f1") << to;
+    EXPECT_EQ(scene()->barItem("Doll3")->x, 100);
+  }
+  // The same gesture without an item is a swipe.
+  play("swipe -300 0\n");
+  EXPECT_EQ(scene()->view(), "f2");
+}
+
+}  // namespace
