@@ -1,5 +1,6 @@
 // The hotspots of the four overview views: each leads into its close-up until what it guards is
 // done, and the clue views remember having been seen.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ const std::vector<Hotspot>& hotspotCases() {
       {28, "f3", "f33", "txtEntr2"},
   };
   return v;
+}
+
+void PrintTo(const Hotspot& h, std::ostream* os) {
+  *os << "mc" << h.number << " " << h.overview << " -> " << h.closeUp << " until " << (*h.flag ? h.flag : "never");
 }
 
 class HotspotsBase : public kh::test::GameFixture {
