@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "shell/services.h"
@@ -113,8 +114,10 @@ bool Game::init(std::string& error) {
   }
   if (!fonts_->ok(error)) return false;
   renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_);
-  // Headless runs rasterize on the spot, so their pictures never depend on thread timing.
-  if (!options_.headless) art_->setWorkers(std::max(1, std::min(4, int(std::thread::hardware_concurrency()) - 1)));
+  // Headless runs rasterize on the spot, so their pictures never depend on thread timing
+  // (benchmarks may ask for workers all the same).
+  if (options_.rasterWorkers > 0) art_->setWorkers(options_.rasterWorkers);
+  else if (!options_.headless) art_->setWorkers(std::max(1, std::min(4, int(std::thread::hardware_concurrency()) - 1)));
 
   registerGameControllers(controllers_);
   stage_ = std::make_unique<Stage>(symbols_, *art_, controllers_);
@@ -125,7 +128,7 @@ bool Game::init(std::string& error) {
   else stage_->setBeforeFrame([this] { http_->poll(); });
   stage_->setPrefetch([this](const Clip& holder, int frame) {
     if (!holder.symbol() || !holder.parent()) return;
-    if (options_.headless) return;
+    if (options_.headless && options_.rasterWorkers == 0) return;
     renderer_->prefetch(*stage_, *holder.symbol(), frame, holder.globalMatrix());
   });
 
@@ -197,6 +200,8 @@ bool Game::screenshot(const std::string& path, std::string& error) {
   }
   return true;
 }
+
+bool Game::drawFrame(bool wait) { return renderer_->draw(*stage_, wait); }
 
 bool Game::present(bool wait) {
   bool complete = renderer_->draw(*stage_, wait);
@@ -277,6 +282,8 @@ int Game::run() {
     art_->drain();
     present(true);
   }
+  // The start-up benchmark ends the run here (bench/startup.sh).
+  if (std::getenv("KEYHOLE_EXIT_AFTER_FIRST_FRAME")) return 0;
   auto last = clock::now();
   while (!quitting_) {
     SDL_Event e;

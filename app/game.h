@@ -25,6 +25,7 @@ struct GameOptions {
   bool fullscreen = false;
   bool verbose = false;
   std::uint64_t seed = 1;
+  int rasterWorkers = 0;  // 0: the default (none headless, a few in a window)
   std::filesystem::path assets = KEYHOLE_ASSETS_DIR;
   Settings settings;
 };
@@ -53,6 +54,10 @@ class Game {
   // Draws the current state completely and writes it as a PNG.
   bool screenshot(const std::string& path, std::string& error);
   std::vector<std::string> takeOpened();
+  // Draws the stage once (benchmarks); false while art is still on its way.
+  bool drawFrame(bool wait);
+  ArtLibrary& art() { return *art_; }
+  Renderer& renderer() { return *renderer_; }
   // Start-up measurement: microseconds from process start to the first presented frame.
   std::int64_t firstFrameUs() const { return firstFrameUs_; }
 

@@ -51,14 +51,14 @@ void SceneController::setArrowAlpha(double a) {
 }
 
 void SceneController::invConceal() {
-  // Items outside the four-slot window fade out over half a slot and take no presses; the one
-  // being dragged stays as it is.
+  // Only the four slots of the window show: an item outside it is hidden from sight and from
+  // presses (the one being dragged stays as it is).
   for (size_t i = 1; i < andInvArray.size(); ++i) {
     Clip* item = andInvArray[i];
     if (!item || item == curinvMc) continue;
-    double out = std::max({0.0, 100 - item->x, item->x - 400});
-    item->alpha = std::clamp(1 - out / 50, 0.0, 1.0);
-    item->mouseEnabled = out < 25;
+    bool inside = item->x >= 100 && item->x <= 400;
+    item->alpha = inside ? 1 : 0;
+    item->mouseEnabled = inside;
   }
 }
 

@@ -1,0 +1,21 @@
+// The yardstick of the start-up benchmark: the same window and renderer as the game, one frame.
+#include <SDL.h>
+
+#include <cstdlib>
+
+int main(int, char**) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+  SDL_Window* w = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, SDL_WINDOW_RESIZABLE);
+  if (!w) return 1;
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(w, -1, 0);
+  SDL_SetRenderDrawColor(r, 0x1f, 0x2a, 0x2b, 255);
+  SDL_RenderClear(r);
+  SDL_RenderPresent(r);
+  // Stay up a moment when asked, for a look at the memory it takes.
+  if (const char* hold = std::getenv("MINIMAL_HOLD_MS")) SDL_Delay(Uint32(std::atoi(hold)));
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  return 0;
+}
