@@ -238,13 +238,29 @@ void Renderer::drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, d
   }
   const GlowTex& gt = it->second;
   if (!gt.tex) return;
-  double sx = m.scaleX(), sy = m.scaleY();
-  Point p = m.apply({t.originX - gt.pad / t.scaleX, t.originY - gt.pad / t.scaleY});
-  SDL_FRect dst{float(p.x), float(p.y), float(gt.w / t.scaleX * sx), float(gt.h / t.scaleY * sy)};
+  blit(gt.tex, m, {t.originX - gt.pad / t.scaleX, t.originY - gt.pad / t.scaleY}, gt.w / t.scaleX, gt.h / t.scaleY, alpha);
+}
+
+void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha) {
+  // The matrix as a rotation of a scaling: M = R(angle) * diag(sx, det / sx). A negative second
+  // factor (a mirrored drawing) is a vertical flip inside the box, which then grows upwards
+  // from the corner; SDL turns the box around the corner it is given as centre.
+  double sx = m.scaleX();
+  if (sx < 1e-9) return;
+  double sy = m.det() / sx;
   double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
-  SDL_SetTextureAlphaMod(gt.tex, Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  Point p = m.apply(corner);
+  float W = float(w * sx), H = float(w > 0 ? h * std::abs(sy) : 0);
+  SDL_FRect dst{float(p.x), float(p.y), W, H};
   SDL_FPoint centre{0, 0};
-  SDL_RenderCopyExF(r_, gt.tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  if (sy < 0) {
+    dst.y -= H;
+    centre.y = H;
+    flip = SDL_FLIP_VERTICAL;
+  }
+  SDL_SetTextureAlphaMod(tex, Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, flip);
 }
 
 void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete) {
@@ -264,14 +280,7 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
       for (const DisplayObject* g = &o; g && !glow; g = g->parent())
         if (g->glow) glow = &*g->glow;
       if (glow) drawGlow(s.art(), *t, *glow, m, a);
-      Point p = m.apply({t->originX, t->originY});
-      SDL_FRect dst{float(p.x), float(p.y), float(t->w / t->scaleX * sx), float(t->h / t->scaleY * sy)};
-      double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
-      SDL_SetTextureAlphaMod(t->tex, Uint8(std::clamp(a, 0.0, 1.0) * 255 + 0.5));
-      SDL_FPoint centre{0, 0};
-      // A mirrored drawing (negative determinant) flips inside its box.
-      SDL_RendererFlip flip = m.det() < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-      SDL_RenderCopyExF(r_, t->tex, nullptr, &dst, angle, &centre, flip);
+      blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, a);
       break;
     }
     case DisplayObject::Kind::Text:

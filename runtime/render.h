@@ -88,6 +88,8 @@ class Renderer {
   void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
   void drawText(const DisplayObject& o, const Matrix& m, double alpha);
   void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
+  // Draws a texture whose top-left corner is the local point corner, w x h local units large.
+  void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha);
   const Tex* texture(int art, double sx, double sy, bool wait, bool& complete);
   void upload(const std::shared_ptr<Raster>& r);
   void evict();
