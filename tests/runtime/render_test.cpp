@@ -1,0 +1,66 @@
+// The renderer puts every drawing where its matrix says, mirrored and turned ones included.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "runtime/art.h"
+#include "runtime/display.h"
+#include "runtime/render.h"
+
+namespace kh {
+namespace {
+
+struct Placed {
+  const char* name;
+  const char* transform;  // TOML keys of the child
+  SDL_Point inside, outside;
+};
+
+class RenderTest : public ::testing::TestWithParam<Placed> {};
+
+Uint32 pixel(SDL_Surface* s, SDL_Point p) {
+  return static_cast<Uint32*>(s->pixels)[p.y * (s->pitch / 4) + p.x];
+}
+
+TEST_P(RenderTest, DrawsWhereTheMatrixPutsIt) {
+  const Placed& c = GetParam();
+  ArtLibrary art(std::string(KEYHOLE_TEST_DATA) + "/runtime/render");
+  SymbolLibrary symbols;
+  std::vector<std::string> errors;
+  std::string toml = std::string("[symbol.Root]\nframes = 1\n[[symbol.Root.child]]\nart = \"mark.svg#mark\"\norigin = [10, 10]\n") +
+                     c.transform + "\n";
+  ASSERT_TRUE(symbols.loadText(toml, "test.toml", &art, errors)) << errors.front();
+  ASSERT_TRUE(symbols.finish(errors));
+  ControllerRegistry none;
+  Stage stage(symbols, art, none);
+  stage.start("Root", 100, 100);
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+  Fonts fonts(KEYHOLE_ASSETS_DIR "/fonts");
+  {
+    Renderer renderer(r, art, fonts);
+    ASSERT_TRUE(renderer.draw(stage, true));
+    SDL_RenderPresent(r);
+    EXPECT_EQ(pixel(surf, c.inside) & 0xFFFFFF, 0xFF0000u) << c.name;
+    EXPECT_NE(pixel(surf, c.outside) & 0xFFFFFF, 0xFF0000u) << c.name;
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surf);
+}
+
+// The mark is 20 x 10 with its registration point at its top-left corner, placed at (50, 50).
+INSTANTIATE_TEST_SUITE_P(Transforms, RenderTest,
+                         ::testing::Values(Placed{"plain", "x = 50\ny = 50", {60, 55}, {40, 55}},
+                                           Placed{"mirrored", "x = 50\ny = 50\nscaleX = -1", {40, 55}, {60, 55}},
+                                           Placed{"upside down", "x = 50\ny = 50\nscaleY = -1", {60, 45}, {60, 55}},
+                                           Placed{"turned", "x = 50\ny = 50\nrotation = 90", {45, 60}, {60, 55}},
+                                           Placed{"scaled", "x = 50\ny = 50\nscale = 2", {85, 65}, {40, 55}}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (auto& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace kh
