@@ -9,6 +9,7 @@ nearer, and the colours cannot drift apart. Light comes from the top left.
 """
 import math
 import random
+import re
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -60,24 +61,21 @@ class Doc:
             out.append(f'<stop offset="{s[0]}" stop-color="{s[1]}"{op}/>')
         return "".join(out)
 
-    def lin(self, stops, x1=0, y1=0, x2=0, y2=1):
-        key = ("lin", tuple(map(tuple, stops)), x1, y1, x2, y2)
-        gid = self._def(key, lambda i: f'<linearGradient id="{i}" x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">'
+    def lin(self, stops, x1=0, y1=0, x2=0, y2=1, user=False):
+        """A linear gradient, in the box of the shape it fills (or in user space when user is set)."""
+        key = ("lin", tuple(map(tuple, stops)), x1, y1, x2, y2, user)
+        units = ' gradientUnits="userSpaceOnUse"' if user else ""
+        gid = self._def(key, lambda i: f'<linearGradient id="{i}" x1="{x1:g}" y1="{y1:g}" x2="{x2:g}" y2="{y2:g}"{units}>'
                         f'{self._stops(stops)}</linearGradient>')
         return f"url(#{gid})"
 
-    def rad(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
+    def rad(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None, user=False):
         fx = cx if fx is None else fx
         fy = cy if fy is None else fy
-        key = ("rad", tuple(map(tuple, stops)), cx, cy, r, fx, fy)
-        gid = self._def(key, lambda i: f'<radialGradient id="{i}" cx="{cx}" cy="{cy}" r="{r}" fx="{fx}" fy="{fy}">'
+        key = ("rad", tuple(map(tuple, stops)), cx, cy, r, fx, fy, user)
+        units = ' gradientUnits="userSpaceOnUse"' if user else ""
+        gid = self._def(key, lambda i: f'<radialGradient id="{i}" cx="{cx:g}" cy="{cy:g}" r="{r:g}" fx="{fx:g}" fy="{fy:g}"{units}>'
                         f'{self._stops(stops)}</radialGradient>')
-        return f"url(#{gid})"
-
-    def blur(self, sd):
-        key = ("blur", sd)
-        gid = self._def(key, lambda i: f'<filter id="{i}" x="-50%" y="-50%" width="200%" height="200%">'
-                        f'<feGaussianBlur stdDeviation="{sd}"/></filter>')
         return f"url(#{gid})"
 
     def add(self, gid, content, transform=None):
@@ -85,19 +83,98 @@ class Doc:
         self.body.append(f'<g id="{gid}"{t}>{content}</g>')
 
     def write(self):
+        body = "\n".join(flat_opacity(b) for b in self.body)
         text = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
                 'width="1280" height="720" viewBox="0 0 1280 720">\n'
-                f'<defs>{"".join(self.defs)}</defs>\n' + "\n".join(self.body) + "\n</svg>\n")
+                f'<defs>{"".join(self.defs)}</defs>\n' + body + "\n</svg>\n")
         (ART / self.name).write_text(text)
+
+
+_SHAPE = re.compile(r'<(rect|path|circle|ellipse|polyline|polygon|line|text)\b([^>]*?)(/?)>')
+_ATTR = re.compile(r'\s([\w-]+)="([^"]*)"')
+
+
+def flat_opacity(markup):
+    """Write a shape's opacity as fill-opacity and stroke-opacity.
+
+    librsvg draws every shape that has its own opacity through an offscreen layer, which is what
+    made the wall slow to rasterize. For a shape that is only filled or only stroked the two are the
+    same picture; where both are painted the stroke's inner half now sits on the faded fill, which
+    at these sizes does not show. Opacity stays on groups, where it fades the group as one.
+    """
+    def one(m):
+        tag, attrs, close = m.group(1), m.group(2), m.group(3)
+        a = dict(_ATTR.findall(attrs))
+        if "opacity" not in a:
+            return m.group(0)
+        op = float(a.pop("opacity"))
+        if a.get("fill", "#000") != "none":
+            a["fill-opacity"] = f'{float(a.get("fill-opacity", 1)) * op:.3g}'
+        if a.get("stroke", "none") != "none":
+            a["stroke-opacity"] = f'{float(a.get("stroke-opacity", 1)) * op:.3g}'
+        return f'<{tag}' + "".join(f' {k}="{v}"' for k, v in a.items()) + f'{close}>'
+    return _SHAPE.sub(one, markup)
 
 
 def tr(x, y, s=1.0):
     return f"translate({x:g} {y:g}) scale({s:g})"
 
 
-def shadow(d, shape, sd=6, op=0.35, dx=4, dy=6):
-    """A soft drop shadow of any shape markup, cast to the lower right."""
-    return f'<g transform="translate({dx} {dy})" opacity="{op}" filter="{d.blur(sd)}">{shape}</g>'
+# Soft shadows and glows are shapes filled with gradients that fade to nothing, shaped like a
+# Gaussian blur of the silhouette (sd its standard deviation); no filters, which are slow to draw.
+
+
+def _phi(x):
+    return 0.5 * (1 + math.erf(x / math.sqrt(2)))
+
+
+def _edge_stops(colour, op, n=9):
+    """A blurred edge across 4 sd, from fully inside (offset 0) to fully outside (offset 1)."""
+    lo, hi = _phi(-2), _phi(2)
+    return [(round(k / (n - 1), 4), colour, round(op * (_phi(2 - 4 * k / (n - 1)) - lo) / (hi - lo), 4)) for k in range(n)]
+
+
+def soft_rect(d, x, y, w, h, sd, op, dx=0, dy=0, colour="#000"):
+    """A blurred rectangle: a flat core, four fading edges and four round fading corners."""
+    e = 2 * sd
+    x0, y0, x1, y1 = x + dx, y + dy, x + dx + w, y + dy + h
+    st = _edge_stops(colour, op)
+    o = [f'<rect x="{x0 + e:g}" y="{y0 + e:g}" width="{w - 2 * e:g}" height="{h - 2 * e:g}" fill="{colour}" fill-opacity="{st[0][2]}"/>']
+    for (rx, ry, rw, rh, g) in ((x0 + e, y0 - e, w - 2 * e, 2 * e, (0, 1, 0, 0)), (x0 + e, y1 - e, w - 2 * e, 2 * e, (0, 0, 0, 1)),
+                                (x0 - e, y0 + e, 2 * e, h - 2 * e, (1, 0, 0, 0)), (x1 - e, y0 + e, 2 * e, h - 2 * e, (0, 0, 1, 0))):
+        o.append(f'<rect x="{rx:g}" y="{ry:g}" width="{rw:g}" height="{rh:g}" fill="{d.lin(st, *g)}"/>')
+    for (cx, cy) in ((0, 0), (1, 0), (0, 1), (1, 1)):
+        o.append(f'<rect x="{(x1 - e if cx == 0 else x0 - e):g}" y="{(y1 - e if cy == 0 else y0 - e):g}" width="{2 * e:g}" height="{2 * e:g}" '
+                 f'fill="{d.rad(st, cx, cy, 1)}"/>')
+    return "".join(o)
+
+
+def soft_copies(path, cx, cy, dx, dy, op, colour="#000"):
+    """The shadow of a small silhouette: offset copies of it, growing about (cx, cy) and fading."""
+    o = []
+    for (s, a) in ((1.12, 0.16), (1.07, 0.18), (1.02, 0.2), (0.97, 0.22), (0.92, 0.24)):  # together about op in the middle
+        o.append(f'<path d="{path}" transform="translate({cx + dx:g} {cy + dy:g}) scale({s:g}) translate({-cx:g} {-cy:g})" '
+                 f'fill="{colour}" fill-opacity="{op * a:.3g}"/>')
+    return "".join(o)
+
+
+def _disc_blur(R, sd, r):
+    """The value at distance r from the centre of a disc of radius R blurred by sd."""
+    n = 80
+    tot = 0.0
+    for i in range(n):
+        yy = -R + (i + 0.5) * 2 * R / n
+        half = math.sqrt(max(R * R - yy * yy, 0))
+        tot += (_phi((half - r) / sd) - _phi((-half - r) / sd)) * math.exp(-yy * yy / (2 * sd * sd))
+    return tot * (2 * R / n) / (sd * math.sqrt(2 * math.pi))
+
+
+def soft_ellipse(d, cx, cy, rx, ry, sd, op, dx=0, dy=0, colour="#000"):
+    """A blurred ellipse (or disc): an ellipse 2 sd larger, its radial gradient fading out."""
+    R = (rx + ry) / 2
+    out = R + 2 * sd
+    st = [(round(k / 8, 4), colour, round(op * _disc_blur(R, sd, out * k / 8), 4)) for k in range(9)]
+    return f'<ellipse cx="{cx + dx:g}" cy="{cy + dy:g}" rx="{rx + 2 * sd:g}" ry="{ry + 2 * sd:g}" fill="{d.rad(st)}"/>'
 
 
 def grain(x, y, w, h, seed, colour="#4e301d", op=0.18, n=None, vertical=False, sw=1.0):
@@ -129,9 +206,9 @@ def wood_fill(d, light=0):
 
 
 def brass_knob(d, cx, cy, r, accent=False):
-    out = [shadow(d, f'<circle cx="{cx}" cy="{cy}" r="{r}"/>', sd=r * 0.25, op=0.5, dx=r * 0.2, dy=r * 0.3)]
+    out = [soft_ellipse(d, cx, cy, r, r, r * 0.25, 0.5, r * 0.2, r * 0.3)]
     if accent:
-        out.append(f'<circle cx="{cx}" cy="{cy}" r="{r * 1.45}" fill="{GLOW}" opacity="0.35" filter="{d.blur(r * 0.25)}"/>')
+        out.append(soft_ellipse(d, cx, cy, r * 1.45, r * 1.45, r * 0.25, 0.35, colour=GLOW))
     out.append(f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{d.rad([(0, "#fff3c8"), (0.35, BRASS[0]), (0.75, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.75)}" '
                f'stroke="#6d5420" stroke-width="{r * 0.08:.2f}"/>')
     if accent:
@@ -179,7 +256,8 @@ def room(d, panel=160, seed=1):
         x += panel
     # chair rail
     out.append(f'<rect x="0" y="392" width="1280" height="14" fill="{d.lin([(0, "#5a8080"), (0.4, "#3c6163"), (1, "#1e3436")])}"/>')
-    out.append(f'<rect x="0" y="406" width="1280" height="8" fill="#000" opacity="0.18" filter="{d.blur(3)}"/>')
+    rail = [(round(k / 10, 2), "#000", round(0.18 * (_phi((4 - abs(k * 2 - 10)) / 3) - _phi((-4 - abs(k * 2 - 10)) / 3)), 4)) for k in range(11)]
+    out.append(f'<rect x="0" y="400" width="1280" height="20" fill="{d.lin(rail)}"/>')
     # skirting
     out.append(f'<rect x="0" y="522" width="1280" height="20" fill="{d.lin([(0, "#3b5c5d"), (0.3, "#2a4446"), (1, "#182a2c")])}"/>')
     # floor: boards running towards the viewer, converging on the middle of the room
@@ -220,7 +298,27 @@ def room(d, panel=160, seed=1):
 
 
 def floor_shadow(d, cx, cy, rx, ry, op=0.45):
-    return f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="#000" opacity="{op}" filter="{d.blur(max(rx, ry) * 0.12)}"/>'
+    """The soft dark pad under a piece of furniture: a long flat ellipse, blurred by an eighth of its length.
+
+    Drawn as a band fading up and down with rounded fading ends, in the piece's own coordinates; it
+    keeps to the floor, no higher than 2.5 ry above its middle.
+    """
+    sd = max(rx, ry) * 0.12
+    by = 2.5 * ry
+    bx = 2.5 * sd
+    half = max(rx - 2 * sd, 0)
+
+    def v(t):  # t = 0 in the middle, 1 at the top and bottom edges
+        y = t * by
+        return 0.8 * op * (_phi((ry - y) / sd) - _phi((-ry - y) / sd)) * (1 - t * t)
+
+    band = [(round(k / 16, 4), "#000", round(v(abs(k / 8 - 1)), 4)) for k in range(17)]
+    end = [(round(k / 8, 4), "#000", round(v(k / 8), 4)) for k in range(9)]
+    o = [f'<rect x="{cx - half:g}" y="{cy - by:g}" width="{2 * half:g}" height="{2 * by:g}" fill="{d.lin(band)}"/>']
+    # the ends: a radial gradient of radii (bx, by) centred on the inner edge of a rect 2 bx long
+    o.append(f'<rect x="{cx + half:g}" y="{cy - by:g}" width="{2 * bx:g}" height="{2 * by:g}" fill="{d.rad(end, 0, 0.5, 0.5)}"/>')
+    o.append(f'<rect x="{cx - half - 2 * bx:g}" y="{cy - by:g}" width="{2 * bx:g}" height="{2 * by:g}" fill="{d.rad(end, 1, 0.5, 0.5)}"/>')
+    return "".join(o)
 
 
 def sofa(d):
@@ -259,7 +357,7 @@ def sofa(d):
         o.append(f'<path d="M {roll[0]} {roll[1]} m -6 0 a 6 6 0 1 1 6 6" fill="none" stroke="#3f2843" stroke-width="1.5" opacity="0.6"/>')
     # the throw cushion: cream with brass piping and a diamond pattern
     cush = "M 186 40 Q 232 30 282 40 Q 290 82 282 124 Q 232 132 186 124 Q 178 82 186 40 Z"
-    o.append(shadow(d, f'<path d="{cush}"/>', sd=5, op=0.45, dx=5, dy=5))
+    o.append(soft_rect(d, 183, 37, 102, 90, 5, 0.45, 5, 5))
     o.append(f'<path d="{cush}" fill="{d.lin([(0, "#fbf3df"), (0.6, CREAM[1]), (1, "#c9b68f")], 0, 0, 1, 1)}" stroke="{BRASS[2]}" stroke-width="3"/>')
     for k in range(4):
         for j in range(3):
@@ -280,7 +378,7 @@ def ribbon(d, cx, cy, s=1.0):
     """A red satin ribbon tied in a bow, lying beside the doll."""
     red = d.lin([(0, "#ff6b5a"), (0.5, "#d0342c"), (1, "#8e1d1d")], 0, 0, 1, 1)
     p = (f'<g transform="translate({cx} {cy}) scale({s})">'
-         + shadow(d, '<path d="M -30 -10 Q -14 -2 0 0 Q 14 -2 30 -10 Q 36 4 30 14 Q 14 6 0 2 Q -14 6 -30 14 Q -36 4 -30 -10 Z"/>', 2.5, 0.45, 2, 3)
+         + soft_copies('M -30 -10 Q -14 -2 0 0 Q 14 -2 30 -10 Q 36 4 30 14 Q 14 6 0 2 Q -14 6 -30 14 Q -36 4 -30 -10 Z', 0, 2, 2, 3, 0.45)
          + f'<path d="M 0 2 Q 8 14 6 30 L 14 28 Q 14 12 4 0 Z" fill="{red}" stroke="#6e1414" stroke-width="0.8"/>'
          + f'<path d="M 0 2 Q -10 14 -16 28 L -8 30 Q -4 14 -2 0 Z" fill="{red}" stroke="#6e1414" stroke-width="0.8"/>'
          + f'<path d="M -30 -10 Q -14 -2 0 0 Q -14 6 -30 14 Q -36 4 -30 -10 Z" fill="{red}" stroke="#6e1414" stroke-width="0.8"/>'
@@ -326,7 +424,7 @@ def side_table(d):
         o.append(f'<circle cx="{ex - 1:.1f}" cy="{ey - 1:.1f}" r="1.2" fill="#fff" opacity="0.6"/>')
     # the vase: cream glaze with teal and plum bands
     vase = "M 40 2 L 56 2 L 55 14 Q 54 20 62 26 Q 82 42 80 64 Q 78 86 62 94 L 34 94 Q 18 86 16 64 Q 14 42 34 26 Q 42 20 41 14 Z"
-    o.append(shadow(d, f'<path d="{vase}"/>', 4, 0.45, 5, 3))
+    o.append(soft_ellipse(d, 48, 62, 32, 32, 4, 0.45, 5, 3) + soft_rect(d, 40, 2, 16, 26, 4, 0.45, 5, 3))
     o.append(f'<path d="{vase}" fill="{d.lin([(0, "#fbf5e6"), (0.5, CREAM[1]), (1, "#9f8e6a")], 0, 0, 1, 0.3)}" stroke="#8a7a5a" stroke-width="1"/>')
     o.append(f'<path d="M 19 50 Q 48 58 77 50 L 79 60 Q 48 68 17 60 Z" fill="{WALL[0]}" opacity="0.9"/>')
     o.append(f'<path d="M 17 70 Q 48 78 79 70 L 77 76 Q 48 84 19 76 Z" fill="{PLUM[0]}" opacity="0.85"/>')
@@ -383,7 +481,7 @@ def basket(d):
 
 def cupboard_body(d):
     """A small hanging cupboard, 110 x 130; the door opening is x 12..98, y 18..118."""
-    o = [shadow(d, '<rect x="-4" y="0" width="118" height="132" rx="3"/>', 5, 0.5, 6, 8)]
+    o = [soft_rect(d, -4, 0, 118, 132, 5, 0.5, 6, 8)]
     o.append(f'<rect x="0" y="8" width="110" height="114" fill="{wood_fill(d, 1)}"/>')
     o.append(grain(0, 8, 110, 114, 21, vertical=True))
     o.append(f'<path d="M -6 0 L 116 0 L 112 12 L -2 12 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[2])])}"/>')
@@ -433,7 +531,7 @@ def cupboard_leaf(d, back=False):
 def clock(d):
     """A pendulum wall clock, 90 wide; dial at (45, 56), a ledge at y 180."""
     case = wood_fill(d, 1)
-    o = [shadow(d, '<path d="M 0 14 L 90 14 L 90 100 L 80 100 L 80 184 L 10 184 L 10 100 L 0 100 Z"/>', 5, 0.5, 6, 8)]
+    o = [soft_rect(d, 0, 14, 90, 86, 5, 0.5, 6, 8) + soft_rect(d, 10, 100, 70, 84, 5, 0.5, 6, 8)]
     # crown
     o.append(f'<path d="M 4 16 Q 45 -14 86 16 Z" fill="{case}" stroke="#4e301d" stroke-width="1.2"/>')
     o.append(f'<circle cx="45" cy="-2" r="4" fill="{BRASS[1]}" stroke="#6d5420" stroke-width="0.8"/>')
@@ -473,7 +571,7 @@ def clock(d):
 
 def safe_frame(d):
     """The steel surround of the wall safe, 200 x 170; its door is x 14..186, y 14..156."""
-    o = [shadow(d, '<rect x="-6" y="-6" width="212" height="182" rx="8"/>', 6, 0.55, 6, 8)]
+    o = [soft_rect(d, -6, -6, 212, 182, 6, 0.55, 6, 8)]
     o.append(f'<rect x="-6" y="-6" width="212" height="182" rx="8" fill="{d.lin([(0, "#7e8a86"), (0.5, "#4c5856"), (1, "#2a3333")], 0, 0, 1, 1)}"/>')
     o.append('<rect x="-6" y="-6" width="212" height="182" rx="8" fill="none" stroke="#1a2222" stroke-width="2"/>')
     o.append('<rect x="8" y="8" width="184" height="154" rx="4" fill="#151c1c"/>')
@@ -604,7 +702,7 @@ def desk_leaf(d, back=False):
     o.append('<path d="M 108 142 L 108 38 L 212 38" fill="none" stroke="#d9a274" stroke-width="1.2"/>')
     o.append('<path d="M 212 38 L 212 142 L 108 142" fill="none" stroke="#3a2214" stroke-width="1.2"/>')
     # brass lock plate with four letter windows
-    o.append(shadow(d, '<rect x="108" y="54" width="104" height="50" rx="5"/>', 2, 0.5, 2, 3))
+    o.append(soft_rect(d, 108, 54, 104, 50, 2, 0.5, 2, 3))
     o.append(f'<rect x="108" y="54" width="104" height="50" rx="5" fill="{d.lin([(0, "#f0d690"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 0.3, 1)}" stroke="#6d5420" stroke-width="1"/>')
     o.append('<path d="M 112 56 L 208 56" stroke="#fffbe8" stroke-width="1" opacity="0.7"/>')
     for cx in LETTER_X:
@@ -630,7 +728,7 @@ PIECE_S = 0.66
 
 def door_frame(d):
     """The architrave round the doorway, in the overview's coordinates (leaf at x 540..740, y 118..548)."""
-    o = [shadow(d, '<rect x="516" y="92" width="248" height="456"/>', 8, 0.5, 8, 6)]
+    o = [soft_rect(d, 516, 92, 248, 456, 8, 0.5, 8, 6)]
     fr = d.lin([(0, "#7e5233"), (0.5, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)
     o.append(f'<rect x="520" y="104" width="240" height="446" fill="{fr}"/>')
     o.append('<path d="M 520 550 L 520 104 L 760 104" fill="none" stroke="#c48a5c" stroke-width="2"/>')
@@ -675,7 +773,7 @@ def board(d, numbers=True):
     """The picture board on the exit door, centred at BOARD_C, with five card places."""
     cx, cy = BOARD_C
     x0, y0 = cx - BOARD_W / 2, cy - BOARD_H / 2
-    o = [shadow(d, f'<rect x="{x0}" y="{y0}" width="{BOARD_W}" height="{BOARD_H}" rx="3"/>', 2.5, 0.55, 2.5, 3.5)]
+    o = [soft_rect(d, x0, y0, BOARD_W, BOARD_H, 2.5, 0.55, 2.5, 3.5)]
     o.append(f'<rect x="{x0}" y="{y0}" width="{BOARD_W}" height="{BOARD_H}" rx="3" fill="{d.lin([(0, "#e0ac7c"), (0.3, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 1)}" stroke="#2a170c" stroke-width="1"/>')
     o.append(f'<rect x="{x0 + 4}" y="{y0 + 4}" width="{BOARD_W - 8}" height="{BOARD_H - 8}" rx="1.5" fill="{d.lin([(0, "#2b3a3b"), (1, "#172223")], 0, 0, 1, 1)}"/>')
     o.append(f'<path d="M {x0 + 4} {y0 + BOARD_H - 4} L {x0 + 4} {y0 + 4} L {x0 + BOARD_W - 4} {y0 + 4}" fill="none" stroke="#0a1010" stroke-width="1.5"/>')
@@ -694,7 +792,7 @@ def board(d, numbers=True):
 def key_plate(d):
     """A brass escutcheon with a key hole, at the centre of the board."""
     cx, cy = BOARD_C
-    o = [shadow(d, f'<ellipse cx="{cx}" cy="{cy}" rx="12" ry="18"/>', 1.5, 0.6, 1.5, 2)]
+    o = [soft_ellipse(d, cx, cy, 12, 18, 1.5, 0.6, 1.5, 2)]
     o.append(f'<ellipse cx="{cx}" cy="{cy}" rx="12" ry="18" fill="{d.rad([(0, "#fff3c8"), (0.35, BRASS[0]), (0.8, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.8)}" stroke="#6d5420" stroke-width="0.8"/>')
     o.append(f'<ellipse cx="{cx}" cy="{cy}" rx="9" ry="14.5" fill="none" stroke="#9c7a2e" stroke-width="0.6"/>')
     o.append(f'<circle cx="{cx}" cy="{cy - 3}" r="3.6" fill="#0c0806"/><path d="M {cx - 2} {cy - 2} L {cx - 3.2} {cy + 8} L {cx + 3.2} {cy + 8} L {cx + 2} {cy - 2} Z" fill="#0c0806"/>')
@@ -876,7 +974,7 @@ def main():
     bg.append(f'<g transform="{tr(*P["desk"])}">{desk(m)}</g>')
     bg.append(f'<g transform="{tr(*P["basket"])}">{basket(m)}</g>')
     # a small framed picture between the safe and the door, for a lived-in wall
-    bg.append(shadow(m, '<rect x="820" y="170" width="90" height="110"/>', 4, 0.5, 5, 6))
+    bg.append(soft_rect(m, 820, 170, 90, 110, 4, 0.5, 5, 6))
     bg.append(f'<rect x="820" y="170" width="90" height="110" fill="{m.lin([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 1)}"/>')
     bg.append(f'<rect x="830" y="180" width="70" height="90" fill="{m.lin([(0, "#e8b070"), (0.6, "#c46a4a"), (1, "#5a3050")])}"/>')
     bg.append('<path d="M 830 250 Q 860 236 900 248 L 900 270 L 830 270 Z" fill="#3a2540"/>')
