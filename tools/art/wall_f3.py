@@ -34,7 +34,7 @@ def f(v):
 
 
 class Doc:
-    """One SVG document: shared defs (gradients, filters) and top-level elements."""
+    """One SVG document: shared defs (gradients, patterns, clips) and top-level elements."""
 
     def __init__(self, name):
         self.name = name
@@ -49,6 +49,13 @@ class Doc:
         return f"url(#{gid})"
 
     def lin(self, gid, stops, x1=0, y1=0, x2=0, y2=1, user=False):
+        # a slanted gradient is computed pixel by pixel, an upright or level one row by row (many times
+        # faster): run each along its main direction only
+        if x1 != x2 and y1 != y2:
+            if abs(y2 - y1) >= abs(x2 - x1):
+                x2 = x1
+            else:
+                y2 = y1
         units = ' gradientUnits="userSpaceOnUse"' if user else ""
         st = "".join(self._stop(s) for s in stops)
         return self._def(gid, f'<linearGradient id="{gid}" x1="{f(x1)}" y1="{f(y1)}" x2="{f(x2)}" y2="{f(y2)}"{units}>{st}</linearGradient>')
@@ -65,10 +72,6 @@ class Doc:
         off, col = s[0], s[1]
         op = s[2] if len(s) > 2 else 1
         return f'<stop offset="{f(off)}" stop-color="{col}" stop-opacity="{f(op)}"/>'
-
-    def blur(self, sd):
-        gid = "blur%s" % f(sd).replace(".", "_")
-        return self._def(gid, f'<filter id="{gid}" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="{f(sd)}"/></filter>')
 
     def raw_def(self, gid, text):
         return self._def(gid, text)
@@ -114,7 +117,112 @@ def g(content, transform=None, extra=""):
 
 
 def shadow(d, cx, cy, rx, ry, op=0.35, sd=8):
-    return ell(cx, cy, rx, ry, "#000", f' opacity="{f(op)}" filter="{d.blur(sd)}"')
+    return soft_ell(d, cx, cy, rx, ry, op, sd)
+
+
+# ---------------------------------------------------------------- soft shapes
+#
+# Shadows and glows are drawn soft by themselves (gradients that fade to nothing) rather than through
+# blur filters: a blurred shape costs the renderer an offscreen layer and a convolution at every
+# scale, a gradient costs no more than a flat fill. "sd" is the softness, the width of the old blur.
+
+def _phi(u):
+    return 0.5 * (1 + math.erf(u / math.sqrt(2)))
+
+
+def _bump(half, sd, u):
+    """How much of a band of half-width `half`, softened by sd, covers the point u from its middle."""
+    return _phi((half - u) / sd) - _phi((-half - u) / sd)
+
+
+def _key(color, *nums):
+    return color.lstrip("#") + "".join("_" + f(n).replace(".", "p") for n in nums)
+
+
+def _stops(color, values):
+    n = len(values) - 1
+    return [(i / n, color, max(0.0, min(1.0, v))) for i, v in enumerate(values)]
+
+
+def soft_ell(d, cx, cy, rx, ry, op, sd, color="#000"):
+    """An ellipse softened at its edge: one shape with a radial gradient, no filter."""
+    a = min(rx, ry)
+    q = round(2 * a / sd) / 2 * sd          # the gradient is shared by shadows of about the same softness
+    reach = q + 2 * sd
+    vals = [_bump(q, sd, reach * i / 8) for i in range(9)]
+    vals[-1] = 0
+    gid = "softe_" + _key(color, q / sd)
+    grad = d.rad(gid, _stops(color, vals))
+    return ell(cx, cy, rx + 2 * sd, ry + 2 * sd, grad, f' fill-opacity="{f(op)}"')
+
+
+def soft_rect(d, x, y, w, h, op, sd, color="#000"):
+    """A rectangle softened at its edges, as a blur of sd would: a solid middle, gradient edges and corners."""
+    e = 2 * sd
+    fo = f' fill-opacity="{f(op)}"'
+    wide_x, wide_y = w > 2 * e, h > 2 * e
+    if not wide_x and not wide_y:
+        return soft_ell(d, x + w / 2, y + h / 2, w / 2, h / 2, op, sd, color)
+    if wide_x and wide_y:
+        ramp = [_phi(-2 + 4 * i / 8) for i in range(9)]
+        ramp[0], ramp[-1] = 0, 1
+        up = _stops(color, ramp)
+        down = _stops(color, ramp[::-1])
+        k = _key(color)
+        gl = d.lin("softl_" + k, up, 0, 0, 1, 0)
+        gr = d.lin("softr_" + k, up, 1, 0, 0, 0)
+        gt = d.lin("softt_" + k, up, 0, 0, 0, 1)
+        gb = d.lin("softb_" + k, up, 0, 1, 0, 0)
+        c = {(cx, cy): d.rad(f"softc{cx}{cy}_" + k, down, cx, cy, 1) for cx in (0, 1) for cy in (0, 1)}
+        x0, x1, x2, x3 = x - e, x + e, x + w - e, x + w + e
+        y0, y1, y2, y3 = y - e, y + e, y + h - e, y + h + e
+        return "".join((
+            rect(x1, y1, x2 - x1, y2 - y1, color, 0, fo),
+            rect(x0, y1, x1 - x0, y2 - y1, gl, 0, fo), rect(x2, y1, x3 - x2, y2 - y1, gr, 0, fo),
+            rect(x1, y0, x2 - x1, y1 - y0, gt, 0, fo), rect(x1, y2, x2 - x1, y3 - y2, gb, 0, fo),
+            rect(x0, y0, e * 2, e * 2, c[(1, 1)], 0, fo), rect(x2, y0, e * 2, e * 2, c[(0, 1)], 0, fo),
+            rect(x0, y2, e * 2, e * 2, c[(1, 0)], 0, fo), rect(x2, y2, e * 2, e * 2, c[(0, 0)], 0, fo)))
+    # a band: narrow one way, long the other; a soft middle and two rounded soft ends
+    thin = h if wide_x else w
+    q = round(2 * (thin / 2) / sd) / 2 * sd
+    reach = q + e
+    across = [_bump(q, sd, abs(i / 10 - 0.5) * 2 * reach) for i in range(11)]
+    across[0] = across[-1] = 0
+    out_ = [_bump(q, sd, reach * i / 8) for i in range(9)]
+    out_[-1] = 0
+    k = _key(color, q / sd)
+    mid = y + h / 2 if wide_x else x + w / 2
+    if wide_x:
+        gm = d.lin("softbv_" + k, _stops(color, across), 0, 0, 0, 1)
+        ga = d.raw_def("softbl_" + k, _radial_t("softbl_" + k, _stops(color, out_), 1, 1, "scale(1,0.5)"))
+        gz = d.raw_def("softbr_" + k, _radial_t("softbr_" + k, _stops(color, out_), 0, 1, "scale(1,0.5)"))
+        y0, hh = mid - reach, 2 * reach
+        return (rect(x + e, y0, w - 2 * e, hh, gm, 0, fo) + rect(x - e, y0, 2 * e, hh, ga, 0, fo) +
+                rect(x + w - e, y0, 2 * e, hh, gz, 0, fo))
+    gm = d.lin("softbh_" + k, _stops(color, across), 0, 0, 1, 0)
+    ga = d.raw_def("softbt_" + k, _radial_t("softbt_" + k, _stops(color, out_), 1, 1, "scale(0.5,1)"))
+    gz = d.raw_def("softbb_" + k, _radial_t("softbb_" + k, _stops(color, out_), 1, 0, "scale(0.5,1)"))
+    x0, ww = mid - reach, 2 * reach
+    return (rect(x0, y + e, ww, h - 2 * e, gm, 0, fo) + rect(x0, y - e, ww, 2 * e, ga, 0, fo) +
+            rect(x0, y + h - e, ww, 2 * e, gz, 0, fo))
+
+
+def _radial_t(gid, stops, cx, cy, transform):
+    st = "".join(Doc._stop(s) for s in stops)
+    return (f'<radialGradient id="{gid}" cx="{f(cx)}" cy="{f(cy)}" r="1" fx="{f(cx)}" fy="{f(cy)}" '
+            f'gradientTransform="{transform}">{st}</radialGradient>')
+
+
+def soft_copies(shape, cx, cy, grow, op, n=3, color="#000", dx=0, dy=0):
+    """A soft silhouette: n translucent copies of a path, growing about (cx, cy) by `grow` units each side
+    from the smallest to the largest, which together reach the opacity op in the middle."""
+    a = 1 - (1 - op) ** (1 / n)
+    out = []
+    for i in range(n):
+        s = 1 + grow * (i - (n - 1) / 2)
+        tr_ = f"translate({f(cx + dx)},{f(cy + dy)}) scale({'%.4g' % s}) translate({f(-cx)},{f(-cy)})"
+        out.append(path(shape, color, f' fill-opacity="{f(a)}" transform="{tr_}"'))
+    return "".join(out)
 
 
 def hit(shape_pts=None, box=None):
@@ -172,19 +280,21 @@ def room_bg(d, floor_y=540, wain_top=430, plank=1.0, seed=1):
               '</pattern>')
     out.append(rect(0, 40, 1280, wain_top - 40, "url(#wp)"))
     # light from the top left
-    lightg = d.rad("walllight", [(0, "#fff6e0", 0.16), (1, "#fff6e0", 0)], 0.1, 0.05, 0.9)
-    out.append(rect(0, 0, 1280, floor_y, lightg))
+    # light from the top left: a fade from the left and one from the top (level and upright gradients
+    # cost next to nothing, a wall-sized radial one costs more than all the rest of the wall)
+    out.append(rect(0, 0, 1280, floor_y, d.lin("walllight", [(0, "#fff6e0", 0.1), (0.1, "#fff6e0", 0.1), (0.9, "#fff6e0", 0)], 0, 0, 1, 0)))
+    out.append(rect(0, 0, 1280, floor_y, d.lin("walllightv", [(0, "#fff6e0", 0.07), (0.8, "#fff6e0", 0)])))
     # cornice in plum trim
-    out.append(rect(0, 40, 1280, 22, "#000", 0, f' opacity="0.28" filter="{d.blur(6)}"'))
+    out.append(soft_rect(d, -40, 40, 1360, 22, 0.28, 6))
     out.append(rect(0, 0, 1280, 40, d.lin("cornice", [(0, "#7d5879"), (0.45, PLUM[0]), (1, PLUM[1])])))
     out.append(rect(0, 28, 1280, 6, "#47304a"))
     out.append(rect(0, 34, 1280, 6, d.lin("cornice2", [(0, "#8a6486"), (1, PLUM[1])])))
-    out.append(rect(0, 8, 1280, 3, "#9b7597", 0, ' opacity="0.6"'))
+    out.append(rect(0, 8, 1280, 3, "#9b7597", 0, ' fill-opacity="0.6"'))
     # wainscot
     out.append(rect(0, wain_top, 1280, floor_y - wain_top, d.lin("wain", [(0, "#30504f"), (1, "#223a3c")])))
-    out.append(rect(0, wain_top + 12, 1280, 10, "#000", 0, f' opacity="0.25" filter="{d.blur(4)}"'))
+    out.append(soft_rect(d, -40, wain_top + 12, 1360, 10, 0.25, 4))
     out.append(rect(0, wain_top - 6, 1280, 14, d.lin("rail", [(0, "#4b7372"), (0.5, WAIN), (1, "#1d3234")])))
-    out.append(rect(0, wain_top - 6, 1280, 2, "#6f9998", 0, ' opacity="0.7"'))
+    out.append(rect(0, wain_top - 6, 1280, 2, "#6f9998", 0, ' fill-opacity="0.7"'))
     ph = floor_y - wain_top - 44
     if ph > 20:
         pw = 150 * plank
@@ -214,9 +324,17 @@ def room_bg(d, floor_y=540, wain_top=430, plank=1.0, seed=1):
         xa = vx + (x0 - vx) * tj
         xb = vx + (x0 + 64 * plank - vx) * tj
         out.append(line(xa, jy, xb, jy, "#3a2314", 1.5, ' stroke-opacity="0.45"'))
-    out.append(rect(0, floor_y, 1280, 30, "#000", 0, f' opacity="0.25" filter="{d.blur(8)}"'))
-    out.append(rect(0, 0, 1280, 720, d.rad("vign", [(0.6, "#000", 0), (1, "#000", 0.28)], 0.45, 0.4, 0.75)))
+    out.append(soft_rect(d, -40, floor_y, 1360, 30, 0.25, 8))
+    out.append(vignette(d))
     return "".join(out)
+
+
+def vignette(d):
+    """The corners of the picture in shade, strongest at the bottom right, away from the light."""
+    return (rect(0, 560, 1280, 160, d.lin("vignb", [(0, "#000", 0), (1, "#000", 0.14)])) +
+            rect(0, 0, 1280, 110, d.lin("vignt", [(0, "#000", 0.07), (1, "#000", 0)])) +
+            rect(760, 0, 520, 720, d.lin("vignr", [(0, "#000", 0), (1, "#000", 0.14)], 0, 0, 1, 0)) +
+            rect(0, 0, 260, 720, d.lin("vignl", [(0, "#000", 0.06), (1, "#000", 0)], 0, 0, 1, 0)))
 
 
 # ---------------------------------------------------------------- the lamp table (f7)
@@ -229,11 +347,11 @@ def side_table(d, leg_bottom=720):
     for lx in (330, 930):
         out.append(path(f"M{lx - 16},470 L{lx + 16},470 L{lx + 10},{leg_bottom - 14} L{lx - 10},{leg_bottom - 14}Z", legc))
         out.append(rect(lx - 14, leg_bottom - 16, 28, 14, WOOD[3], 4))
-        out.append(rect(lx - 12, 470, 5, leg_bottom - 490, "#c48a5e", 0, ' opacity="0.35"'))
+        out.append(rect(lx - 12, 470, 5, leg_bottom - 490, "#c48a5e", 0, ' fill-opacity="0.35"'))
     # lower shelf
     sh = 470 + (leg_bottom - 470) * 0.62
     out.append(rect(320, sh, 620, 16, dwood_grad(d), 4))
-    out.append(rect(320, sh, 620, 3, "#c48a5e", 0, ' opacity="0.5"'))
+    out.append(rect(320, sh, 620, 3, "#c48a5e", 0, ' fill-opacity="0.5"'))
     # apron
     out.append(path("M270,452 L1010,452 L990,500 L290,500Z", d.lin("apron", [(0, WOOD[1]), (1, WOOD[3])])))
     out.append(path("M300,470 Q640,492 980,470", "none", ' stroke="#c9a24a" stroke-width="2" stroke-opacity="0.6"'))
@@ -252,7 +370,7 @@ def lamp(d):
     out.append(ell(700, 200, 420, 260, d.rad("lampglow", [(0, "#ffd99a", 0.45), (0.5, "#ffcf80", 0.12), (1, "#ffcf80", 0)])))
     out.append(shadow(d, 560, 432, 120, 14, 0.45, 6))
     # doily
-    out.append(ell(520, 430, 150, 18, CREAM[0], ' opacity="0.9"'))
+    out.append(ell(520, 430, 150, 18, CREAM[0], ' fill-opacity="0.9"'))
     out.append(ell(520, 430, 150, 18, "none", ' stroke="#d9c9a4" stroke-width="3" stroke-dasharray="4 5"'))
     br = brass_grad(d)
     out.append(ell(520, 424, 86, 16, br))
@@ -263,7 +381,7 @@ def lamp(d):
     out.append(path("M468,330 C470,300 482,290 492,282", "none", ' stroke="#fff" stroke-opacity="0.35" stroke-width="6" stroke-linecap="round"'))
     out.append(rect(488, 252, 64, 14, br, 4))
     out.append(rect(514, 200, 12, 54, br))
-    out.append(rect(516, 200, 3, 54, "#fff6cf", 0, ' opacity="0.6"'))
+    out.append(rect(516, 200, 3, 54, "#fff6cf", 0, ' fill-opacity="0.6"'))
     # shade
     shade = d.lin("shade", [(0, "#fff3da"), (0.5, CREAM[0]), (1, "#d6c196")], 0, 0, 1, 0)
     out.append(path("M420,70 L620,70 L720,230 L320,230Z", shade))
@@ -288,7 +406,7 @@ def books(d):
         w = 200 - i * 22
         out.append(rect(x, y - h, w, h, d.lin(f"book{i}", [(0, a), (1, b)]), 3))
         out.append(rect(x + w - 18, y - h + 3, 16, h - 6, CREAM[1], 2))
-        out.append(rect(x + 16, y - h + 6, 50, 3, BRASS[0], 0, ' opacity="0.8"'))
+        out.append(rect(x + 16, y - h + 6, 50, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
         y -= h
     return "".join(out)
 
@@ -297,12 +415,12 @@ def books(d):
 
 def window(d, sea_light=True):
     """A sash window, frame x 200..1080, y 36..452, sill y 452..500, view over the sea."""
-    out = [rect(214, 52, 880, 416, "#000", 6, f' opacity="0.35" filter="{d.blur(12)}"')]
+    out = [soft_rect(d, 214, 52, 880, 416, 0.35, 12)]
     sky = d.lin("sky", [(0, "#7fa9c4"), (0.55, "#c9d6d2"), (1, "#f3d9b0")])
     out.append(rect(236, 66, 808, 356, sky))
     # clouds
     for cx, cy, s in ((380, 130, 1.0), (760, 110, 1.3), (930, 170, 0.8)):
-        out.append(g(ell(0, 0, 70, 16, "#fff", ' opacity="0.55"') + ell(-30, -10, 36, 16, "#fff", ' opacity="0.55"') + ell(25, -14, 44, 20, "#fff", ' opacity="0.5"'),
+        out.append(g(ell(0, 0, 70, 16, "#fff", ' fill-opacity="0.55"') + ell(-30, -10, 36, 16, "#fff", ' fill-opacity="0.55"') + ell(25, -14, 44, 20, "#fff", ' fill-opacity="0.5"'),
                      f"translate({cx},{cy}) scale({s})"))
     out.append(rect(236, 300, 808, 122, d.lin("sea", [(0, "#4f8396"), (1, "#2d5a6b")])))
     for i in range(10):
@@ -315,38 +433,39 @@ def window(d, sea_light=True):
     out.append(rect(935, 228, 12, 8, "#b5523b"))
     out.append(rect(935, 250, 12, 8, "#b5523b"))
     out.append(rect(931, 204, 20, 10, INK))
-    out.append(ell(941, 206, 22, 8, "#fff4c0", ' opacity="0.6"'))
+    out.append(ell(941, 206, 22, 8, "#fff4c0", ' fill-opacity="0.6"'))
     # glass sheen
     out.append(rect(236, 66, 808, 356, d.lin("glass", [(0, "#fff", 0.18), (0.4, "#fff", 0), (0.6, "#fff", 0.07), (1, "#fff", 0)], 0, 0, 1, 1)))
     for x0 in (300, 700):
-        out.append(poly([(x0, 66), (x0 + 60, 66), (x0 - 80, 422), (x0 - 140, 422)], "#fff", ' opacity="0.06"'))
+        out.append(poly([(x0, 66), (x0 + 60, 66), (x0 - 80, 422), (x0 - 140, 422)], "#fff", ' fill-opacity="0.06"'))
     # frame
     fr = d.lin("wframe", [(0, "#fbf4e2"), (0.5, CREAM[1]), (1, "#bfae88")], 0, 0, 1, 1)
     frame = "M200,36 L1080,36 L1080,452 L200,452Z M236,66 L236,422 L1044,422 L1044,66Z"
     out.append(path(frame, fr, ' fill-rule="evenodd"'))
-    out.append(rect(200, 36, 880, 4, "#fff", 0, ' opacity="0.6"'))
+    out.append(rect(200, 36, 880, 4, "#fff", 0, ' fill-opacity="0.6"'))
     # sashes and muntins
     out.append(rect(236, 236, 808, 18, fr))
-    out.append(rect(236, 236, 808, 3, "#fff", 0, ' opacity="0.6"'))
+    out.append(rect(236, 236, 808, 3, "#fff", 0, ' fill-opacity="0.6"'))
     for x in (436, 631, 830):
         out.append(rect(x, 66, 14, 356, fr))
-        out.append(rect(x, 66, 3, 356, "#fff", 0, ' opacity="0.5"'))
-    out.append(rect(236, 66, 808, 8, "#000", 0, f' opacity="0.18" filter="{d.blur(3)}"'))
-    out.append(rect(236, 254, 808, 6, "#000", 0, f' opacity="0.15" filter="{d.blur(3)}"'))
+        out.append(rect(x, 66, 3, 356, "#fff", 0, ' fill-opacity="0.5"'))
+    out.append(soft_rect(d, 236, 66, 808, 8, 0.18, 3))
+    out.append(soft_rect(d, 236, 254, 808, 6, 0.15, 3))
     # latch
     out.append(rect(620, 226, 40, 10, brass_grad(d), 3))
     # sill
-    out.append(rect(170, 470, 940, 40, "#000", 0, f' opacity="0.35" filter="{d.blur(8)}"'))
+    out.append(soft_rect(d, 170, 470, 940, 40, 0.35, 8))
     out.append(path("M176,452 L1104,452 L1120,470 L160,470Z", d.lin("silltop", [(0, "#fffaf0"), (1, CREAM[1])])))
     out.append(rect(160, 470, 960, 30, d.lin("sillfront", [(0, CREAM[1]), (1, "#b8a57e")]), 3))
-    out.append(rect(160, 470, 960, 2, "#fff", 0, ' opacity="0.7"'))
+    out.append(rect(160, 470, 960, 2, "#fff", 0, ' fill-opacity="0.7"'))
     # curtains
     for side in (0, 1):
         cx = 150 if side == 0 else 1130
         sgn = 1 if side == 0 else -1
         cur = d.lin(f"curt{side}", [(0, "#7d5879"), (0.5, PLUM[0]), (1, "#3c2740")], 0, 0, 1, 0)
         pts = f"M{cx - 70 * sgn},20 L{cx + 110 * sgn},20 Q{cx + 60 * sgn},260 {cx + 90 * sgn},330 Q{cx + 130 * sgn},430 {cx + 100 * sgn},560 L{cx - 70 * sgn},560Z"
-        out.append(path(pts, "#000", f' opacity="0.16" filter="{d.blur(10)}" transform="translate({8 * sgn},{6})"'))
+        for (ox, oy), a in (((4, 3), 0.07), ((9, 7), 0.06), ((15, 11), 0.045)):
+            out.append(path(pts, "#000", f' fill-opacity="{f(a)}" transform="translate({ox * sgn},{oy})"'))
         out.append(path(pts, cur))
         for k in range(4):
             xx = cx - 40 * sgn + k * 34 * sgn
@@ -380,7 +499,7 @@ TAPESTRY_Y = 300
 def tapestry(d):
     """A woven wall hanging, rod y 50, cloth x 200..1080, y 60..520, fringe to 560."""
     out = []
-    out.append(rect(210, 80, 880, 480, "#000", 0, f' opacity="0.35" filter="{d.blur(12)}"'))
+    out.append(soft_rect(d, 210, 80, 880, 480, 0.35, 12))
     cloth = d.lin("cloth", [(0, "#6d8a7c"), (0.5, "#5a776b"), (1, "#3f5a52")], 0, 0, 0.6, 1)
     out.append(path("M200,60 L1080,60 L1080,520 Q640,532 200,520Z", cloth))
     # weave texture
@@ -391,11 +510,11 @@ def tapestry(d):
     # borders
     for y0 in (78, 470):
         out.append(rect(218, y0, 844, 34, PLUM[1]))
-        out.append(rect(218, y0, 844, 3, BRASS[0], 0, ' opacity="0.8"'))
-        out.append(rect(218, y0 + 31, 844, 3, BRASS[0], 0, ' opacity="0.8"'))
+        out.append(rect(218, y0, 844, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
+        out.append(rect(218, y0 + 31, 844, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
         for k in range(22):
             x = 230 + k * 38.5
-            out.append(poly([(x, y0 + 17), (x + 12, y0 + 7), (x + 24, y0 + 17), (x + 12, y0 + 27)], BRASS[1], ' opacity="0.9"'))
+            out.append(poly([(x, y0 + 17), (x + 12, y0 + 7), (x + 24, y0 + 17), (x + 12, y0 + 27)], BRASS[1], ' fill-opacity="0.9"'))
             out.append(ell(x + 12, y0 + 17, 3, 3, CREAM[0]))
     out.append(rect(218, 78, 14, 426, PLUM[1]))
     out.append(rect(1048, 78, 14, 426, PLUM[1]))
@@ -410,17 +529,17 @@ def tapestry(d):
     # little arrows between the medallions
     for (x1, _), (x2, _) in zip(TAPESTRY_SLOTS, TAPESTRY_SLOTS[1:]):
         mx = (x1 + x2) / 2
-        out.append(poly([(mx - 9, 392), (mx + 9, 400), (mx - 9, 408)], CREAM[0], ' opacity="0.85"'))
+        out.append(poly([(mx - 9, 392), (mx + 9, 400), (mx - 9, 408)], CREAM[0], ' fill-opacity="0.85"'))
     # leaves and flowers woven in
     for x, y, r in ((280, 170, 0), (420, 200, 30), (560, 160, -20), (720, 190, 10), (860, 165, -30), (1000, 195, 20),
                     (330, 430, 200), (560, 440, 160), (780, 428, 190), (990, 436, 170)):
-        out.append(g(path("M0,0 C12,-22 34,-22 44,0 C34,22 12,22 0,0Z", "#8fae7a", ' opacity="0.8"') +
+        out.append(g(path("M0,0 C12,-22 34,-22 44,0 C34,22 12,22 0,0Z", "#8fae7a", ' fill-opacity="0.8"') +
                      line(0, 0, 44, 0, "#4d6b45", 2), f"translate({x},{y}) rotate({r})"))
-        out.append(g("".join(ell(10 * math.cos(a), 10 * math.sin(a), 7, 7, "#c98a8a", ' opacity="0.85"') for a in (0, 1.26, 2.51, 3.77, 5.03))
+        out.append(g("".join(ell(10 * math.cos(a), 10 * math.sin(a), 7, 7, "#c98a8a", ' fill-opacity="0.85"') for a in (0, 1.26, 2.51, 3.77, 5.03))
                      + ell(0, 0, 5, 5, BRASS[0]), f"translate({x + 58},{y + 18})"))
     # medallion rings (the icons sit inside them)
     for x, _ in TAPESTRY_SLOTS:
-        out.append(ell(x + 4, TAPESTRY_Y + 6, 72, 72, "#000", f' opacity="0.3" filter="{d.blur(5)}"'))
+        out.append(soft_ell(d, x + 4, TAPESTRY_Y + 6, 72, 72, 0.3, 5))
         out.append(ell(x, TAPESTRY_Y, 70, 70, PLUM[1]))
         out.append(ell(x, TAPESTRY_Y, 70, 70, "none", f' stroke="{BRASS[1]}" stroke-width="5"'))
         out.append(ell(x, TAPESTRY_Y, 62, 62, "none", f' stroke="{CREAM[0]}" stroke-width="2" stroke-dasharray="3 4" stroke-opacity="0.8"'))
@@ -434,7 +553,7 @@ def tapestry(d):
     out.append(path("M200,520 Q640,532 1080,520 L1080,528 Q640,540 200,528Z", "#3b2a3e"))
     # rod
     out.append(rect(160, 44, 960, 16, brass_grad(d), 8))
-    out.append(rect(170, 46, 940, 3, "#fff6cf", 0, ' opacity="0.6"'))
+    out.append(rect(170, 46, 940, 3, "#fff6cf", 0, ' fill-opacity="0.6"'))
     out.append(ell(158, 52, 18, 18, brass_grad(d)))
     out.append(ell(1122, 52, 18, 18, brass_grad(d)))
     out.append(path("M640,44 L560,8 M640,44 L720,8", "none", f' stroke="{INK}" stroke-width="2"'))
@@ -454,7 +573,7 @@ def sideboard(d, bottom=720):
     out.append(g(grain(140, 490, 1000, bottom - 500, 14, WOOD[3], 0.3, 11), None))
     for x in (160, 650):
         out.append(rect(x, 500, 470, 90, "none", 5, f' stroke="{WOOD[3]}" stroke-width="4"'))
-        out.append(rect(x + 2, 502, 468, 3, "#c48a5e", 0, ' opacity="0.4"'))
+        out.append(rect(x + 2, 502, 468, 3, "#c48a5e", 0, ' fill-opacity="0.4"'))
         out.append(ell(x + 235, 545, 20, 10, brass_grad(d)))
         out.append(rect(x + 215, 541, 40, 6, BRASS[2], 3))
     out.append(path("M120,462 L1160,462 L1150,484 L130,484Z", wood_grad(d)))
@@ -484,7 +603,7 @@ def mb_back(d):
     out.append(rect(408, 318, 464, 130, "none", 6, f' stroke="{BRASS[1]}" stroke-width="3" stroke-opacity="0.9"'))
     out.append(rect(420, 330, 440, 106, "none", 4, f' stroke="{BRASS[0]}" stroke-width="1.5" stroke-opacity="0.6"'))
     # inlaid rosette
-    rose = "".join(g(path("M0,0 C8,-14 22,-14 30,0 C22,14 8,14 0,0Z", CREAM[1], ' opacity="0.85"'), f"rotate({a})") for a in range(0, 360, 45))
+    rose = "".join(g(path("M0,0 C8,-14 22,-14 30,0 C22,14 8,14 0,0Z", CREAM[1], ' fill-opacity="0.85"'), f"rotate({a})") for a in range(0, 360, 45))
     out.append(g(rose + ell(0, 0, 8, 8, BRASS[0]), "translate(640,383) scale(1.1)"))
     out.append(g(rose, "translate(500,383) scale(0.6)"))
     out.append(g(rose, "translate(780,383) scale(0.6)"))
@@ -496,7 +615,7 @@ def mb_back(d):
     # winding key on the side
     out.append(rect(892, 360, 26, 12, br, 3))
     out.append(path("M918,340 C950,330 960,350 940,366 C960,382 950,402 918,392Z", br))
-    out.append(rect(388, 300, 504, 4, "#c48a5e", 0, ' opacity="0.5"'))
+    out.append(rect(388, 300, 504, 4, "#c48a5e", 0, ' fill-opacity="0.5"'))
     return "".join(out)
 
 
@@ -514,16 +633,16 @@ def mb_lid(d):
         a = k * math.pi / 8
         r = 52 if k % 2 == 0 else 20
         star.append((640 + r * math.cos(a) * 1.5, 220 + r * math.sin(a) * 0.75))
-    out.append(poly(star, CREAM[1], ' opacity="0.9"'))
+    out.append(poly(star, CREAM[1], ' fill-opacity="0.9"'))
     out.append(ell(640, 220, 14, 8, BRASS[0]))
     out.append(path("M420,150 L860,150", "none", ' stroke="#f0c9a0" stroke-width="3" stroke-opacity="0.5"'))
     # front band
     out.append(rect(372, 296, 536, 26, d.lin("lidband", [(0, "#8a5a3b"), (1, "#4e301d")]), 4))
-    out.append(rect(372, 296, 536, 3, "#c48a5e", 0, ' opacity="0.6"'))
+    out.append(rect(372, 296, 536, 3, "#c48a5e", 0, ' fill-opacity="0.6"'))
     for x in (372, 876):
         out.append(rect(x, 294, 32, 30, br, 3))
     # the clasp: the thing to tap
-    out.append(ell(640, 318, 40, 26, GLOW, f' opacity="0.5" filter="{d.blur(6)}"'))
+    out.append(soft_ell(d, 640, 318, 40, 26, 0.5, 6, GLOW))
     out.append(path("M616,300 L664,300 L660,336 Q640,348 620,336Z", br))
     out.append(path("M616,300 L664,300 L660,336 Q640,348 620,336Z", "none", f' stroke="{ACCENT}" stroke-width="3"'))
     out.append(ell(640, 320, 6, 8, INK))
@@ -538,7 +657,7 @@ def mb_lid_inside(d):
     out.append(poly([(448, 52), (832, 52), (850, 130), (430, 130)], d.lin("lidpad", [(0, "#7d5879"), (1, PLUM[1])])))
     for k in range(1, 5):
         x = 446 + k * 78
-        out.append(line(x, 54, x + 3 * (k - 2.5), 128, "#3e2842", 2, ' opacity="0.5"'))
+        out.append(line(x, 54, x + 3 * (k - 2.5), 128, "#3e2842", 2, ' stroke-opacity="0.5"'))
     # a small oval mirror
     out.append(ell(640, 91, 70, 32, br))
     out.append(ell(640, 91, 62, 26, d.lin("mirror", [(0, "#e9f2f1"), (0.5, "#9fb9bb"), (1, "#5f7f82")], 0, 0, 1, 1)))
@@ -617,7 +736,7 @@ def lighthouse_picture(d, letters):
     out.append(rect(x0, y0, w, h, d.lin("psky", [(0, "#5d7fa3"), (0.45, "#d99b7a"), (0.62, "#f6d58e"), (1, "#f6d58e")])))
     out.append(ell(470, 275, 60, 60, d.rad("psun", [(0, "#fff3c4"), (0.6, "#ffd27a"), (1, "#ffb060", 0)])))
     for cx, cy, s in ((440, 150, 1.2), (820, 140, 1.0), (600, 120, 0.7)):
-        out.append(g(ell(0, 0, 60, 12, "#fbe3cf", ' opacity="0.8"') + ell(-24, -8, 30, 12, "#fbe3cf", ' opacity="0.8"') + ell(20, -10, 34, 14, "#ffeede", ' opacity="0.75"'),
+        out.append(g(ell(0, 0, 60, 12, "#fbe3cf", ' fill-opacity="0.8"') + ell(-24, -8, 30, 12, "#fbe3cf", ' fill-opacity="0.8"') + ell(20, -10, 34, 14, "#ffeede", ' fill-opacity="0.75"'),
                      f"translate({cx},{cy}) scale({s})"))
     # gulls
     for gx, gy in ((420, 200), (455, 185), (760, 170)):
@@ -660,7 +779,7 @@ def tile_frame(d):
     """The frame around the grid and the empty bed of the grid."""
     out = []
     x0, y0, w, h = GRID_X, GRID_Y, 4 * TW, 3 * TH
-    out.append(rect(x0 - 44, y0 - 40, w + 100, h + 96, "#000", 0, f' opacity="0.4" filter="{d.blur(12)}"'))
+    out.append(soft_rect(d, x0 - 44, y0 - 40, w + 100, h + 96, 0.4, 12))
     fr = d.lin("tframe", [(0, "#f1d894"), (0.3, BRASS[1]), (0.7, BRASS[2]), (1, "#6e5420")], 0, 0, 1, 1)
     out.append(path(f"M{x0 - 50},{y0 - 50} L{x0 + w + 50},{y0 - 50} L{x0 + w + 50},{y0 + h + 50} L{x0 - 50},{y0 + h + 50}Z "
                     f"M{x0 - 14},{y0 - 14} L{x0 - 14},{y0 + h + 14} L{x0 + w + 14},{y0 + h + 14} L{x0 + w + 14},{y0 - 14}Z", fr, ' fill-rule="evenodd"'))
@@ -670,7 +789,7 @@ def tile_frame(d):
         out.append(ell(cx, cy, 12, 12, "#f6e3a6"))
         out.append(ell(cx, cy, 6, 6, BRASS[2]))
     out.append(rect(x0 - 14, y0 - 14, w + 28, h + 28, "#1c2526"))
-    out.append(rect(x0 - 14, y0 - 14, w + 28, 10, "#000", 0, f' opacity="0.5" filter="{d.blur(4)}"'))
+    out.append(soft_rect(d, x0 - 14, y0 - 14, w + 28, 10, 0.5, 4))
     return "".join(out)
 
 
@@ -687,7 +806,7 @@ def tile_art(d, k, pic_id="lhpic"):
     x, y = cx - TW / 2 + 2, cy - TH / 2 + 2
     w, h = TW - 4, TH - 4
     d.raw_def(f"tclip{k}", f'<clipPath id="tclip{k}"><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" rx="3"/></clipPath>')
-    out = [rect(x + 3, y + 5, w, h, "#000", 3, f' opacity="0.45" filter="{d.blur(3)}"')]
+    out = [soft_rect(d, x + 3, y + 5, w, h, 0.45, 3)]
     out.append(g(f'<use xlink:href="#{pic_id}"/>', None, f' clip-path="url(#tclip{k})"'))
     out.append(path(f"M{f(x)},{f(y + h)} L{f(x)},{f(y)} L{f(x + w)},{f(y)}", "none", ' stroke="#fff" stroke-opacity="0.55" stroke-width="3"'))
     out.append(path(f"M{f(x + w)},{f(y)} L{f(x + w)},{f(y + h)} L{f(x)},{f(y + h)}", "none", ' stroke="#000" stroke-opacity="0.45" stroke-width="3"'))
@@ -711,7 +830,7 @@ def table_cloth(d):
     for k in range(10):
         out.append(line(k * 140, 0, k * 140, 720, WOOD[3], 3, ' stroke-opacity="0.6"'))
         out.append(g(grain(0, k * 140 + 10, 720, 120, 6, WOOD[3], 0.3, 30 + k), f"translate({k * 140 + 140},0) rotate(90)"))
-    out.append(rect(120, 40, 1040, 600, "#000", 18, f' opacity="0.45" filter="{d.blur(14)}"'))
+    out.append(soft_rect(d, 120, 40, 1040, 600, 0.45, 14))
     out.append(rect(110, 30, 1060, 600, d.lin("linen", [(0, "#fbf4e3"), (0.6, CREAM[0]), (1, "#d9c8a2")], 0, 0, 1, 1), 18))
     d.raw_def("linenweave", '<pattern id="linenweave" width="6" height="6" patternUnits="userSpaceOnUse">'
               '<path d="M0 3H6" stroke="#a8916a" stroke-opacity="0.12"/><path d="M3 0V6" stroke="#fff" stroke-opacity="0.2"/></pattern>')
@@ -721,12 +840,14 @@ def table_cloth(d):
     out.append(rect(140, 60, 1000, 540, "none", 10, f' stroke="{PLUM[0]}" stroke-width="3" stroke-opacity="0.55"'))
     out.append(rect(154, 74, 972, 512, "none", 8, f' stroke="{PLUM[0]}" stroke-width="1.5" stroke-dasharray="2 6" stroke-opacity="0.6"'))
     for cx, cy in ((170, 90), (170, 570), (1110, 570)):
-        out.append(g("".join(g(path("M0,0 C6,-12 16,-12 22,0 C16,12 6,12 0,0Z", PLUM[0], ' opacity="0.55"'), f"rotate({a})") for a in range(0, 360, 60)),
+        out.append(g("".join(g(path("M0,0 C6,-12 16,-12 22,0 C16,12 6,12 0,0Z", PLUM[0], ' fill-opacity="0.55"'), f"rotate({a})") for a in range(0, 360, 60)),
                      f"translate({cx},{cy})"))
     # scalloped lace edge
     for k in range(36):
         out.append(ell(128 + k * 29.5, 630, 15, 8, "#fbf4e3"))
-    out.append(rect(0, 0, 1280, 720, d.rad("lampl", [(0, "#fff3d0", 0.18), (1, "#000", 0.25)], 0.3, 0.2, 1.0)))
+    # lamp light from the top left, shade towards the bottom right
+    out.append(rect(0, 0, 1280, 720, d.lin("lampl", [(0, "#fff3d0", 0.1), (0.3, "#fff3d0", 0.1), (1, "#000", 0.13)], 0, 0, 1, 0)))
+    out.append(rect(0, 0, 1280, 720, d.lin("lamplv", [(0, "#fff3d0", 0.08), (0.2, "#fff3d0", 0.08), (1, "#000", 0.14)])))
     return "".join(out)
 
 
@@ -734,7 +855,7 @@ def sconce(d, x, y):
     """A small brass wall light (decoration of the back wall)."""
     br = brass_grad(d)
     return (ell(x, y + 20, 90, 110, d.rad("sconceglow", [(0, "#ffe0a0", 0.35), (1, "#ffe0a0", 0)])) +
-            ell(x + 4, y + 44, 16, 30, "#000", f' opacity="0.3" filter="{d.blur(4)}"') +
+            soft_ell(d, x + 4, y + 44, 16, 30, 0.3, 4) +
             ell(x, y + 40, 14, 26, br) +
             path(f"M{x},{y + 30} C{x - 30},{y + 20} {x - 30},{y - 10} {x},{y - 14}", "none", f' stroke="{BRASS[1]}" stroke-width="5"') +
             rect(x - 6, y - 20, 12, 12, br, 3) +
@@ -744,23 +865,32 @@ def sconce(d, x, y):
 
 
 def cloth_folds(d):
+    """Soft light and shade along the folds: each a few wide translucent strokes, widest faintest."""
     out = []
+
+    def soft_stroke(dd, color, w, op, sd):
+        widths = [w + 3 * sd, w + 1.5 * sd, w, max(w - 1.5 * sd, w * 0.35)]
+        a = 1 - (1 - op) ** (1 / len(widths))
+        return "".join(path(dd, "none", f' stroke="{color}" stroke-width="{f(ww)}" stroke-opacity="{f(a)}"') for ww in widths)
+
     for x0, w, op in ((300, 90, 0.05), (760, 140, 0.06), (980, 70, 0.05)):
-        out.append(path(f"M{x0},30 C{x0 + 60},220 {x0 - 40},420 {x0 + 30},630", "none",
-                        f' stroke="#fff" stroke-width="{w}" stroke-opacity="{op * 2}" filter="{d.blur(20)}"'))
-        out.append(path(f"M{x0 + w * 0.6},30 C{x0 + 60 + w * 0.6},220 {x0 - 40 + w * 0.6},420 {x0 + 30 + w * 0.6},630", "none",
-                        f' stroke="#7a6440" stroke-width="{w * 0.5}" stroke-opacity="{op}" filter="{d.blur(18)}"'))
+        out.append(soft_stroke(f"M{x0},30 C{x0 + 60},220 {x0 - 40},420 {x0 + 30},630", "#fff", w, op * 2, 20))
+        out.append(soft_stroke(f"M{x0 + w * 0.6},30 C{x0 + 60 + w * 0.6},220 {x0 - 40 + w * 0.6},420 {x0 + 30 + w * 0.6},630",
+                               "#7a6440", w * 0.5, op, 18))
     return "".join(out)
 
 
+CLOSE_AT = (1096, 104)   # the centre of the close button of the box windows
+
+
 def close_button(d):
-    cx, cy = 1096, 104
-    return (ell(cx + 3, cy + 5, 34, 34, "#000", f' opacity="0.4" filter="{d.blur(4)}"') +
+    cx, cy = CLOSE_AT
+    return (soft_ell(d, cx + 3, cy + 5, 34, 34, 0.4, 4) +
             ell(cx, cy, 34, 34, brass_grad(d)) +
             ell(cx, cy, 27, 27, d.lin("closeg", [(0, GLOW), (1, "#e0641c")])) +
             path(f"M{cx - 11},{cy - 11} L{cx + 11},{cy + 11} M{cx + 11},{cy - 11} L{cx - 11},{cy + 11}", "none",
                  ' stroke="#fff" stroke-width="6" stroke-linecap="round"') +
-            ell(cx - 8, cy - 14, 10, 5, "#fff", ' opacity="0.35"'))
+            ell(cx - 8, cy - 14, 10, 5, "#fff", ' fill-opacity="0.35"'))
 
 
 def box_outline(d, x, y, w, h, label):
@@ -773,12 +903,12 @@ def box_outline(d, x, y, w, h, label):
 def b1_base(d):
     """Box 1 opened, seen from above: walls and floor, no lid."""
     x, y, w, h = B1
-    out = [rect(x + 14, y + 20, w, h, "#000", 14, f' opacity="0.45" filter="{d.blur(12)}"')]
+    out = [soft_rect(d, x + 14, y + 20, w, h, 0.45, 12)]
     out.append(rect(x, y, w, h, wood_grad(d), 14))
     out.append(g(grain(x, y, w, h, 16, WOOD[3], 0.35, 21)))
     out.append(rect(x + 26, y + 26, w - 52, h - 52, d.lin("b1floor", [(0, WOOD[3]), (0.2, WOOD[2]), (1, WOOD[1])]), 6))
-    out.append(rect(x + 26, y + 26, w - 52, 18, "#000", 0, f' opacity="0.35" filter="{d.blur(5)}"'))
-    out.append(rect(x, y, w, 3, "#f0c9a0", 0, ' opacity="0.5"'))
+    out.append(soft_rect(d, x + 26, y + 26, w - 52, 18, 0.35, 5))
+    out.append(rect(x, y, w, 3, "#f0c9a0", 0, ' fill-opacity="0.5"'))
     br = brass_grad(d)
     for cx, cy in ((x, y), (x + w - 30, y), (x, y + h - 30), (x + w - 30, y + h - 30)):
         out.append(rect(cx, cy, 30, 30, br, 6))
@@ -792,7 +922,7 @@ def b1_tray(d):
     x, y, w, h = B1
     out = [rect(x + 30, y + 30, w - 60, h - 60, d.lin("tray", [(0, "#b98259"), (1, WOOD[1])], 0, 0, 1, 1), 4)]
     out.append(g(grain(x + 30, y + 30, w - 60, h - 60, 12, WOOD[3], 0.25, 23)))
-    out.append(rect(x + 30, y + 30, w - 60, 3, "#f3d2ae", 0, ' opacity="0.6"'))
+    out.append(rect(x + 30, y + 30, w - 60, 3, "#f3d2ae", 0, ' fill-opacity="0.6"'))
     for cx, cy, kind in RECESS:
         out.append(recess(d, cx, cy, kind))
     kx, ky, kw, kh = KEYBOX
@@ -812,7 +942,7 @@ def recess(d, cx, cy, kind):
     dd = recess_shape(cx, cy, kind)
     return (path(dd, d.lin("recess", [(0, "#2a180c"), (1, "#5a3a22")])) +
             path(dd, "none", ' stroke="#f3d2ae" stroke-opacity="0.5" stroke-width="2"') +
-            g(path(dd, "#000", f' opacity="0.5" filter="{d.blur(4)}"'), "translate(0,4)"))
+            soft_copies(dd, cx, cy, 4 / (38 * 1.6), 0.5, 3, dy=4))
 
 
 def b1_lid(d):
@@ -822,9 +952,9 @@ def b1_lid(d):
     out.append(g(grain(x, y, w, h, 18, WOOD[3], 0.35, 25)))
     out.append(rect(x + 24, y + 24, w - 48, h - 48, "none", 10, f' stroke="{BRASS[1]}" stroke-width="4"'))
     out.append(rect(x + 36, y + 36, w - 72, h - 72, "none", 8, f' stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.6"'))
-    rose = "".join(g(path("M0,0 C14,-24 40,-24 54,0 C40,24 14,24 0,0Z", CREAM[1], ' opacity="0.85"'), f"rotate({a})") for a in range(0, 360, 45))
+    rose = "".join(g(path("M0,0 C14,-24 40,-24 54,0 C40,24 14,24 0,0Z", CREAM[1], ' fill-opacity="0.85"'), f"rotate({a})") for a in range(0, 360, 45))
     out.append(g(rose + ell(0, 0, 14, 14, BRASS[0]), f"translate({x + w / 2},{y + h / 2})"))
-    out.append(rect(x - 4, y - 4, w + 8, 4, "#fff", 0, ' opacity="0.35"'))
+    out.append(rect(x - 4, y - 4, w + 8, 4, "#fff", 0, ' fill-opacity="0.35"'))
     br = brass_grad(d)
     for cx, cy in ((x - 4, y - 4), (x + w - 30, y - 4), (x - 4, y + h - 30), (x + w - 30, y + h - 30)):
         out.append(rect(cx, cy, 34, 34, br, 6))
@@ -844,7 +974,7 @@ def b1_lid_inside(d):
 def keybox_back(d):
     kx, ky, kw, kh = KEYBOX
     return (rect(kx, ky, kw, kh, d.lin("kvel", [(0, "#2a1a2c"), (0.3, "#4a2f4c"), (1, PLUM[0])]), 6) +
-            rect(kx, ky, kw, 12, "#000", 0, f' opacity="0.45" filter="{d.blur(4)}"'))
+            soft_rect(d, kx, ky, kw, 12, 0.45, 4))
 
 
 def keybox_lid(d):
@@ -852,8 +982,8 @@ def keybox_lid(d):
     br = brass_grad(d)
     return (rect(kx - 4, ky - 4, kw + 8, kh + 8, br, 8) +
             rect(kx + 10, ky + 10, kw - 20, kh - 20, "none", 5, f' stroke="{BRASS[2]}" stroke-width="3"') +
-            path(f"M{kx + kw / 2 - 14},{ky + kh / 2} a14,14 0 1 1 28,0 l-8,26 h-12z", INK, ' opacity="0.75"') +
-            rect(kx - 4, ky - 4, kw + 8, 4, "#fff7d0", 0, ' opacity="0.7"') +
+            path(f"M{kx + kw / 2 - 14},{ky + kh / 2} a14,14 0 1 1 28,0 l-8,26 h-12z", INK, ' fill-opacity="0.75"') +
+            rect(kx - 4, ky - 4, kw + 8, 4, "#fff7d0", 0, ' fill-opacity="0.7"') +
             ell(kx + 30, ky + kh / 2, 6, 6, BRASS[2]) + ell(kx + kw - 30, ky + kh / 2, 6, 6, BRASS[2]))
 
 
@@ -865,7 +995,7 @@ def keybox_lid_inside(d):
 
 def b2_base(d):
     x, y, w, h = B2
-    out = [rect(x + 12, y + 18, w, h, "#000", 12, f' opacity="0.45" filter="{d.blur(12)}"')]
+    out = [soft_rect(d, x + 12, y + 18, w, h, 0.45, 12)]
     lac = d.lin("lacq", [(0, "#8d6689"), (0.4, PLUM[0]), (1, "#3a2440")], 0, 0, 1, 1)
     out.append(rect(x, y, w, h, lac, 12))
     out.append(rect(x + 3, y + 3, w - 6, h - 6, "none", 10, f' stroke="{BRASS[1]}" stroke-width="2" stroke-opacity="0.8"'))
@@ -885,15 +1015,15 @@ def b2_base(d):
     sat.append(rect(ix, iy, iw, ih, d.rad("satinsheen", [(0, "#fff", 0.35), (1, "#fff", 0)], 0.35, 0.3, 0.6)))
     # the inner walls: the back wall face lit, the sides in shade
     sat.append(poly([(ix, iy), (ix + iw, iy), (ix + iw - 16, iy + 20), (ix + 16, iy + 20)], "#4a2f4c"))
-    sat.append(poly([(ix, iy), (ix + 16, iy + 20), (ix + 16, iy + ih), (ix, iy + ih)], "#3a2440", ' opacity="0.8"'))
-    sat.append(poly([(ix + iw, iy), (ix + iw - 16, iy + 20), (ix + iw - 16, iy + ih), (ix + iw, iy + ih)], "#5b3c5d", ' opacity="0.8"'))
-    sat.append(rect(ix + 16, iy + 20, iw - 32, 14, "#000", 0, f' opacity="0.25" filter="{d.blur(5)}"'))
+    sat.append(poly([(ix, iy), (ix + 16, iy + 20), (ix + 16, iy + ih), (ix, iy + ih)], "#3a2440", ' fill-opacity="0.8"'))
+    sat.append(poly([(ix + iw, iy), (ix + iw - 16, iy + 20), (ix + iw - 16, iy + ih), (ix + iw, iy + ih)], "#5b3c5d", ' fill-opacity="0.8"'))
+    sat.append(soft_rect(d, ix + 16, iy + 20, iw - 32, 14, 0.25, 5))
     out.append(g("".join(sat), None, ' clip-path="url(#b2inner)"'))
     cx, cy = x + w / 2, y + h / 2 + 10
-    out.append(ell(cx + 2, cy + 3, 96, 96, "#000", f' opacity="0.25" filter="{d.blur(5)}"'))
+    out.append(soft_ell(d, cx + 2, cy + 3, 96, 96, 0.25, 5))
     out.append(ell(cx, cy, 92, 92, d.rad("nest", [(0, "#55385a"), (0.8, "#3e2842"), (1, "#2a1a2c")])))
     out.append(ell(cx, cy, 92, 92, "none", f' stroke="{BRASS[1]}" stroke-width="4"'))
-    out.append(rect(x, y, w, 3, "#c89fc4", 0, ' opacity="0.5"'))
+    out.append(rect(x, y, w, 3, "#c89fc4", 0, ' fill-opacity="0.5"'))
     return "".join(out)
 
 
@@ -909,10 +1039,10 @@ def b2_lid(d):
     out.append(path(f"M{x},{y + 30} Q{x + 60},{y - 4} {x + w * 0.6},{y + 10}", "none", ' stroke="#fff" stroke-opacity="0.3" stroke-width="8" stroke-linecap="round"'))
     # the knob to lift the lid: brass with the accent glow
     kx, ky = x + w / 2, y + h - 6
-    out.append(ell(kx, ky, 40, 26, GLOW, f' opacity="0.55" filter="{d.blur(6)}"'))
+    out.append(soft_ell(d, kx, ky, 40, 26, 0.55, 6, GLOW))
     out.append(ell(kx, ky, 28, 18, brass_grad(d)))
     out.append(ell(kx, ky, 28, 18, "none", f' stroke="{ACCENT}" stroke-width="4"'))
-    out.append(ell(kx - 7, ky - 6, 8, 4, "#fff", ' opacity="0.6"'))
+    out.append(ell(kx - 7, ky - 6, 8, 4, "#fff", ' fill-opacity="0.6"'))
     return "".join(out)
 
 
@@ -1096,7 +1226,7 @@ def build():
     plaque = (rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
               f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
     d.add("cell12", rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") + plaque)
-    d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' opacity="0.35"'))
+    d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' fill-opacity="0.35"'))
     d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') +
           rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") +
           rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
@@ -1132,7 +1262,7 @@ def build():
     d.add("b1_outline", box_outline(d, x, y, w, h, "Box 1"))
     d.add("b1_hit", hit(box=(x - 40, y - 40, w + 80, h + 80)))
     d.add("b1_base", b1_base(d))
-    d.add("b1_shadow", rect(x + 14, y + 20, w, h, "#000", 14, f' opacity="0.45" filter="{d.blur(12)}"'))
+    d.add("b1_shadow", soft_rect(d, x + 14, y + 20, w, h, 0.45, 12))
     d.add("b1_tray", b1_tray(d))
     d.add("b1_floor", rect(x + 30, y + 30, w - 60, h - 60, d.lin("b1f2", [(0, WOOD[2]), (1, WOOD[1])]), 4) +
           g(grain(x + 30, y + 30, w - 60, h - 60, 10, WOOD[3], 0.3, 27)) +
@@ -1140,7 +1270,7 @@ def build():
     d.add("b1_lid", b1_lid(d))
     d.add("b1_lidin", b1_lid_inside(d))
     for cx, cy, kind in RECESS:
-        d.add(f"wshadow_{kind}", g(path(recess_shape(cx, cy, kind, 1.45), "#000", f' opacity="0.35" filter="{d.blur(3)}"'), "translate(3,4)"))
+        d.add(f"wshadow_{kind}", soft_copies(recess_shape(cx, cy, kind, 1.45), cx, cy, 3 / (38 * 1.45), 0.35, 3, dx=3, dy=4))
     d.add("kb_back", keybox_back(d))
     d.add("kb_lid", keybox_lid(d))
     d.add("kb_lidin", keybox_lid_inside(d))
@@ -1151,7 +1281,9 @@ def build():
     fr = VIEW_FRAME["f15"]
     T.child(scene, art="f15.svg#f15_bg", frames=[fr, fr], z=0)
     T.child(scene, name="boxWin", symbol="BoxWin", frames=[fr, fr], z=0)
-    T.child(scene, name="closebtn", art="f15.svg#f15_close", frames=[fr, fr], z=0)
+    T.child(scene, name="closebtn", symbol="BoxCloseBtn", frames=[fr, fr], x=CLOSE_AT[0], y=CLOSE_AT[1], z=0)
+    T.symbol("BoxCloseBtn", 1, note="f15: the close button of the Box 1 window, its registration point at its centre")
+    T.child("BoxCloseBtn", art="f15.svg#f15_close", origin=list(CLOSE_AT))
     T.symbol("BoxWin", 1, note="f15: the window of Box 1")
     T.child("BoxWin", name="b1", symbol="BoxB1")
     T.symbol("BoxB1", 2, stops=[1, 2], note="1 the place of Box 1 on the cloth; 2 the opened box")
@@ -1203,7 +1335,7 @@ def build():
     d.add("b2_outline", box_outline(d, x, y, w, h, "Box 2"))
     d.add("b2_hit", hit(box=(x - 60, y - 60, w + 120, h + 120)))
     d.add("b2_base", b2_base(d))
-    d.add("b2_shadow", rect(x + 12, y + 18, w, h, "#000", 12, f' opacity="0.45" filter="{d.blur(12)}"'))
+    d.add("b2_shadow", soft_rect(d, x + 12, y + 18, w, h, 0.45, 12))
     d.add("b2_lid", b2_lid(d))
     d.add("b2_lidin", b2_lid_inside(d))
     d.add("b2_hit_lid", hit(box=(x - 10, y - 10, w + 20, h + 40)))
@@ -1211,7 +1343,9 @@ def build():
     fr = VIEW_FRAME["f18"]
     T.child(scene, art="f18.svg#f18_bg", frames=[fr, fr], z=0)
     T.child(scene, name="box2Win", symbol="Box2Win", frames=[fr, fr], z=0)
-    T.child(scene, name="closebtn", art="f18.svg#f18_close", frames=[fr, fr], z=0)
+    T.child(scene, name="closebtn", symbol="Box2CloseBtn", frames=[fr, fr], x=CLOSE_AT[0], y=CLOSE_AT[1], z=0)
+    T.symbol("Box2CloseBtn", 1, note="f18: the close button of the Box 2 window, its registration point at its centre")
+    T.child("Box2CloseBtn", art="f18.svg#f18_close", origin=list(CLOSE_AT))
     T.symbol("Box2Win", 2, stops=[1, 2], note="f18: 1 the place of Box 2 on the cloth; 2 the box with its lid")
     T.child("Box2Win", name="outline", art="f18.svg#b2_outline", frames=[1, 1])
     T.child("Box2Win", name="b2Hit", art="f18.svg#b2_hit", frames=[1, 1])
