@@ -3,7 +3,9 @@
 Light comes from the top left; shadows fall to the lower right. Every helper returns SVG markup
 as a string; a Doc collects the gradient and filter definitions it needs.
 """
+import math
 from pathlib import Path
+from statistics import NormalDist
 
 ROOT = Path(__file__).resolve().parents[2]
 ART = ROOT / "assets" / "art"
@@ -69,13 +71,6 @@ class Doc:
                               f"{s}</radialGradient>")
         return f"url(#{gid})"
 
-    def blur(self, sd):
-        gid = f"{self.prefix}_blur{str(sd).replace('.', '_')}"
-        if gid not in self.defs:
-            self.defs[gid] = (f'<filter id="{gid}" x="-50%" y="-50%" width="200%" height="200%">'
-                              f'<feGaussianBlur stdDeviation="{sd}"/></filter>')
-        return f"url(#{gid})"
-
     def clip(self, cid, content):
         self.defs[cid] = f'<clipPath id="{cid}">{content}</clipPath>'
         return f"url(#{cid})"
@@ -112,10 +107,173 @@ def text(x, y, s, size, fill, anchor="middle", weight="bold", family=FONT, extra
             f'fill="{fill}" text-anchor="{anchor}" {extra}>{esc(s)}</text>')
 
 
-def soft_shadow(doc, shape, dx=4, dy=6, sd=5, op=0.35):
-    """A blurred dark copy of `shape` (markup without fill) offset to the lower right."""
-    return (f'<g transform="translate({dx} {dy})" filter="{doc.blur(sd)}" opacity="{op}">'
-            f'<g fill="#000" stroke="none">{shape}</g></g>')
+# ------------------------------------------------------------------ soft shadows and glows
+#
+# No blur filters here: librsvg renders a filter (and an opacity on a shape) through an offscreen
+# surface, which made the art far too slow to rasterize. A shadow is a stack of translucent copies
+# of the silhouette, inset or grown step by step so that together they fall off like a blur; a
+# round shadow or glow is one disc with a radial gradient.
+#
+# By default a shadow stays inside the silhouette it is cast from (the shape moved by dx, dy), so
+# the drawing's ink box, which the game uses for hit tests and drops, is the same as the shape's
+# and its offset copy. spread=True lets it fall off outside as well, for drawings whose box is
+# the whole screen anyway.
+
+def _phi(z):
+    return 0.5 * (1 + math.erf(z / math.sqrt(2)))
+
+
+def _phi_inv(q):
+    return NormalDist().inv_cdf(q)
+
+
+# how far inside its silhouette an inset shadow is centred, in blur radii
+INSET = 0.6
+
+
+def shadow_levels(sd, op, spread=False, n=None):
+    """[(grow, fill-opacity), ...] for a stack of n copies: grow > 0 is outward. Together the
+    copies reach `op` where all overlap, falling off over about 2.5 sd at the edge."""
+    n = n or max(4, min(12, math.ceil(sd * 1.2) + 2))
+    a = 1 - (1 - op) ** (1 / n)
+    out = {}
+    for k in range(n):
+        z = _phi_inv((k + 0.5) / n)
+        e = -sd * z if spread else min(0.0, -sd * (INSET + z))
+        e = round(e, 2)
+        out[e] = out.get(e, 0) + 1
+    return [(e, round(1 - (1 - a) ** m, 4)) for e, m in sorted(out.items(), reverse=True)]
+
+
+def _num(v):
+    return f"{v:.2f}".rstrip("0").rstrip(".")
+
+
+def shadow_rrect(x, y, w, h, r, dx=4, dy=6, sd=5, op=0.35, spread=False):
+    """The soft shadow of a rounded rectangle, cast by (dx, dy)."""
+    out = ['<g fill="#000" stroke="none">']
+    for e, a in shadow_levels(sd, op, spread):
+        ww, hh = w + 2 * e, h + 2 * e
+        if ww <= 0 or hh <= 0:
+            continue
+        rr = max(0.0, min(r + e, ww / 2, hh / 2))
+        out.append(f'<rect x="{_num(x + dx - e)}" y="{_num(y + dy - e)}" width="{_num(ww)}" height="{_num(hh)}"'
+                   + (f' rx="{_num(rr)}"' if rr > 0 else "") + f' fill-opacity="{a}"/>')
+    out.append("</g>")
+    return "".join(out)
+
+
+def _disc_stops(r, sd, op, spread):
+    """Radial stops for a soft disc of radius r; returns (outer radius, stops)."""
+    if spread:
+        R = r + 2.5 * sd
+        ds = [-2.5 * sd + 5 * sd * k / 8 for k in range(9)]
+        pts = [(r + d, op * (1 - _phi(d / sd))) for d in ds]
+    else:
+        R = r
+        ts = [(INSET + 2.5) * sd * k / 8 for k in range(9)]
+        pts = [(r - t, op * _phi((t - INSET * sd) / sd)) for t in ts]
+        pts.append((r + 0.001, 0.0))
+    pts = sorted((max(0.0, rho), v) for rho, v in pts)
+    stops = [(0, "#000", round(pts[0][1], 3))] + [(round(min(1.0, rho / R), 4), "#000", round(v, 3)) for rho, v in pts]
+    return R, stops
+
+
+def soft_disc(doc, cx, cy, r, sd, colour="#000", op=0.35, spread=True):
+    """A disc of radius r blurred by sd: one circle with a radial gradient."""
+    R, stops = _disc_stops(r, sd, op, spread)
+    g = doc.rad([(o, colour, v) for o, _, v in stops], 0.5, 0.5, 0.5)
+    return f'<circle cx="{_num(cx)}" cy="{_num(cy)}" r="{_num(R)}" fill="{g}"/>'
+
+
+def shadow_circle(doc, cx, cy, r, dx=2, dy=4, sd=3, op=0.5, spread=False):
+    return soft_disc(doc, cx + dx, cy + dy, r, sd, "#000", op, spread)
+
+
+def offset_polygon(pts, e):
+    """A convex polygon (points in either turning order) grown by e (shrunk when e < 0): each
+    side moved outward by e, the corners where the moved sides meet; grown, each corner is cut
+    off at e beyond the original one, so that a sharp corner does not shoot out."""
+    n = len(pts)
+    area = sum(pts[i][0] * pts[(i + 1) % n][1] - pts[(i + 1) % n][0] * pts[i][1] for i in range(n))
+    sgn = 1 if area > 0 else -1
+    lines = []
+    for i in range(n):
+        (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % n]
+        dx, dy = x1 - x0, y1 - y0
+        ln = math.hypot(dx, dy)
+        nx, ny = sgn * dy / ln, -sgn * dx / ln  # outward normal
+        lines.append(((x0 + nx * e, y0 + ny * e), (dx, dy)))
+    out = []
+    for i in range(n):
+        (p, d), (q, f) = lines[i - 1], lines[i]
+        den = d[0] * f[1] - d[1] * f[0]
+        t = ((q[0] - p[0]) * f[1] - (q[1] - p[1]) * f[0]) / den
+        out.append((p[0] + d[0] * t, p[1] + d[1] * t))
+    if e <= 0:
+        return out
+    normals = [(sgn * d[1] / math.hypot(*d), -sgn * d[0] / math.hypot(*d)) for _, d in lines]
+    for i, (vx, vy) in enumerate(pts):  # cut each corner by the line at e beyond it, across its bisector
+        bx, by = normals[i - 1][0] + normals[i][0], normals[i - 1][1] + normals[i][1]
+        ln = math.hypot(bx, by)
+        bx, by = bx / ln, by / ln
+        lim = vx * bx + vy * by + e
+        cut = []
+        for i in range(len(out)):
+            a, b = out[i], out[(i + 1) % len(out)]
+            da, db = a[0] * bx + a[1] * by - lim, b[0] * bx + b[1] * by - lim
+            if da <= 0:
+                cut.append(a)
+            if (da < 0) != (db < 0) and da != db:
+                t = da / (da - db)
+                cut.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+        out = cut
+    return out
+
+
+def soft_polygon(pts, fill, sd, peak=1.0, n=3):
+    """A convex polygon with edges softened by about sd: stacked grown and shrunk copies, each
+    with a share of the opacity. `peak` is the fill's own strongest opacity (a gradient's first
+    stop, say): where all the copies overlap they come to that again. `fill` may be a list, one
+    per copy: a faint gradient is quantized in each copy, and gradients a little shifted from
+    copy to copy keep the steps from lining up into bands."""
+    out = []
+    fills = fill if isinstance(fill, (list, tuple)) else [fill] * n
+    for k, (e, a) in enumerate(shadow_levels(sd, peak, spread=True, n=n)):
+        q = offset_polygon(pts, e)
+        out.append('<path d="M ' + " L ".join(f"{_num(x)} {_num(y)}" for x, y in q)
+                   + f' Z" fill="{fills[k % len(fills)]}" fill-opacity="{round(a / peak, 4)}"/>')
+    return "".join(out)
+
+
+def soft_ellipse(cx, cy, rx, ry, sd, fill, op):
+    """An ellipse blurred by sd: stacked grown and shrunk copies."""
+    out = []
+    for e, a in shadow_levels(sd, op, spread=True):
+        if rx + e > 0 and ry + e > 0:
+            out.append(f'<ellipse cx="{_num(cx)}" cy="{_num(cy)}" rx="{_num(rx + e)}" ry="{_num(ry + e)}" fill="{fill}" fill-opacity="{a}"/>')
+    return "".join(out)
+
+
+def soft_shadow(shape, box, dx=4, dy=6, sd=5, op=0.35, spread=False, transform=""):
+    """The soft shadow of any silhouette (markup without fill): copies of it scaled about the
+    centre of its box (x0, y0, x1, y1, in the shape's own units), each a little smaller or larger.
+    `transform` is applied to the shape first (in the same units as box)."""
+    x0, y0, x1, y1 = box
+    cx, cy, hx, hy = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2
+    t = f" {transform}" if transform else ""
+    out = [f'<g transform="translate({dx} {dy}){t}" fill="#000" stroke="none">']
+    for e, a in shadow_levels(sd, op, spread):
+        sx, sy = 1 + e / hx, 1 + e / hy
+        if sx <= 0.05 or sy <= 0.05:
+            continue
+        if e == 0:
+            out.append(f'<g fill-opacity="{a}">{shape}</g>')
+        else:
+            out.append(f'<g fill-opacity="{a}" transform="translate({_num(cx)} {_num(cy)}) scale({sx:.4f} {sy:.4f}) '
+                       f'translate({_num(-cx)} {_num(-cy)})">{shape}</g>')
+    out.append("</g>")
+    return "".join(out)
 
 
 def rrect(x, y, w, h, r, attrs=""):
@@ -129,7 +287,7 @@ def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0):
     body = doc.lin([(0, shade(colour, 0.25)), (0.5, colour), (1, shade(colour, -0.25))])
     rim = shade(colour, -0.45)
     gloss = doc.lin([(0, "#ffffff", 0.55), (1, "#ffffff", 0.0)])
-    out = [soft_shadow(doc, rrect(x, y, w, h, r), 3, 5, 4, 0.45),
+    out = [shadow_rrect(x, y, w, h, r, 3, 5, 4, 0.45),
            rrect(x, y, w, h, r, f'fill="{body}" stroke="{rim}" stroke-width="2.5"'),
            rrect(x + 5, y + 3, w - 10, h * 0.45, r * 0.8, f'fill="{gloss}"'),
            rrect(x + 1.5, y + 1.5, w - 3, h - 3, r - 1.5, f'fill="none" stroke="{GLOW}" stroke-opacity="0.6" stroke-width="1.5"')]
@@ -138,7 +296,7 @@ def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0):
     if icon:
         out.append(icon)
     if label:
-        out.append(text(tx + 1.5, ty + 2, label, size, shade(colour, -0.6), extra='opacity="0.55"'))
+        out.append(text(tx + 1.5, ty + 2, label, size, shade(colour, -0.6), extra='fill-opacity="0.55"'))
         out.append(text(tx, ty, label, size, "#fffaf0"))
     return "".join(out)
 
@@ -149,7 +307,7 @@ def round_button(doc, r, glyph, colour=ACCENT, cx=0, cy=0, dark_disc=False):
     out = []
     if dark_disc:
         out.append(f'<circle cx="{cx}" cy="{cy}" r="{r + 10}" fill="{INK}" fill-opacity="0.45"/>')
-    out += [soft_shadow(doc, f'<circle cx="{cx}" cy="{cy}" r="{r}"/>', 2, 4, 3, 0.5),
+    out += [shadow_circle(doc, cx, cy, r, 2, 4, 3, 0.5),
             f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{body}" stroke="{shade(colour, -0.5)}" stroke-width="2.5"/>',
             f'<ellipse cx="{cx - r * 0.15}" cy="{cy - r * 0.45}" rx="{r * 0.6}" ry="{r * 0.32}" fill="#fff" fill-opacity="0.35"/>',
             glyph]
@@ -158,7 +316,7 @@ def round_button(doc, r, glyph, colour=ACCENT, cx=0, cy=0, dark_disc=False):
 
 def brass_plate(doc, x, y, w, h, r=10):
     g = doc.lin([(0, BRASS[0]), (0.45, BRASS[1]), (1, BRASS[2])])
-    return (soft_shadow(doc, rrect(x, y, w, h, r), 3, 5, 4, 0.4)
+    return (shadow_rrect(x, y, w, h, r, 3, 5, 4, 0.4)
             + rrect(x, y, w, h, r, f'fill="{g}" stroke="#6d5420" stroke-width="2"')
             + rrect(x + 3, y + 3, w - 6, h * 0.4, r * 0.7, 'fill="#fff" fill-opacity="0.22"'))
 

@@ -10,7 +10,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ui_common import (ACCENT, BRASS, CREAM, INK, WALL, WOOD, Doc, Toml, round_button, rrect, shade,  # noqa: E402
-                       soft_shadow, text)
+                       shadow_circle, shadow_rrect, soft_disc, soft_shadow, text)
 
 DOLLS = [("#d2453a", "1"), ("#3d72c6", "2"), ("#4b9a48", "3"), ("#e6b431", "4"), ("#8b4d8c", "5")]
 ICONS = ["#3f9a4f", "#3b7fd0", "#d23c3c", "#e9b62c", "#7c4fb0"]
@@ -22,7 +22,9 @@ DOLL_PATH = ("M 0 -40 C 10 -40 16 -33 16 -24 C 16 -16 13 -13 13 -10 C 21 -6 25 6
 
 
 def ground_shadow(doc, w=22, y=38):
-    return f'<ellipse cx="3" cy="{y}" rx="{w}" ry="4" fill="#000" opacity="0.35" filter="{doc.blur(2.5)}"/>'
+    # a soft oval: a radial gradient inside the ellipse, darkest under the middle
+    g = doc.rad([(0, "#000", 0.32), (0.45, "#000", 0.26), (0.75, "#000", 0.13), (1, "#000", 0)], 0.5, 0.5, 0.5)
+    return f'<ellipse cx="3" cy="{y}" rx="{w}" ry="4" fill="{g}"/>'
 
 
 def doll(doc, colour, num):
@@ -39,24 +41,24 @@ def doll(doc, colour, num):
         f'<path d="{DOLL_PATH}" fill="{body}" stroke="{rim}" stroke-width="2"/>',
         # base band of the lower half
         f'<path d="M -24.4 24 C -22 33 -14 36 0 36 C 14 36 22 33 24.4 24 C 16 28 -16 28 -24.4 24 Z" '
-        f'fill="{shade(colour, -0.35)}" opacity="0.85"/>',
+        f'fill="{shade(colour, -0.35)}" fill-opacity="0.85"/>',
         # apron with the number
         f'<ellipse cx="0" cy="12" rx="15" ry="15.5" fill="{apron}" stroke="{shade(colour, -0.3)}" stroke-width="1.2"/>',
         dots,
-        text(0.8, 19.8, num, 18, "#000", extra='opacity="0.18"'),
+        text(0.8, 19.8, num, 18, "#000", extra='fill-opacity="0.18"'),
         text(0, 19, num, 18, shade(colour, -0.5)),
         # face and hair under the scarf
         f'<ellipse cx="0" cy="-23" rx="10.5" ry="10" fill="{face}" stroke="{shade(colour, -0.4)}" stroke-width="1"/>',
         f'<path d="M -10 -25 C -9 -33 9 -33 10 -25 C 6 -29 -6 -29 -10 -25 Z" fill="{hair}"/>',
         f'<circle cx="-3.6" cy="-23" r="1.5" fill="{INK}"/><circle cx="3.6" cy="-23" r="1.5" fill="{INK}"/>',
-        f'<circle cx="-6.2" cy="-19" r="2.2" fill="#f07a7a" opacity="0.6"/>'
-        f'<circle cx="6.2" cy="-19" r="2.2" fill="#f07a7a" opacity="0.6"/>',
+        f'<circle cx="-6.2" cy="-19" r="2.2" fill="#f07a7a" fill-opacity="0.6"/>'
+        f'<circle cx="6.2" cy="-19" r="2.2" fill="#f07a7a" fill-opacity="0.6"/>',
         '<path d="M -2.2 -17.5 Q 0 -15.6 2.2 -17.5" fill="none" stroke="#b8342f" stroke-width="1.3" stroke-linecap="round"/>',
         # scarf knot
         f'<path d="M -4 -11 L 0 -8 L 4 -11 L 6 -5 L 0 -7.5 L -6 -5 Z" fill="{shade(colour, -0.2)}" stroke="{rim}" stroke-width="0.8"/>',
         # gloss
-        '<path d="M -19 2 C -18 -6 -13 -9 -9 -9 C -14 -4 -16 4 -16 12 C -18 10 -19 6 -19 2 Z" fill="#fff" opacity="0.35"/>',
-        '<ellipse cx="-7" cy="-34" rx="4.5" ry="2.2" fill="#fff" opacity="0.45" transform="rotate(-25 -7 -34)"/>',
+        '<path d="M -19 2 C -18 -6 -13 -9 -9 -9 C -14 -4 -16 4 -16 12 C -18 10 -19 6 -19 2 Z" fill="#fff" fill-opacity="0.35"/>',
+        '<ellipse cx="-7" cy="-34" rx="4.5" ry="2.2" fill="#fff" fill-opacity="0.45" transform="rotate(-25 -7 -34)"/>',
     ])
 
 
@@ -76,16 +78,16 @@ def picture(doc):
     p.append(f'<circle cx="186" cy="{HZ - 2}" r="28" fill="{glow}"/>')
     p.append(f'<circle cx="186" cy="{HZ - 1}" r="12.5" fill="{sun}"/>')
     for cx, cy, rx in [(26, 14, 24), (78, 22, 20), (150, 11, 26), (222, 19, 22), (118, 30, 14)]:
-        p.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="3.2" fill="#c4587a" opacity="0.75"/>'
-                 f'<ellipse cx="{cx - 2}" cy="{cy + 1.6}" rx="{rx * 0.8}" ry="1.3" fill="#ffa070" opacity="0.8"/>')
+        p.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="3.2" fill="#c4587a" fill-opacity="0.75"/>'
+                 f'<ellipse cx="{cx - 2}" cy="{cy + 1.6}" rx="{rx * 0.8}" ry="1.3" fill="#ffa070" fill-opacity="0.8"/>')
     # far coast at the left, lighthouse on its rock at the right
     p.append(f'<path d="M -5 {HZ} L -5 36 C 8 34 18 38 28 41 C 36 43 42 46 50 {HZ} Z" fill="#4a2a4e"/>')
     p.append(f'<path d="M 204 {HZ} C 210 42 220 40 228 41 C 238 38 248 37 255 38 L 255 {HZ} Z" fill="#3a2040"/>')
     p.append('<path d="M 229 41 L 231.5 20 L 236.5 20 L 239 41 Z" fill="#e9d8c4"/>'
              '<path d="M 230 34 L 238.2 34 L 238.6 37 L 229.6 37 Z M 230.9 27 L 237.3 27 L 237.6 30 L 230.5 30 Z" fill="#c23a3a"/>'
              '<rect x="230.5" y="16" width="7" height="4.5" fill="#3a2040"/>'
-             '<circle cx="234" cy="15.5" r="9" fill="#fff2b0" opacity="0.45"/><circle cx="234" cy="18" r="2.4" fill="#fff7d0"/>'
-             '<path d="M 234 18 L 200 10 L 200 24 Z" fill="#fff2b0" opacity="0.18"/>')
+             '<circle cx="234" cy="15.5" r="9" fill="#fff2b0" fill-opacity="0.45"/><circle cx="234" cy="18" r="2.4" fill="#fff7d0"/>'
+             '<path d="M 234 18 L 200 10 L 200 24 Z" fill="#fff2b0" fill-opacity="0.18"/>')
     # gulls
     for gx, gy, s in [(16, 24, 1.0), (30, 30, 0.8), (62, 14, 0.7)]:
         p.append(f'<path d="M {gx - 5 * s} {gy - 2 * s} Q {gx - 2 * s} {gy - 3 * s} {gx} {gy} Q {gx + 2 * s} {gy - 3 * s} {gx + 5 * s} {gy - 2 * s}" '
@@ -93,13 +95,13 @@ def picture(doc):
     p.append(f'<rect x="-5" y="{HZ}" width="{PW + 10}" height="{PH - HZ + 5}" fill="{sea}"/>')
     # sun path on the water and wave lines
     for i, (w, y) in enumerate([(26, 50), (20, 53), (16, 56.5), (12, 60), (9, 64), (6, 68.5)]):
-        p.append(f'<rect x="{186 - w / 2}" y="{y}" width="{w}" height="1.5" rx="0.75" fill="#ffd27a" opacity="{0.9 - i * 0.1:.2f}"/>')
+        p.append(f'<rect x="{186 - w / 2}" y="{y}" width="{w}" height="1.5" rx="0.75" fill="#ffd27a" fill-opacity="{0.9 - i * 0.1:.2f}"/>')
     for y, x0 in [(55, 10), (61, 40), (67, 8), (58, 215), (64, 200), (70, 120), (59, 60)]:
-        p.append(f'<path d="M {x0} {y} q 6 -2 12 0 t 12 0" fill="none" stroke="#ffb070" stroke-width="1" opacity="0.45"/>')
+        p.append(f'<path d="M {x0} {y} q 6 -2 12 0 t 12 0" fill="none" stroke="#ffb070" stroke-width="1" stroke-opacity="0.45"/>')
     # the ship
     p.append(f'<path d="M 96 {HZ + 0.5} L 96 9 M 131 {HZ + 0.5} L 131 3 M 160 43 L 188 35" stroke="#2a1a1e" stroke-width="2"/>')
     p.append(f'<path d="M 131 5 L 186 36 L 136 36 Z" fill="{sail}" stroke="#8a4a3a" stroke-width="0.6"/>')
-    p.append(f'<path d="M 131 9 L 170 38 L 134 38.5 Z" fill="{sail}" stroke="#8a4a3a" stroke-width="0.6" opacity="0.95"/>')
+    p.append(f'<path d="M 131 9 L 170 38 L 134 38.5 Z" fill="{sail}" stroke="#8a4a3a" stroke-width="0.6" fill-opacity="0.95" stroke-opacity="0.95"/>')
     for mx, spans, w in [(96, [(12, 22), (24, 34), (36, 43)], 26), (131, [(6, 18), (20, 31), (33, 42)], 32)]:
         for y0, y1 in spans:
             p.append(f'<path d="M {mx - w / 2} {y0} Q {mx} {y0 + 2} {mx + w / 2} {y0} Q {mx + w / 2 + 2.5} {(y0 + y1) / 2} {mx + w / 2} {y1} '
@@ -112,7 +114,7 @@ def picture(doc):
     p.append(f'<path d="M 67 45.5 L 168 45.5" stroke="#e9a060" stroke-width="1.2"/>')
     for wx in range(84, 160, 11):
         p.append(f'<circle cx="{wx}" cy="{HZ + 1.5}" r="1.3" fill="#ffcf7a"/>')
-    p.append(f'<path d="M 64 {HZ + 6} Q 116 {HZ + 10} 172 {HZ + 6}" fill="none" stroke="#ffd9a0" stroke-width="1" opacity="0.5"/>')
+    p.append(f'<path d="M 64 {HZ + 6} Q 116 {HZ + 10} 172 {HZ + 6}" fill="none" stroke="#ffd9a0" stroke-width="1" stroke-opacity="0.5"/>')
     return "".join(p)
 
 
@@ -141,12 +143,12 @@ def piece(doc, i):
     paper = doc.lin([(0, "#fbf4e2"), (1, CREAM[1])], 0, 0, 1, 1)
     dx = -(50 * (i - 1) + 25)
     return "".join([
-        soft_shadow(doc, f'<path d="{card}"/>', 3, 4, 2.5, 0.45),
+        soft_shadow(f'<path d="{card}"/>', (-w / 2 - 1.6, -h / 2, w / 2 + 1.6, h / 2), 3, 4, 2.5, 0.45),
         f'<path d="{card}" fill="{paper}" stroke="#b9a57e" stroke-width="0.8"/>',
         f'<g clip-path="{cid}"><g transform="translate({dx} {-PH / 2})">{picture(doc)}</g></g>',
-        f'<path d="{inner}" fill="none" stroke="#7a5a3a" stroke-width="0.7" opacity="0.6"/>',
-        f'<path d="M {-w / 2 + 3} {-h / 2 + 1.5} L {w / 2 - 3} {-h / 2 + 1.5}" stroke="#fff" stroke-width="1.2" opacity="0.8"/>',
-        f'<path d="M {-w / 2 + 2} {-h / 2 + 4} L {w / 2 - 3} {-h / 2 + 4} L {w / 2 - 3} 0 Z" fill="#fff" opacity="0.10"/>',
+        f'<path d="{inner}" fill="none" stroke="#7a5a3a" stroke-width="0.7" stroke-opacity="0.6"/>',
+        f'<path d="M {-w / 2 + 3} {-h / 2 + 1.5} L {w / 2 - 3} {-h / 2 + 1.5}" stroke="#fff" stroke-width="1.2" stroke-opacity="0.8"/>',
+        f'<path d="M {-w / 2 + 2} {-h / 2 + 4} L {w / 2 - 3} {-h / 2 + 4} L {w / 2 - 3} 0 Z" fill="#fff" fill-opacity="0.10"/>',
     ])
 
 
@@ -158,7 +160,7 @@ def grain(x0, x1, y0, y1, n, colour, op=0.35, seed=1):
         y = y0 + (y1 - y0) * (k + 0.5) / n
         a = 1.2 + math.sin(seed + k * 1.7) * 1.2
         out.append(f'<path d="M {x0} {y:.1f} C {x0 + (x1 - x0) * 0.3:.1f} {y - a:.1f} {x0 + (x1 - x0) * 0.6:.1f} {y + a:.1f} {x1} {y:.1f}" '
-                   f'fill="none" stroke="{colour}" stroke-width="0.8" opacity="{op}"/>')
+                   f'fill="none" stroke="{colour}" stroke-width="0.8" stroke-opacity="{op}"/>')
     return "".join(out)
 
 
@@ -172,21 +174,21 @@ def box1(doc):
         f'<path d="M {x} {y} l {sx * 8} 0 l 0 {sy * 3} l {-sx * 5} 0 l 0 {sy * 5} l {-sx * 3} 0 Z" fill="{brass}" stroke="#6d5420" stroke-width="0.6"/>'
         for x, y, sx, sy in [(-34, -8, 1, 1), (34, -8, -1, 1), (-34, 32, 1, -1), (34, 32, -1, -1)])
     return "".join([
-        soft_shadow(doc, '<path d="M -34 -8 L -26 -26 L 42 -26 L 42 14 L 34 32 L -34 32 Z"/>', 4, 5, 3, 0.45),
+        soft_shadow('<path d="M -34 -8 L -26 -26 L 42 -26 L 42 14 L 34 32 L -34 32 Z"/>', (-34, -26, 42, 32), 4, 5, 3, 0.45),
         f'<path d="M -34 -8 L -26 -26 L 42 -26 L 34 -8 Z" fill="{top}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
-        f'<path d="M -28 -12 L -23 -23 L 37 -23 L 32 -12 Z" fill="none" stroke="{WOOD[2]}" stroke-width="1" opacity="0.6"/>',
+        f'<path d="M -28 -12 L -23 -23 L 37 -23 L 32 -12 Z" fill="none" stroke="{WOOD[2]}" stroke-width="1" stroke-opacity="0.6"/>',
         f'<path d="M 34 -8 L 42 -26 L 42 14 L 34 32 Z" fill="{side}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
         f'<rect x="-34" y="-8" width="68" height="40" fill="{front}" stroke="{WOOD[3]}" stroke-width="1.4"/>',
         f'<g clip-path="{cid}">{grain(-34, 34, -6, 32, 7, WOOD[3], 0.35, 2)}</g>',
         # lid seam
-        f'<path d="M -34 3 L 34 3" stroke="{WOOD[3]}" stroke-width="1.6"/><path d="M -34 4.6 L 34 4.6" stroke="#d9a676" stroke-width="0.8" opacity="0.6"/>',
+        f'<path d="M -34 3 L 34 3" stroke="{WOOD[3]}" stroke-width="1.6"/><path d="M -34 4.6 L 34 4.6" stroke="#d9a676" stroke-width="0.8" stroke-opacity="0.6"/>',
         f'<path d="M 34 3 L 42 -15" stroke="{WOOD[3]}" stroke-width="1.4"/>',
         corners,
         # clasp
         f'<rect x="-6" y="-8" width="12" height="9" rx="1.5" fill="{brass}" stroke="#6d5420" stroke-width="0.8"/>',
         f'<path d="M -4.5 0 L 4.5 0 L 4.5 8 Q 0 12 -4.5 8 Z" fill="{brass}" stroke="#6d5420" stroke-width="0.8"/>',
         '<circle cx="0" cy="5.5" r="1.6" fill="#3a2a10"/>',
-        '<path d="M -33 -7 L 33 -7" stroke="#fff" stroke-width="1" opacity="0.3"/>',
+        '<path d="M -33 -7 L 33 -7" stroke="#fff" stroke-width="1" stroke-opacity="0.3"/>',
     ])
 
 
@@ -197,7 +199,7 @@ def box2(doc):
     side = doc.lin([(0, shade(plum, -0.4)), (1, shade(plum, -0.65))])
     gold = doc.lin([(0, "#f4dc90"), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
     return "".join([
-        soft_shadow(doc, '<path d="M -32 -4 L -32 32 L 30 32 L 38 22 L 38 -12 Z"/>', 4, 5, 3, 0.45),
+        soft_shadow('<path d="M -32 -4 L -32 32 L 30 32 L 38 22 L 38 -12 Z"/>', (-32, -12, 38, 32), 4, 5, 3, 0.45),
         # body
         f'<path d="M 30 0 L 38 -8 L 38 24 L 30 32 Z" fill="{side}" stroke="#2e1430" stroke-width="1.2"/>',
         f'<rect x="-32" y="0" width="62" height="32" fill="{body}" stroke="#2e1430" stroke-width="1.2"/>',
@@ -217,8 +219,8 @@ def box2(doc):
         f'<path d="M -6 6 L 6 6 L 6 17 Q 0 21 -6 17 Z" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
         '<circle cx="0" cy="10.5" r="1.8" fill="#2a1020"/><path d="M -1 11 L 1 11 L 1.6 16 L -1.6 16 Z" fill="#2a1020"/>',
         # lacquer gloss
-        '<path d="M -31 -11 Q -31 -20 -21 -20 L 2 -20 Q -14 -17 -28 -7 Z" fill="#fff" opacity="0.45"/>',
-        '<path d="M -29 4 L -22 4 L -28 24 L -29 24 Z" fill="#fff" opacity="0.28"/>',
+        '<path d="M -31 -11 Q -31 -20 -21 -20 L 2 -20 Q -14 -17 -28 -7 Z" fill="#fff" fill-opacity="0.45"/>',
+        '<path d="M -29 4 L -22 4 L -28 24 L -29 24 Z" fill="#fff" fill-opacity="0.28"/>',
     ])
 
 
@@ -231,6 +233,10 @@ WOOD_SHAPES = {
 }
 
 
+# the box of each block's outline, for its shadow
+WOOD_BOXES = {1: (-35, -32, 35, 28), 2: (-36, -19, 36, 17), 3: (-28, -28, 28, 28)}
+
+
 def wood(doc, i):
     d, col = WOOD_SHAPES[i]
     if i == 2:
@@ -239,15 +245,15 @@ def wood(doc, i):
     cid = doc.clip(f"wood{i}_clip", f'<path d="{d}"/>')
     inset = {1: "M 0 -20 L 24 22 L -24 22 Z", 2: "M -26 12 A 26 26 0 0 1 26 12 Z", 3: "M -19 -19 L 19 -19 L 19 19 L -19 19 Z"}[i]
     return "".join([
-        soft_shadow(doc, f'<path d="{d}" transform="translate(5 5)"/>', 2, 3, 2.5, 0.45),
+        soft_shadow(f'<path d="{d}"/>', WOOD_BOXES[i], 2, 3, 2.5, 0.45, transform="translate(5 5)"),
         f'<path d="{d}" transform="translate(5 5)" fill="{shade(col, -0.5)}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
         f'<path d="{d}" transform="translate(2.5 2.5)" fill="{shade(col, -0.35)}"/>',
         f'<path d="{d}" fill="{face}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
         f'<g clip-path="{cid}">{grain(-40, 40, -34, 30, 9, WOOD[3], 0.3, i * 5)}'
-        f'<ellipse cx="{8 - i * 4}" cy="{6 + i}" rx="5" ry="2.6" fill="none" stroke="{WOOD[3]}" stroke-width="0.8" opacity="0.35"/></g>',
-        f'<path d="{inset}" fill="none" stroke="{shade(col, -0.45)}" stroke-width="2" opacity="0.55" stroke-linejoin="round"/>',
-        f'<path d="{inset}" fill="none" stroke="#ffe2bd" stroke-width="1" opacity="0.5" transform="translate(1.2 1.2)" stroke-linejoin="round"/>',
-        f'<path d="{d}" fill="none" stroke="#fff" stroke-width="1.2" opacity="0.35" transform="translate(-0.8 -0.8)" stroke-linejoin="round"/>',
+        f'<ellipse cx="{8 - i * 4}" cy="{6 + i}" rx="5" ry="2.6" fill="none" stroke="{WOOD[3]}" stroke-width="0.8" stroke-opacity="0.35"/></g>',
+        f'<path d="{inset}" fill="none" stroke="{shade(col, -0.45)}" stroke-width="2" stroke-opacity="0.55" stroke-linejoin="round"/>',
+        f'<path d="{inset}" fill="none" stroke="#ffe2bd" stroke-width="1" stroke-opacity="0.5" transform="translate(1.2 1.2)" stroke-linejoin="round"/>',
+        f'<path d="{d}" fill="none" stroke="#fff" stroke-width="1.2" stroke-opacity="0.35" transform="translate(-0.8 -0.8)" stroke-linejoin="round"/>',
     ])
 
 
@@ -255,7 +261,7 @@ def mark(doc, i):
     """The little wood mark on Box 1's front (a wood item in miniature, 12 units)."""
     d = {1: "M 0 -6 L 6.5 5 L -6.5 5 Z", 2: "M -6.5 3 A 6.5 6.5 0 0 1 6.5 3 Z", 3: "M -5 -5 L 5 -5 L 5 5 L -5 5 Z"}[i]
     col = WOOD_SHAPES[i][1]
-    return (f'<path d="{d}" transform="translate(1 1)" fill="#2e1a0e" opacity="0.7"/>'
+    return (f'<path d="{d}" transform="translate(1 1)" fill="#2e1a0e" fill-opacity="0.7"/>'
             f'<path d="{d}" fill="{shade(col, 0.25)}" stroke="{WOOD[3]}" stroke-width="1" stroke-linejoin="round"/>')
 
 
@@ -266,18 +272,18 @@ def key(doc):
     st = 'stroke="#6d5420" stroke-width="1.2" stroke-linejoin="round"'
     shape = ("M -38 0 A 14 14 0 1 1 -10 0 A 14 14 0 1 1 -38 0 Z "
              "M -10 -3.4 L 28 -3.4 L 28 3.4 L -10 3.4 Z M 18 3 L 33 3 L 33 16 L 29 16 L 29 11 L 25 11 L 25 16 L 18 16 Z")
-    inner = ('<circle cx="-24" cy="0" r="6.5" fill="#3a2a10" opacity="0.85"/>'
-             + "".join(f'<circle cx="{-24 + 10 * math.cos(a):.2f}" cy="{10 * math.sin(a):.2f}" r="2.2" fill="#3a2a10" opacity="0.6"/>'
+    inner = ('<circle cx="-24" cy="0" r="6.5" fill="#3a2a10" fill-opacity="0.85"/>'
+             + "".join(f'<circle cx="{-24 + 10 * math.cos(a):.2f}" cy="{10 * math.sin(a):.2f}" r="2.2" fill="#3a2a10" fill-opacity="0.6"/>'
                        for a in [math.pi / 4 + k * math.pi / 2 for k in range(4)]))
     body = "".join([
         f'<path d="{shape}" fill="{brass}" {st} fill-rule="nonzero"/>',
         inner,
         f'<rect x="-10" y="-6" width="5" height="12" rx="1.5" fill="{brass}" {st}/>',
         f'<rect x="4" y="-5" width="3.5" height="10" rx="1.2" fill="{brass}" {st}/>',
-        '<path d="M -34 -6 A 12 12 0 0 1 -20 -12.5" fill="none" stroke="#fffbe8" stroke-width="2" opacity="0.8" stroke-linecap="round"/>',
-        '<path d="M -4 -2 L 26 -2" stroke="#fffbe8" stroke-width="1.2" opacity="0.7"/>',
+        '<path d="M -34 -6 A 12 12 0 0 1 -20 -12.5" fill="none" stroke="#fffbe8" stroke-width="2" stroke-opacity="0.8" stroke-linecap="round"/>',
+        '<path d="M -4 -2 L 26 -2" stroke="#fffbe8" stroke-width="1.2" stroke-opacity="0.7"/>',
     ])
-    return (soft_shadow(doc, f'<g transform="rotate(-35)"><path d="{shape}"/></g>', 3, 5, 2.5, 0.45)
+    return (soft_shadow(f'<path d="{shape}"/>', (-38, -14, 33, 16), 3, 5, 2.5, 0.45, transform="rotate(-35)")
             + f'<g transform="translate(2 0) rotate(-35)">{body}</g>')
 
 
@@ -307,14 +313,14 @@ def icon(doc, i):
         if i == 1:
             glyph += f'<path d="M 1 -11 C 3 -3 2 6 -2 8 M 1 -4 L 6 -7 M 1.5 2 L -5 -2" fill="none" stroke="{shade(col, -0.2)}" stroke-width="1.3" stroke-linecap="round"/>'
     return "".join([
-        soft_shadow(doc, '<circle r="34"/>', 3, 5, 3, 0.45),
+        shadow_circle(doc, 0, 0, 34, 3, 5, 3, 0.45),
         f'<circle r="34" fill="{rim}" stroke="#6d5420" stroke-width="1.4"/>',
         f'<circle r="28.5" fill="{shade(BRASS[2], -0.3)}"/>',
         f'<circle r="27.5" fill="{enamel}"/>',
-        f'<g transform="translate(1.2 1.6)" opacity="0.35">{glyph_sh}</g>',
+        f'<g transform="translate(1.2 1.6)" fill-opacity="0.35">{glyph_sh}</g>',
         glyph,
-        '<path d="M -22 -8 A 23 23 0 0 1 -4 -23 A 26 26 0 0 0 -18 -3 Z" fill="#fff" opacity="0.45"/>',
-        '<path d="M -30 -12 A 32 32 0 0 1 -12 -30" fill="none" stroke="#fffbe8" stroke-width="2" opacity="0.8" stroke-linecap="round"/>',
+        '<path d="M -22 -8 A 23 23 0 0 1 -4 -23 A 26 26 0 0 0 -18 -3 Z" fill="#fff" fill-opacity="0.45"/>',
+        '<path d="M -30 -12 A 32 32 0 0 1 -12 -30" fill="none" stroke="#fffbe8" stroke-width="2" stroke-opacity="0.8" stroke-linecap="round"/>',
     ])
 
 
@@ -325,8 +331,8 @@ def butterfly(doc, i):
     upper = "M -2 -4 C -10 -22 -30 -34 -38 -26 C -43 -20 -36 -6 -24 0 C -16 3 -8 3 -2 1 Z"
     lower = "M -2 1 C -10 4 -26 8 -28 20 C -29 30 -18 32 -10 24 C -5 18 -3 10 -2 4 Z"
     veins = ('<path d="M -3 -2 C -14 -12 -24 -20 -34 -24 M -4 -1 C -14 -6 -24 -8 -33 -8 M -3 2 C -10 8 -18 14 -22 24" '
-             f'fill="none" stroke="{edge}" stroke-width="1" opacity="0.6"/>')
-    spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#fff" opacity="0.9"/>'
+             f'fill="none" stroke="{edge}" stroke-width="1" stroke-opacity="0.6"/>')
+    spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#fff" fill-opacity="0.9"/>'
                     for x, y, r in [(-34, -22, 1.8), (-37, -16, 1.4), (-30, -27, 1.4), (-24, 25, 1.3), (-27, 19, 1.2)])
 
     def half(flip):
@@ -337,16 +343,16 @@ def butterfly(doc, i):
                 f'{veins}{spots}</g>')
 
     shape = f'<path d="{upper}"/><path d="{lower}"/><path d="{upper}" transform="scale(-1 1)"/><path d="{lower}" transform="scale(-1 1)"/>'
-    return (soft_shadow(doc, f'<g transform="rotate(-8)">{shape}</g>', 3, 6, 3, 0.4)
+    return (soft_shadow(shape, (-43, -34, 43, 32), 3, 6, 3, 0.4, transform="rotate(-8)")
             + '<g transform="rotate(-8)">'
             + half(False) + half(True)
             + f'<ellipse cx="0" cy="2" rx="3" ry="15" fill="{INK}"/>'
             + f'<circle cx="0" cy="-13" r="3.6" fill="{INK}"/>'
             + f'<path d="M -1 -15 C -4 -24 -8 -30 -12 -32 M 1 -15 C 4 -24 8 -30 12 -32" fill="none" stroke="{INK}" stroke-width="1.3" stroke-linecap="round"/>'
             + f'<circle cx="-12" cy="-32" r="1.8" fill="{INK}"/><circle cx="12" cy="-32" r="1.8" fill="{INK}"/>'
-            + '<ellipse cx="-1" cy="-4" rx="1" ry="6" fill="#fff" opacity="0.35"/>'
-            + '<path d="M -30 -26 C -26 -28 -20 -24 -16 -20" fill="none" stroke="#fff" stroke-width="1.5" opacity="0.5" stroke-linecap="round"/>'
-            + '<path d="M 30 -26 C 26 -28 20 -24 16 -20" fill="none" stroke="#fff" stroke-width="1.5" opacity="0.3" stroke-linecap="round"/>'
+            + '<ellipse cx="-1" cy="-4" rx="1" ry="6" fill="#fff" fill-opacity="0.35"/>'
+            + '<path d="M -30 -26 C -26 -28 -20 -24 -16 -20" fill="none" stroke="#fff" stroke-width="1.5" stroke-opacity="0.5" stroke-linecap="round"/>'
+            + '<path d="M 30 -26 C 26 -28 20 -24 16 -20" fill="none" stroke="#fff" stroke-width="1.5" stroke-opacity="0.3" stroke-linecap="round"/>'
             + "</g>")
 
 
@@ -401,35 +407,35 @@ def draw_bar():
     plank = doc.lin([(0, "#b57d52"), (0.12, WOOD[0]), (0.55, WOOD[1]), (1, WOOD[2])], 0, 0, 0, 1)
     lip = doc.lin([(0, "#c89064"), (1, WOOD[1])], 0, 0, 0, 1)
     cid = doc.clip("shelf_clip", rrect(x, y, w, h, 10))
-    parts = [soft_shadow(doc, rrect(x, y, w, h + 10, 10), 0, -6, 6, 0.5),
+    parts = [shadow_rrect(x, y, w, h + 10, 10, 0, -6, 6, 0.5),
              rrect(x, y, w, h + 10, 10, f'fill="{plank}" stroke="{WOOD[3]}" stroke-width="2"'),
              f'<g clip-path="{cid}">{grain(x, x + w, y + 14, y + h, 11, WOOD[3], 0.28, 4)}'
              f'{grain(x, x + w, y + 18, y + h, 6, "#e8b48a", 0.18, 9)}</g>',
              rrect(x, y, w, 12, 8, f'fill="{lip}" stroke="{WOOD[3]}" stroke-width="1.5"'),
-             f'<path d="M {x + 8} {y + 2.5} L {x + w - 8} {y + 2.5}" stroke="#f2c9a0" stroke-width="1.5" opacity="0.7"/>',
-             f'<rect x="{x}" y="{y + 12}" width="{w}" height="6" fill="#000" opacity="0.18"/>']
+             f'<path d="M {x + 8} {y + 2.5} L {x + w - 8} {y + 2.5}" stroke="#f2c9a0" stroke-width="1.5" stroke-opacity="0.7"/>',
+             f'<rect x="{x}" y="{y + 12}" width="{w}" height="6" fill="#000" fill-opacity="0.18"/>']
     # the cubby window: a brass frame with four felt-lined cubbies
     fx0, fx1 = SLOTS[0] - 56, SLOTS[-1] + 56
     frame = doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 0, 1)
     felt = doc.rad([(0, "#2f5557"), (0.7, "#1d3739"), (1, "#142729")], 0.4, 0.35, 0.75)
-    parts.append(soft_shadow(doc, rrect(fx0, y + 16, fx1 - fx0, h - 22, 10), 2, 4, 3, 0.5))
+    parts.append(shadow_rrect(fx0, y + 16, fx1 - fx0, h - 22, 10, 2, 4, 3, 0.5))
     parts.append(rrect(fx0, y + 16, fx1 - fx0, h - 22, 10, f'fill="{frame}" stroke="#6d5420" stroke-width="2"'))
-    parts.append(rrect(fx0 + 4, y + 19, fx1 - fx0 - 8, 3, 1.5, 'fill="#fff" opacity="0.35"'))
+    parts.append(rrect(fx0 + 4, y + 19, fx1 - fx0 - 8, 3, 1.5, 'fill="#fff" fill-opacity="0.35"'))
     for sx in SLOTS:
         cx0, cy0 = sx - 46, y + 22
         parts.append(rrect(cx0, cy0, 92, h - 34, 7, f'fill="{felt}" stroke="#4e3a14" stroke-width="1.5"'))
         parts.append(f'<path d="M {cx0 + 2} {cy0 + 10} Q {cx0 + 2} {cy0 + 2} {cx0 + 10} {cy0 + 2} L {cx0 + 90} {cy0 + 2}" '
-                     'fill="none" stroke="#000" stroke-width="5" opacity="0.35"/>')
-        parts.append(f'<path d="M {cx0 + 4} {cy0 + h - 36} L {cx0 + 88} {cy0 + h - 36}" stroke="#5d8a8a" stroke-width="1.2" opacity="0.5"/>')
+                     'fill="none" stroke="#000" stroke-width="5" stroke-opacity="0.35"/>')
+        parts.append(f'<path d="M {cx0 + 4} {cy0 + h - 36} L {cx0 + 88} {cy0 + h - 36}" stroke="#5d8a8a" stroke-width="1.2" stroke-opacity="0.5"/>')
     # the carved panels at either end
     for px0, px1 in [(x + 30, fx0 - 60), (fx1 + 60, x + w - 110)]:
-        parts.append(rrect(px0, y + 28, px1 - px0, h - 46, 8, f'fill="none" stroke="{WOOD[3]}" stroke-width="2.5" opacity="0.6"'))
-        parts.append(rrect(px0 + 2, y + 30, px1 - px0, h - 46, 8, 'fill="none" stroke="#e8b48a" stroke-width="1" opacity="0.35"'))
+        parts.append(rrect(px0, y + 28, px1 - px0, h - 46, 8, f'fill="none" stroke="{WOOD[3]}" stroke-width="2.5" stroke-opacity="0.6"'))
+        parts.append(rrect(px0 + 2, y + 30, px1 - px0, h - 46, 8, 'fill="none" stroke="#e8b48a" stroke-width="1" stroke-opacity="0.35"'))
     # a small brass plate with a keyhole in the left panel
     kx = (x + 30 + fx0 - 60) / 2
     parts.append(f'<ellipse cx="{kx}" cy="{y + 64}" rx="22" ry="26" fill="{frame}" stroke="#6d5420" stroke-width="1.5"/>'
                  f'<circle cx="{kx}" cy="{y + 58}" r="6" fill="{INK}"/><path d="M {kx - 3.5} {y + 60} L {kx + 3.5} {y + 60} L {kx + 5} {y + 76} L {kx - 5} {y + 76} Z" fill="{INK}"/>'
-                 f'<ellipse cx="{kx - 7}" cy="{y + 48}" rx="8" ry="4" fill="#fff" opacity="0.35"/>')
+                 f'<ellipse cx="{kx - 7}" cy="{y + 48}" rx="8" ry="4" fill="#fff" fill-opacity="0.35"/>')
     doc.add("bar_bg", "".join(parts))
     # brass corner fittings (patchmc)
     fit = []
@@ -439,7 +445,7 @@ def draw_bar():
                    f'fill="{frame}" stroke="#6d5420" stroke-width="1.5"/>')
         for dx, dy in [(7, 7), (24, 5), (5, 24)]:
             fit.append(f'<circle cx="{cx + sx * dx}" cy="{cy + dy}" r="2" fill="{BRASS[2]}" stroke="#6d5420" stroke-width="0.6"/>'
-                       f'<circle cx="{cx + sx * dx - 0.6}" cy="{cy + dy - 0.6}" r="0.8" fill="#fff" opacity="0.8"/>')
+                       f'<circle cx="{cx + sx * dx - 0.6}" cy="{cy + dy - 0.6}" r="0.8" fill="#fff" fill-opacity="0.8"/>')
     for sx in SLOTS[:-1]:
         fit.append(f'<rect x="{sx + 47}" y="{y + 22}" width="6" height="{h - 34}" rx="2" fill="{frame}" stroke="#6d5420" stroke-width="1"/>')
     doc.add("bar_patch", "".join(fit))

@@ -12,7 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ui_common import (ACCENT, BRASS, CREAM, GLOW, INK, PLUM, SERIF, WALL, WOOD, Doc, Toml, brass_plate,  # noqa: E402
-                       button, rrect, round_button, shade, soft_shadow, text)
+                       button, rrect, round_button, shade, shadow_circle, shadow_rrect, soft_shadow, text)
 from ui_items import BAR_X, BAR_Y, SLOT_Y, SLOTS  # noqa: E402
 
 UI_Z = 10
@@ -42,11 +42,11 @@ def big_arrow(doc, kind):
         f'<circle r="44" fill="{INK}" fill-opacity="0.42"/>',
         f'<circle r="44" fill="none" stroke="{GLOW}" stroke-opacity="0.35" stroke-width="2"/>',
         f'<g transform="rotate({rot}) translate(3 0)">',
-        soft_shadow(doc, f'<path d="{d}"/>', 2, 3, 3, 0.5),
-        f'<path d="{d}" fill="{GLOW}" opacity="0.35" transform="scale(1.18)"/>',
+        soft_shadow(f'<path d="{d}"/>', (-22, -30, 18, 30), 2, 3, 3, 0.5, spread=True),
+        f'<path d="{d}" fill="{GLOW}" fill-opacity="0.35" transform="scale(1.18)"/>',
         f'<path d="{d}" fill="{body}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2.2" stroke-linejoin="round"/>',
         '</g>',
-        f'<ellipse cx="-8" cy="-14" rx="16" ry="6" fill="#fff" opacity="0.25" transform="rotate(-20 -8 -14)"/>',
+        f'<ellipse cx="-8" cy="-14" rx="16" ry="6" fill="#fff" fill-opacity="0.25" transform="rotate(-20 -8 -14)"/>',
     ])
 
 
@@ -56,11 +56,11 @@ def brass_arrow(doc, kind):
     face = doc.rad([(0, "#3a5e60"), (1, "#1a3234")], 0.35, 0.3, 0.8)
     body = doc.lin([(0, shade(ACCENT, 0.35)), (1, shade(ACCENT, -0.2))], 0, 0, 0, 1)
     return "".join([
-        soft_shadow(doc, '<circle r="21"/>', 2, 3, 2.5, 0.5),
+        shadow_circle(doc, 0, 0, 21, 2, 3, 2.5, 0.5),
         f'<circle r="21" fill="{ring}" stroke="#6d5420" stroke-width="1.5"/>',
         f'<circle r="16" fill="{face}"/>',
         f'<g transform="rotate({rot}) translate(1.5 0) scale(0.42)"><path d="{d}" fill="{body}" stroke="{shade(ACCENT, -0.45)}" stroke-width="3"/></g>',
-        '<path d="M -17 -6 A 18 18 0 0 1 -6 -17" fill="none" stroke="#fffbe8" stroke-width="2" opacity="0.8" stroke-linecap="round"/>',
+        '<path d="M -17 -6 A 18 18 0 0 1 -6 -17" fill="none" stroke="#fffbe8" stroke-width="2" stroke-opacity="0.8" stroke-linecap="round"/>',
     ])
 
 
@@ -83,12 +83,12 @@ def paper_panel(doc, x, y, w, h, r=18, title=None, dark=False):
         fill = doc.lin([(0, "#fbf5e6"), (0.6, CREAM[0]), (1, CREAM[1])], 0, 0, 0.3, 1)
         inner = "#c9b690"
     frame = doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
-    out = [soft_shadow(doc, rrect(x, y, w, h, r), 6, 10, 10, 0.55),
+    out = [shadow_rrect(x, y, w, h, r, 6, 10, 10, 0.55, spread=True),
            rrect(x, y, w, h, r, f'fill="{frame}" stroke="#6d5420" stroke-width="2"'),
            rrect(x + 7, y + 7, w - 14, h - 14, r - 5, f'fill="{fill}" stroke="{inner}" stroke-width="1.5"'),
-           rrect(x + 14, y + 14, w - 28, h - 28, r - 9, f'fill="none" stroke="{inner}" stroke-width="1" stroke-dasharray="2 4" opacity="0.8"')]
+           rrect(x + 14, y + 14, w - 28, h - 28, r - 9, f'fill="none" stroke="{inner}" stroke-width="1" stroke-dasharray="2 4" stroke-opacity="0.8"')]
     for cx, cy in [(x + 7, y + 7), (x + w - 7, y + 7), (x + 7, y + h - 7), (x + w - 7, y + h - 7)]:
-        out.append(f'<circle cx="{cx}" cy="{cy}" r="4" fill="{BRASS[2]}" stroke="#6d5420"/><circle cx="{cx - 1}" cy="{cy - 1}" r="1.4" fill="#fff" opacity="0.8"/>')
+        out.append(f'<circle cx="{cx}" cy="{cy}" r="4" fill="{BRASS[2]}" stroke="#6d5420"/><circle cx="{cx - 1}" cy="{cy - 1}" r="1.4" fill="#fff" fill-opacity="0.8"/>')
     if title:
         col = CREAM[0] if dark else PLUM[1]
         out.append(text(x + w / 2, y + 62, title, 36, col, family=SERIF))
@@ -100,7 +100,7 @@ def paper_panel(doc, x, y, w, h, r=18, title=None, dark=False):
 def loader(doc):
     dots = "".join(
         f'<circle cx="{26 * math.cos(math.radians(a - 90)):.2f}" cy="{26 * math.sin(math.radians(a - 90)):.2f}" '
-        f'r="{3 + 3.5 * (k / 11):.2f}" fill="{ACCENT if k == 11 else BRASS[0]}" opacity="{0.25 + 0.75 * k / 11:.2f}"/>'
+        f'r="{3 + 3.5 * (k / 11):.2f}" fill="{ACCENT if k == 11 else BRASS[0]}" fill-opacity="{0.25 + 0.75 * k / 11:.2f}"/>'
         for k, a in enumerate(range(-330, 1, 30)))
     return dots
 
@@ -117,7 +117,7 @@ def draw_scene_art():
     doc.add("ref_marker", '<rect x="0" y="0" width="4" height="4" fill="#000" fill-opacity="0"/>')
     # the clock plaque
     doc.add("times_plaque", rrect(1054, 16, 144, 42, 12, f'fill="{INK}" fill-opacity="0.72" stroke="{BRASS[1]}" stroke-width="2"')
-            + rrect(1058, 20, 136, 14, 7, 'fill="#fff" opacity="0.07"'))
+            + rrect(1058, 20, 136, 14, 7, 'fill="#fff" fill-opacity="0.07"'))
     # pause panel
     doc.add("pause_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.72"/>'
             + paper_panel(doc, 440, 230, 400, 230, dark=True)
@@ -171,7 +171,7 @@ def draw_panels():
     doc.add("inst_panel", "".join(inst))
     # category menu (1280 x 120 from its top-left)
     cat = doc.lin([(0, PLUM[0]), (1, PLUM[1])], 0, 0, 0, 1)
-    doc.add("cat_panel", soft_shadow(doc, '<rect width="1280" height="120"/>', 0, -6, 8, 0.5)
+    doc.add("cat_panel", shadow_rrect(0, 0, 1280, 120, 0, 0, -6, 8, 0.5)
             + f'<rect width="1280" height="120" fill="{cat}"/>'
             + f'<rect width="1280" height="6" fill="{doc.lin([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 0, 1)}"/>'
             + text(40, 72, "Categories", 26, CREAM[0], anchor="start", family=SERIF))
@@ -183,7 +183,7 @@ def draw_panels():
             + f'<rect y="594" width="1280" height="6" fill="{BRASS[1]}"/>'
             + text(640, 70, "More games", 42, CREAM[0], family=SERIF)
             + f'<path d="M 480 90 L 800 90" stroke="{BRASS[1]}" stroke-width="2"/>')
-    doc.add("thumb_frame", soft_shadow(doc, '<rect width="150" height="100"/>', 3, 5, 4, 0.5)
+    doc.add("thumb_frame", shadow_rrect(0, 0, 150, 100, 0, 3, 5, 4, 0.5)
             + f'<rect x="-6" y="-6" width="162" height="112" rx="6" fill="{doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)}" stroke="#6d5420" stroke-width="1.5"/>'
             + f'<rect width="150" height="100" fill="#0f1d1e"/>'
             + '<path d="M 55 62 L 70 44 L 84 58 L 92 50 L 110 70 L 40 70 Z" fill="#2a4446"/><circle cx="100" cy="34" r="7" fill="#2a4446"/>')

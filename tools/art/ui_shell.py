@@ -9,7 +9,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ui_common import (ACCENT, BRASS, CREAM, GLOW, INK, PLUM, SERIF, WAINSCOT, WALL, WOOD, Doc, Toml,  # noqa: E402
-                       button, rrect, round_button, shade, soft_shadow, text)
+                       button, rrect, round_button, shade, shadow_circle, shadow_rrect, soft_disc, soft_ellipse, soft_polygon,
+                       text)
 from ui_items import grain  # noqa: E402
 from ui_scene import close_x, loader, paper_panel  # noqa: E402
 
@@ -26,20 +27,20 @@ def room(doc, dim=0.0):
     # a quiet damask of diamonds on the wall
     for yy in range(40, 470, 70):
         for xx in range(0 if (yy // 70) % 2 else 35, 1300, 70):
-            out.append(f'<path d="M {xx} {yy - 14} l 10 14 l -10 14 l -10 -14 Z" fill="#4a7a7c" opacity="0.25"/>')
+            out.append(f'<path d="M {xx} {yy - 14} l 10 14 l -10 14 l -10 -14 Z" fill="#4a7a7c" fill-opacity="0.25"/>')
     out += [f'<rect y="470" width="1280" height="{FLOOR_Y - 470}" fill="{wains}"/>',
             f'<rect y="462" width="1280" height="12" fill="{WOOD[1]}"/><rect y="462" width="1280" height="3" fill="#c89064"/>']
     for px in range(30, 1280, 160):
         out.append(rrect(px, 490, 130, 130, 6, 'fill="none" stroke="#1f3537" stroke-width="3"'))
-        out.append(rrect(px + 2, 492, 130, 130, 6, 'fill="none" stroke="#4a6e70" stroke-width="1" opacity="0.6"'))
+        out.append(rrect(px + 2, 492, 130, 130, 6, 'fill="none" stroke="#4a6e70" stroke-width="1" stroke-opacity="0.6"'))
     out.append(f'<rect y="{FLOOR_Y}" width="1280" height="{720 - FLOOR_Y}" fill="{floor}"/>')
     out.append(f'<rect y="{FLOOR_Y - 8}" width="1280" height="10" fill="{WOOD[3]}"/>')
     for k, px in enumerate(range(-40, 1320, 120)):
-        out.append(f'<path d="M {px + (k % 2) * 60} {FLOOR_Y} L {px + (k % 2) * 60 - 30} 720" stroke="{WOOD[3]}" stroke-width="2" opacity="0.6"/>')
-    out.append(f'<path d="M 0 {FLOOR_Y + 38} L 1280 {FLOOR_Y + 38}" stroke="{WOOD[3]}" stroke-width="1.5" opacity="0.5"/>')
+        out.append(f'<path d="M {px + (k % 2) * 60} {FLOOR_Y} L {px + (k % 2) * 60 - 30} 720" stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.6"/>')
+    out.append(f'<path d="M 0 {FLOOR_Y + 38} L 1280 {FLOOR_Y + 38}" stroke="{WOOD[3]}" stroke-width="1.5" stroke-opacity="0.5"/>')
     out.append(f'<rect width="1280" height="720" fill="{doc.rad([(0, "#000", 0), (1, "#000", 0.45)], 0.5, 0.45, 0.75)}"/>')
     if dim:
-        out.append(f'<rect width="1280" height="720" fill="{INK}" opacity="{dim}"/>')
+        out.append(f'<rect width="1280" height="720" fill="{INK}" fill-opacity="{dim}"/>')
     return "".join(out)
 
 
@@ -50,12 +51,12 @@ def door(doc, cx, top, w, lit=True):
     leaf = doc.lin([(0, "#9a6542"), (0.5, WOOD[1]), (1, "#5e3a24")], 0, 0, 1, 1)
     panel = doc.lin([(0, "#7a4c30"), (1, "#a06a45")], 0, 0, 1, 1)
     brass = doc.lin([(0, "#f6e2a0"), (0.45, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
-    out = [soft_shadow(doc, rrect(x0 - 26, top - 26, w + 52, bot - top + 26, 6), 10, 6, 10, 0.5),
+    out = [shadow_rrect(x0 - 26, top - 26, w + 52, bot - top + 26, 6, 10, 6, 10, 0.5, spread=True),
            rrect(x0 - 26, top - 26, w + 52, bot - top + 26, 6, f'fill="{frame}" stroke="{WOOD[3]}" stroke-width="2"'),
-           f'<path d="M {x0 - 22} {top - 22} L {x1 + 22} {top - 22}" stroke="#c89064" stroke-width="3" opacity="0.7"/>',
+           f'<path d="M {x0 - 22} {top - 22} L {x1 + 22} {top - 22}" stroke="#c89064" stroke-width="3" stroke-opacity="0.7"/>',
            f'<rect x="{x0}" y="{top}" width="{w}" height="{bot - top}" fill="#140c08"/>']
     if lit:  # a thin crack of light round the leaf
-        out.append(f'<rect x="{x0 + 1}" y="{top + 1}" width="{w - 2}" height="{bot - top - 1}" fill="none" stroke="#ffd27a" stroke-width="2.5" opacity="0.7"/>')
+        out.append(f'<rect x="{x0 + 1}" y="{top + 1}" width="{w - 2}" height="{bot - top - 1}" fill="none" stroke="#ffd27a" stroke-width="2.5" stroke-opacity="0.7"/>')
         out.append(f'<rect x="{x0}" y="{bot - 3}" width="{w}" height="3" fill="#fff0b0"/>')
     out.append(f'<rect x="{x0 + 3}" y="{top + 3}" width="{w - 6}" height="{bot - top - 5}" fill="{leaf}" stroke="#3a2212" stroke-width="1.5"/>')
     cid = doc.clip(f"doorclip{int(cx)}", f'<rect x="{x0 + 3}" y="{top + 3}" width="{w - 6}" height="{bot - top - 5}"/>')
@@ -66,22 +67,24 @@ def door(doc, cx, top, w, lit=True):
             px, py = x0 + 28 + j * (w - 56) / 2 + j * 6, top + 30 + k * (ph + 30)
             pw = (w - 56) / 2 - 6
             out.append(rrect(px, py, pw, ph, 6, f'fill="{panel}" stroke="#3a2212" stroke-width="2"'))
-            out.append(rrect(px + 8, py + 8, pw - 16, ph - 16, 4, f'fill="none" stroke="#c0895e" stroke-width="1.5" opacity="0.6"'))
-            out.append(f'<path d="M {px + 2} {py + ph - 2} L {px + pw - 2} {py + ph - 2} L {px + pw - 2} {py + 2}" fill="none" stroke="#d9a676" stroke-width="1.5" opacity="0.6"/>')
+            out.append(rrect(px + 8, py + 8, pw - 16, ph - 16, 4, f'fill="none" stroke="#c0895e" stroke-width="1.5" stroke-opacity="0.6"'))
+            out.append(f'<path d="M {px + 2} {py + ph - 2} L {px + pw - 2} {py + ph - 2} L {px + pw - 2} {py + 2}" fill="none" stroke="#d9a676" stroke-width="1.5" stroke-opacity="0.6"/>')
     # the keyhole plate and knob on the right
     kx, ky = x1 - 42, top + (bot - top) * 0.52
-    out.append(soft_shadow(doc, rrect(kx - 14, ky - 60, 28, 110, 12), 3, 4, 3, 0.5))
+    out.append(shadow_rrect(kx - 14, ky - 60, 28, 110, 12, 3, 4, 3, 0.5, spread=True))
     out.append(rrect(kx - 14, ky - 60, 28, 110, 12, f'fill="{brass}" stroke="#6d5420" stroke-width="1.5"'))
     out.append(f'<circle cx="{kx}" cy="{ky - 34}" r="13" fill="{brass}" stroke="#6d5420" stroke-width="1.5"/>'
-               f'<circle cx="{kx - 4}" cy="{ky - 38}" r="4" fill="#fff" opacity="0.6"/>')
+               f'<circle cx="{kx - 4}" cy="{ky - 38}" r="4" fill="#fff" fill-opacity="0.6"/>')
     hole = f'<circle cx="{kx}" cy="{ky + 8}" r="5"/><path d="M {kx - 3} {ky + 10} L {kx + 3} {ky + 10} L {kx + 4.5} {ky + 26} L {kx - 4.5} {ky + 26} Z"/>'
     if lit:
         glow = doc.rad([(0, "#fff6c8", 0.95), (0.25, "#ffd27a", 0.55), (1, "#ffb070", 0)], 0.5, 0.5, 0.5)
-        beam = doc.lin([(0, "#ffe6a0", 0.55), (1, "#ffe6a0", 0)], kx, ky, kx - 520, ky + 300, "user")
-        out.append(f'<path d="M {kx - 2} {ky + 6} L {kx - 560} {bot + 80} L {kx - 330} {bot + 80} Z" fill="{beam}" filter="{doc.blur(4)}"/>')
+        beam = [doc.lin([(0, "#ffe6a0", 0.55), (1, "#ffe6a0", 0)], kx - 2.6 * k, ky + 1.5 * k, kx - 520 - 2.6 * k, ky + 300 + 1.5 * k, "user")
+                for k in range(6)]
+        # the beam and the pool of light it throws on the floor, their edges softened by stacked copies
+        out.append(soft_polygon([(kx - 2, ky + 6), (kx - 560, bot + 80), (kx - 330, bot + 80)], beam, 6, 0.55, n=6))
         out.append(f'<circle cx="{kx}" cy="{ky + 15}" r="60" fill="{glow}"/>')
         out.append(f'<g fill="#fff8d8">{hole}</g>')
-        out.append(f'<ellipse cx="{kx - 430}" cy="{bot + 50}" rx="120" ry="22" fill="#ffd27a" opacity="0.25" filter="{doc.blur(8)}"/>')
+        out.append(soft_ellipse(kx - 430, bot + 50, 120, 22, 6, "#ffd27a", 0.25))
     else:
         out.append(f'<g fill="{INK}">{hole}</g>')
     return "".join(out)
@@ -93,15 +96,15 @@ def open_door(doc, cx, top, w):
     frame = doc.lin([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 0)
     sky = doc.lin([(0, "#8fc8ee"), (0.6, "#d8eef6"), (1, "#fff6da")], 0, 0, 0, 1)
     leaf = doc.lin([(0, "#5e3a24"), (1, WOOD[1])], 0, 0, 1, 0)
-    out = [soft_shadow(doc, rrect(x0 - 26, top - 26, w + 52, bot - top + 26, 6), 10, 6, 10, 0.5),
+    out = [shadow_rrect(x0 - 26, top - 26, w + 52, bot - top + 26, 6, 10, 6, 10, 0.5, spread=True),
            rrect(x0 - 26, top - 26, w + 52, bot - top + 26, 6, f'fill="{frame}" stroke="{WOOD[3]}" stroke-width="2"'),
            f'<rect x="{x0}" y="{top}" width="{w}" height="{bot - top}" fill="{sky}"/>']
     cid = doc.clip("dayclip", f'<rect x="{x0}" y="{top}" width="{w}" height="{bot - top}"/>')
     out.append(f'<g clip-path="{cid}">'
-               f'<circle cx="{x1 - 60}" cy="{top + 110}" r="80" fill="#fffbe8" opacity="0.6" filter="{doc.blur(12)}"/>'
+               + soft_disc(doc, x1 - 60, top + 110, 80, 12, "#fffbe8", 0.6) +
                f'<circle cx="{x1 - 60}" cy="{top + 110}" r="30" fill="#fffdf0"/>'
-               f'<ellipse cx="{x0 + 60}" cy="{top + 90}" rx="50" ry="14" fill="#fff" opacity="0.9"/>'
-               f'<ellipse cx="{x0 + 90}" cy="{top + 80}" rx="34" ry="14" fill="#fff" opacity="0.9"/>'
+               f'<ellipse cx="{x0 + 60}" cy="{top + 90}" rx="50" ry="14" fill="#fff" fill-opacity="0.9"/>'
+               f'<ellipse cx="{x0 + 90}" cy="{top + 80}" rx="34" ry="14" fill="#fff" fill-opacity="0.9"/>'
                f'<path d="M {x0} {bot - 150} Q {cx - 40} {bot - 220} {x1} {bot - 160} L {x1} {bot} L {x0} {bot} Z" fill="#8cc46a"/>'
                f'<path d="M {x0} {bot - 100} Q {cx + 60} {bot - 170} {x1} {bot - 110} L {x1} {bot} L {x0} {bot} Z" fill="#5fa350"/>'
                f'<path d="M {cx - 20} {bot} Q {cx} {bot - 60} {cx + 10} {bot - 120} L {cx + 22} {bot - 120} Q {cx + 30} {bot - 60} {cx + 70} {bot} Z" fill="#e9d6a8"/>'
@@ -109,7 +112,7 @@ def open_door(doc, cx, top, w):
                '</g>')
     # the leaf seen edge-on against the left jamb
     out.append(f'<path d="M {x0} {top} L {x0 + 60} {top + 40} L {x0 + 60} {bot + 20} L {x0} {bot} Z" fill="{leaf}" stroke="#3a2212" stroke-width="2"/>')
-    out.append(f'<path d="M {x0 + 8} {top + 60} L {x0 + 52} {top + 85} L {x0 + 52} {top + 250} L {x0 + 8} {top + 235} Z" fill="none" stroke="#3a2212" stroke-width="2" opacity="0.6"/>')
+    out.append(f'<path d="M {x0 + 8} {top + 60} L {x0 + 52} {top + 85} L {x0 + 52} {top + 250} L {x0 + 8} {top + 235} Z" fill="none" stroke="#3a2212" stroke-width="2" stroke-opacity="0.6"/>')
     out.append(f'<circle cx="{x0 + 50}" cy="{(top + bot) / 2 + 30}" r="7" fill="{BRASS[1]}"/>')
     # daylight on the floor and in the room
     spill = doc.lin([(0, "#fff6d0", 0.75), (1, "#fff6d0", 0)], 0, bot, 0, 720, "user")
@@ -120,7 +123,7 @@ def open_door(doc, cx, top, w):
 
 def title_text(doc, x, y, s, size):
     fill = doc.lin([(0, "#fff6dc"), (0.55, "#f2d89a"), (1, BRASS[1])], 0, 0, 0, 1)
-    return (text(x + 4, y + 6, s, size, "#000", family=SERIF, extra='opacity="0.45" letter-spacing="4"')
+    return (text(x + 4, y + 6, s, size, "#000", family=SERIF, extra='fill-opacity="0.45" letter-spacing="4"')
             + text(x, y, s, size, fill, family=SERIF, extra=f'stroke="{BRASS[2]}" stroke-width="1.5" letter-spacing="4"'))
 
 
@@ -128,7 +131,7 @@ def draw_screens():
     doc = Doc("sc")
     # title
     t = [room(doc), door(doc, 870, 110, 300)]
-    t.append(f'<rect x="80" y="110" width="520" height="200" fill="{INK}" opacity="0.0"/>')
+    t.append(f'<rect x="80" y="110" width="520" height="200" fill="{INK}" fill-opacity="0.0"/>')
     t.append(title_text(doc, 345, 230, "Keyhole", 118))
     t.append(f'<path d="M 150 262 L 540 262" stroke="{BRASS[1]}" stroke-width="2.5"/>'
              f'<path d="M 345 254 l 8 8 l -8 8 l -8 -8 Z" fill="{BRASS[0]}"/>')
@@ -180,8 +183,8 @@ def how_picture(doc, k):
                 f'<rect x="-86" y="-56" width="172" height="56" rx="5" fill="{WOOD[1]}" stroke="{WOOD[3]}" stroke-width="2"/>'
                 f'<rect x="-86" y="8" width="172" height="56" rx="5" fill="{WOOD[1]}" stroke="{WOOD[3]}" stroke-width="2"/>'
                 f'<circle cx="0" cy="-28" r="9" fill="{ACCENT}" stroke="#8a3a10" stroke-width="2"/><circle cx="0" cy="36" r="9" fill="{brass}"/>'
-                f'<circle cx="0" cy="-28" r="22" fill="none" stroke="{GLOW}" stroke-width="3" opacity="0.9"/>'
-                f'<circle cx="0" cy="-28" r="34" fill="none" stroke="{GLOW}" stroke-width="2" opacity="0.5"/>'
+                f'<circle cx="0" cy="-28" r="22" fill="none" stroke="{GLOW}" stroke-width="3" stroke-opacity="0.9"/>'
+                f'<circle cx="0" cy="-28" r="34" fill="none" stroke="{GLOW}" stroke-width="2" stroke-opacity="0.5"/>'
                 f'<g transform="translate(6 -14) rotate(-20)">{hand}</g>')
     if k == 1:  # a cubby with a doll, a dashed arrow to its recess
         felt = doc.rad([(0, "#2f5557"), (1, "#142729")], 0.4, 0.35, 0.75)
@@ -231,13 +234,13 @@ def draw_buttons():
         doc.add(eid, button(doc, w, h, lab, icon=icon, size=size, colour=colour))
     # a logo card of another game of ours
     night = doc.lin([(0, "#1d2a4a"), (1, "#47416e")], 0, 0, 0, 1)
-    doc.add("logo_card", soft_shadow(doc, rrect(-100, -70, 200, 140, 12), 3, 6, 5, 0.5)
+    doc.add("logo_card", shadow_rrect(-100, -70, 200, 140, 12, 3, 6, 5, 0.5)
             + rrect(-100, -70, 200, 140, 12, f'fill="{BRASS[1]}" stroke="#6d5420" stroke-width="2"')
             + rrect(-94, -64, 188, 104, 8, f'fill="{night}"')
-            + '<circle cx="50" cy="-40" r="10" fill="#fff6d0"/><circle cx="50" cy="-40" r="20" fill="#fff6d0" opacity="0.2"/>'
+            + '<circle cx="50" cy="-40" r="10" fill="#fff6d0"/><circle cx="50" cy="-40" r="20" fill="#fff6d0" fill-opacity="0.2"/>'
             + '<path d="M -94 30 Q -40 0 10 20 Q 60 36 94 14 L 94 40 L -94 40 Z" fill="#1a1430"/>'
             + '<path d="M -36 24 L -32 -26 L -22 -26 L -18 24 Z" fill="#e9d8c4"/><path d="M -35 -4 L -19 -4 L -19 4 L -35 4 Z" fill="#c23a3a"/>'
-            + '<path d="M -27 -30 L 30 -52 L 30 -20 Z" fill="#fff2b0" opacity="0.3"/><circle cx="-27" cy="-30" r="5" fill="#fff7d0"/>'
+            + '<path d="M -27 -30 L 30 -52 L 30 -20 Z" fill="#fff2b0" fill-opacity="0.3"/><circle cx="-27" cy="-30" r="5" fill="#fff7d0"/>'
             + text(30, 33, "Lighthouse", 18, CREAM[0], family=SERIF)
             + text(0, 60, "More from us", 17, INK))
     doc.write("ui_buttons.svg")
@@ -254,14 +257,14 @@ def draw_overlays():
     fill = doc.lin([(0, GLOW), (1, ACCENT)], 0, 0, 0, 1)
     doc.add("track", f'<rect x="0" y="0" width="400" height="32" fill="#000" fill-opacity="0.004"/>'
             + rrect(0, 9, 400, 14, 7, f'fill="{groove}" stroke="{WOOD[3]}" stroke-width="1.5"')
-            + rrect(2, 11, 396, 4, 2, 'fill="#000" opacity="0.3"')
+            + rrect(2, 11, 396, 4, 2, 'fill="#000" fill-opacity="0.3"')
             + "".join(f'<rect x="{20 + 40 * k - 1}" y="26" width="2" height="6" fill="{WOOD[2]}"/>' for k in range(10)))
-    doc.add("track_fill", rrect(0, 9, 400, 14, 7, f'fill="{fill}" opacity="0.0"'))
+    doc.add("track_fill", rrect(0, 9, 400, 14, 7, f'fill="{fill}" fill-opacity="0.0"'))
     knob = doc.rad([(0, "#f8e6a8"), (0.55, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.8)
-    doc.add("knob", soft_shadow(doc, '<circle cx="20" cy="16" r="17"/>', 2, 3, 2.5, 0.5)
+    doc.add("knob", shadow_circle(doc, 20, 16, 17, 2, 3, 2.5, 0.5)
             + f'<circle cx="20" cy="16" r="17" fill="{knob}" stroke="#6d5420" stroke-width="1.5"/>'
             + f'<circle cx="20" cy="16" r="7" fill="{ACCENT}" stroke="#8a3a10" stroke-width="1"/>'
-            + '<ellipse cx="15" cy="9" rx="7" ry="3.5" fill="#fff" opacity="0.55"/>')
+            + '<ellipse cx="15" cy="9" rx="7" ry="3.5" fill="#fff" fill-opacity="0.55"/>')
     doc.add("num_tag", rrect(-2, -30, 44, 26, 7, f'fill="{INK}" fill-opacity="0.85"') + '<path d="M 14 -5 L 20 2 L 26 -5 Z" fill="#1f2a2b" fill-opacity="0.85"/>')
     # exit dialog
     doc.add("exit_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.65"/>'
