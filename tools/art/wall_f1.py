@@ -52,10 +52,35 @@ def fmt(v):
     return ("%.2f" % v).rstrip("0").rstrip(".")
 
 
+def fmto(v):
+    """An opacity: finer than a coordinate, as stacked layers add up their rounding."""
+    return ("%.4f" % v).rstrip("0").rstrip(".")
+
+
 def mix(a, b, t):
     a = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
     b = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
     return "#" + "".join("%02x" % round(x + (y - x) * t) for x, y in zip(a, b))
+
+
+def ramp(stops, t):
+    """The colour of a gradient's stops at t."""
+    if t <= stops[0][0]:
+        return stops[0][1]
+    for a, b in zip(stops, stops[1:]):
+        if t <= b[0]:
+            return mix(a[1], b[1], (t - a[0]) / (b[0] - a[0]) if b[0] > a[0] else 1)
+    return stops[-1][1]
+
+
+def lum(col):
+    r, g, b = (int(col[i:i + 2], 16) for i in (1, 3, 5))
+    return 0.299 * r + 0.587 * g + 0.114 * b
+
+
+def two(shape, fills):
+    """shape, with FILL standing for its fill, drawn with a fill and then with an overlay."""
+    return "".join(shape.replace("FILL", f) for f in fills)
 
 
 class Doc:
@@ -92,16 +117,44 @@ class Doc:
     @staticmethod
     def _stop(s):
         off, col = s[0], s[1]
-        op = f' stop-opacity="{fmt(s[2])}"' if len(s) > 2 else ""
+        op = f' stop-opacity="{fmto(s[2])}"' if len(s) > 2 else ""
         return f'<stop offset="{fmt(off)}" stop-color="{col}"{op}/>'
 
-    def blur(self, sd):
-        key = ("blur", sd)
+    def fade(self, col, op, side):
+        """The gradient of one side (l, r, t, b) or corner (tl, tr, bl, br) of a soft shadow: opaque
+        towards the inside, gone 2 sd outside its edge, following a blurred edge's profile."""
+        key = ("fade", col, op, side)
         if key not in self.cache:
-            i = self._id()
-            self.defs.append(f'<filter id="{i}" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="{fmt(sd)}"/></filter>')
-            self.cache[key] = f"url(#{i})"
+            n = len(FADE) - 1
+            if len(side) == 1:
+                st = [(k / n, col, op * FADE[k]) for k in range(n + 1)]
+                ends = {"l": (0, 0, 1, 0), "r": (1, 0, 0, 0), "t": (0, 0, 0, 1), "b": (0, 1, 0, 0)}[side]
+                self.cache[key] = self.lg(st, *ends)
+            else:
+                st = [(k / n, col, op * FADE[n - k]) for k in range(n + 1)]
+                cx = 1 if side[1] == "l" else 0
+                cy = 1 if side[0] == "t" else 0
+                self.cache[key] = self.rg(st, cx, cy, 1)
         return self.cache[key]
+
+    def lit(self, stops):
+        """A diagonal light-from-the-top-left ramp made of two cheap axis-aligned gradients: the
+        ramp's middle half running top to bottom, and an overlay lightening the left edge and
+        darkening the right one by what the diagonal adds there. Returns (fill, overlay)."""
+        base = self.lg([(v, ramp(stops, 0.25 + 0.5 * v)) for v in (0, 0.25, 0.5, 0.75, 1)])
+        top, q1, q3, end = (lum(ramp(stops, t)) for t in (0, 0.25, 0.75, 1))
+        white = max(0.0, (top - q1) / max(1.0, 255 - q1))
+        black = max(0.0, (q3 - end) / max(1.0, q3))
+        over = self.lg([(0, "#ffffff", round(white, 3)), (0.5, "#ffffff", 0), (0.5, "#000000", 0), (1, "#000000", round(black, 3))], 0, 0, 1, 0)
+        return base, over
+
+    def glow(self, stops, cx, cy, r):
+        """A radial glow made of two axis-aligned gradients: the vertical run through its centre,
+        and a horizontal overlay darkening towards the sides as the glow does. Returns (fill, overlay)."""
+        base = self.lg([(k / 8, ramp(stops, min(1.0, abs(k / 8 - cy) / r))) for k in range(9)])
+        mid = lum(ramp(stops, 0))
+        over = self.lg([(k / 8, "#000000", round(max(0.0, 1 - lum(ramp(stops, min(1.0, abs(k / 8 - cx) / r))) / mid), 3)) for k in range(9)], 0, 0, 1, 0)
+        return base, over
 
     def clip(self, inner):
         i = self._id()
@@ -134,12 +187,93 @@ def rect(x, y, w, h, fill, rx=0, extra=""):
     return f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}"{r} fill="{fill}" {extra}/>'
 
 
+def phi(t):
+    """How much of a blurred edge's ink lies t standard deviations inside it."""
+    return 0.5 * (1 + math.erf(t / math.sqrt(2)))
+
+
+FADE = [phi(-2 + 4 * k / 6) for k in range(7)]  # a blurred edge from 2 sd outside to 2 sd inside
+
+
+def soft_steps(op, sd, n=5):
+    """A blurred edge as n stacked copies of a shape: (outward growth, fill-opacity) from the
+    outermost in, so that the copies together fade like a Gaussian blur of deviation sd."""
+    gap = 3.2 * sd / (n - 1)
+    grow = [1.6 * sd - k * gap for k in range(n)]
+    out, before = [], 0.0
+    for k, u in enumerate(grow):
+        mid = -(u + grow[k + 1]) / 2 if k + 1 < n else -u + gap / 2
+        want = op * phi(mid / sd)
+        out.append((u, 1 - (1 - want) / (1 - before)))
+        before = want
+    return out
+
+
+def soft_rect(d, x, y, w, h, op, sd, col="#000000"):
+    """A rectangle blurred by sd, drawn as a solid core with gradient edges and corners."""
+    e = min(2 * sd, w / 2, h / 2)
+    xs, ys = (x - e, x + e, x + w - e, x + w + e), (y - e, y + e, y + h - e, y + h + e)
+    o = [rect(xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1], col, 0, f'fill-opacity="{fmto(op * FADE[-1])}"')]
+    for i, j, side in ((0, 1, "l"), (2, 1, "r"), (1, 0, "t"), (1, 2, "b"), (0, 0, "tl"), (2, 0, "tr"), (0, 2, "bl"), (2, 2, "br")):
+        ww = xs[i + 1] - xs[i] if i != 1 else xs[2] - xs[1]
+        hh = ys[j + 1] - ys[j] if j != 1 else ys[2] - ys[1]
+        o.append(rect(xs[i], ys[j], ww, hh, d.fade(col, op, side)))
+    return "".join(o)
+
+
 def shadow(d, x, y, w, h, rx=10, op=0.35, sd=10, dx=14, dy=10):
-    return f'<rect x="{fmt(x + dx)}" y="{fmt(y + dy)}" width="{fmt(w)}" height="{fmt(h)}" rx="{rx}" fill="#000" opacity="{op}" filter="{d.blur(sd)}"/>'
+    return soft_rect(d, x + dx, y + dy, w, h, op, sd)
 
 
-def ellipse_shadow(d, cx, cy, rx, ry, op=0.4, sd=8):
-    return f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(rx)}" ry="{fmt(ry)}" fill="#000" opacity="{op}" filter="{d.blur(sd)}"/>'
+def blurred_ellipse(rx, ry, sd, px, py):
+    """How much ink an ellipse blurred by sd leaves at (px, py), as a fraction of the unblurred."""
+    lo, hi = max(-rx, px - 4 * sd), min(rx, px + 4 * sd)
+    if hi <= lo:
+        return 0.0
+    n = 64
+    step, total = (hi - lo) / n, 0.0
+    for k in range(n):
+        x = lo + (k + 0.5) * step
+        h = ry * math.sqrt(max(0.0, 1 - (x / rx) ** 2))
+        total += math.exp(-0.5 * ((x - px) / sd) ** 2) * (phi((h - py) / sd) - phi((-h - py) / sd))
+    return total * step / (sd * math.sqrt(2 * math.pi))
+
+
+def reach(f, level, far):
+    """Where the falling f(t), t >= 0, comes down to level."""
+    lo, hi = 0.0, far
+    for _ in range(30):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if f(mid) > level else (lo, mid)
+    return (lo + hi) / 2
+
+
+def ellipse_shadow(d, cx, cy, rx, ry, op=0.4, sd=8, n=5):
+    """A blurred ellipse without a filter: n stacked ellipses, each an isoline of the blur (at 10%,
+    30%, ... of its peak), so that together they fade as it does, thin ends included."""
+    peak = blurred_ellipse(rx, ry, sd, 0, 0)
+    o, before = [], 0.0
+    for k in range(n):
+        level = peak * (k + 0.5) / n
+        ex = reach(lambda t: blurred_ellipse(rx, ry, sd, t, 0), level, rx + 4 * sd)
+        ey = reach(lambda t: blurred_ellipse(rx, ry, sd, 0, t), level, ry + 4 * sd)
+        want = op * peak * (min(k + 1, n - 0.25) / n)
+        a = 1 - (1 - want) / (1 - before)
+        before = want
+        o.append(f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(ex)}" ry="{fmt(ey)}" fill="#000" fill-opacity="{fmto(a)}"/>')
+    return "".join(o)
+
+
+def soft_poly(pts, op, sd, dx=0, dy=0, col="#000"):
+    """A soft silhouette of a convex polygon, grown about its box's centre, offset by (dx, dy)."""
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    cx, cy, hw, hh = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2, (max(xs) - min(xs)) / 2, (max(ys) - min(ys)) / 2
+    o = []
+    for u, a in soft_steps(op, sd):
+        sx, sy = (hw + u) / hw, (hh + u) / hh
+        q = " ".join(f"{fmt(cx + dx + (px - cx) * sx)},{fmt(cy + dy + (py - cy) * sy)}" for px, py in pts)
+        o.append(f'<polygon points="{q}" fill="{col}" fill-opacity="{fmto(a)}"/>')
+    return "".join(o)
 
 
 def grain(x, y, w, h, seed, col="#3a2414", op=0.22, n=None, vertical=False):
@@ -156,22 +290,22 @@ def grain(x, y, w, h, seed, col="#3a2414", op=0.22, n=None, vertical=False):
             gy = y + (i + rnd.random() * 0.8) * h / n
             a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
             pts = " ".join(f"{fmt(x + t)},{fmt(gy + a * math.sin(ph + t / 50))}" for t in range(0, int(w) + 1, 14))
-        out.append(f'<polyline points="{pts}" fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(0.8, 2.2))}" opacity="{fmt(op * rnd.uniform(0.5, 1))}"/>')
+        out.append(f'<polyline points="{pts}" fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(0.8, 2.2))}" stroke-opacity="{fmt(op * rnd.uniform(0.5, 1))}"/>')
     return "".join(out)
 
 
 def bevel(x, y, w, h, rx=6, light="#ffffff", dark="#000000", lo=0.25, do=0.35, sw=3):
     """A raised edge: light on the top left, dark on the bottom right."""
     return (f'<path d="M{fmt(x + rx)},{fmt(y + h)} L{fmt(x)},{fmt(y + h)} L{fmt(x)},{fmt(y)} L{fmt(x + w)},{fmt(y)}" '
-            f'fill="none" stroke="{light}" stroke-width="{sw}" opacity="{lo}"/>'
+            f'fill="none" stroke="{light}" stroke-width="{sw}" stroke-opacity="{lo}"/>'
             f'<path d="M{fmt(x + w)},{fmt(y)} L{fmt(x + w)},{fmt(y + h)} L{fmt(x)},{fmt(y + h)}" fill="none" '
-            f'stroke="{dark}" stroke-width="{sw}" opacity="{do}"/>')
+            f'stroke="{dark}" stroke-width="{sw}" stroke-opacity="{do}"/>')
 
 
 def panel(d, x, y, w, h, seed, base=WOOD[1], rx=6, vertical=False):
     """A wooden board with volume: lit from the top left, grain, bevelled edge."""
-    g = d.lg([(0, mix(base, "#ffffff", 0.14)), (0.55, base), (1, mix(base, "#000000", 0.25))], 0, 0, 1, 1)
-    return (rect(x, y, w, h, g, rx) + grain(x + 4, y + 4, w - 8, h - 8, seed, vertical=vertical)
+    lit = d.lit([(0, mix(base, "#ffffff", 0.14)), (0.55, base), (1, mix(base, "#000000", 0.25))])
+    return (two(rect(x, y, w, h, "FILL", rx), lit) + grain(x + 4, y + 4, w - 8, h - 8, seed, vertical=vertical)
             + bevel(x + 1.5, y + 1.5, w - 3, h - 3, rx))
 
 
@@ -180,7 +314,7 @@ def brass_knob(d, cx, cy, r):
     return (ellipse_shadow(d, cx + r * 0.35, cy + r * 0.45, r * 1.05, r * 1.0, 0.45, r * 0.25)
             + f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="{d.rg([(0, BRASS[0]), (0.6, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.75)}"/>'
             + f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * 0.62)}" fill="{d.rg([(0, GLOW), (0.6, ACC), (1, "#c4561b")], 0.35, 0.3, 0.75)}"/>'
-            + f'<ellipse cx="{fmt(cx - r * 0.22)}" cy="{fmt(cy - r * 0.25)}" rx="{fmt(r * 0.22)}" ry="{fmt(r * 0.14)}" fill="#fff" opacity="0.7"/>')
+            + f'<ellipse cx="{fmt(cx - r * 0.22)}" cy="{fmt(cy - r * 0.25)}" rx="{fmt(r * 0.22)}" ry="{fmt(r * 0.14)}" fill="#fff" fill-opacity="0.7"/>')
 
 
 def brass_pull(d, cx, cy, w, accent=False):
@@ -188,12 +322,12 @@ def brass_pull(d, cx, cy, w, accent=False):
     h = w * 0.28
     bar = d.lg([(0, GLOW if accent else BRASS[0]), (0.5, ACC if accent else BRASS[1]), (1, "#b7541a" if accent else BRASS[2])])
     plate = d.lg([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])])
-    return (f'<ellipse cx="{fmt(cx + 4)}" cy="{fmt(cy + h * 0.9)}" rx="{fmt(w * 0.55)}" ry="{fmt(h * 0.5)}" fill="#000" opacity="0.35" filter="{d.blur(w * 0.04)}"/>'
+    return (ellipse_shadow(d, cx + 4, cy + h * 0.9, w * 0.55, h * 0.5, 0.35, w * 0.04)
             + f'<ellipse cx="{fmt(cx - w * 0.42)}" cy="{fmt(cy)}" rx="{fmt(w * 0.12)}" ry="{fmt(w * 0.12)}" fill="{plate}"/>'
             + f'<ellipse cx="{fmt(cx + w * 0.42)}" cy="{fmt(cy)}" rx="{fmt(w * 0.12)}" ry="{fmt(w * 0.12)}" fill="{plate}"/>'
             + f'<path d="M{fmt(cx - w * 0.42)},{fmt(cy)} Q{fmt(cx - w * 0.4)},{fmt(cy + h * 1.2)} {fmt(cx)},{fmt(cy + h * 1.2)} Q{fmt(cx + w * 0.4)},{fmt(cy + h * 1.2)} {fmt(cx + w * 0.42)},{fmt(cy)}" '
                f'fill="none" stroke="{bar}" stroke-width="{fmt(w * 0.09)}" stroke-linecap="round"/>'
-            + f'<path d="M{fmt(cx - w * 0.3)},{fmt(cy + h * 0.95)} Q{fmt(cx)},{fmt(cy + h * 1.1)} {fmt(cx + w * 0.1)},{fmt(cy + h * 1.05)}" fill="none" stroke="#fff" stroke-width="{fmt(w * 0.025)}" opacity="0.6" stroke-linecap="round"/>')
+            + f'<path d="M{fmt(cx - w * 0.3)},{fmt(cy + h * 0.95)} Q{fmt(cx)},{fmt(cy + h * 1.1)} {fmt(cx + w * 0.1)},{fmt(cy + h * 1.05)}" fill="none" stroke="#fff" stroke-width="{fmt(w * 0.025)}" stroke-opacity="0.6" stroke-linecap="round"/>')
 
 
 def hit(x, y, w, h, rx=12):
@@ -202,20 +336,51 @@ def hit(x, y, w, h, rx=12):
 
 # ---------------------------------------------------------------- the room behind everything
 
+def stepped(levels, want):
+    """Fill-opacities for stacked layers that together reach want[k] after the k-th layer."""
+    out, before = [], 0.0
+    for w in want:
+        out.append(1 - (1 - w) / (1 - before))
+        before = w
+    return out
+
+
+def light_pool(cx, cy, rx, ry, op, n=28):
+    """Light falling on the wall: white fading from op at (cx, cy) to nothing on the ellipse
+    (rx, ry), as stacked translucent ellipses (a large radial gradient costs far more)."""
+    rho = [1 - k / n for k in range(n)]
+    want = [op * (1 - (rho[k] + (rho[k + 1] if k + 1 < n else 0)) / 2) for k in range(n)]
+    return "".join(f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy)}" rx="{fmt(rx * r)}" ry="{fmt(ry * r)}" fill="#ffffff" fill-opacity="{fmto(a)}"/>'
+                   for r, a in zip(rho, stepped(rho, want)))
+
+
+def vignette(cx, cy, rx, ry, start, op, n=20):
+    """The room darkening towards the edges: clear inside start of the ellipse (rx, ry), op at it
+    and beyond, as stacked translucent frames (the screen minus a growing ellipse)."""
+    rho = [start + (1 - start) * k / n for k in range(n)]
+    want = [op * min(1.0, ((rho[k] + (rho[k + 1] if k + 1 < n else 1 + (1 - start) / (2 * n))) / 2 - start) / (1 - start)) for k in range(n)]
+    o = []
+    for r, a in zip(rho, stepped(rho, want)):
+        ex, ey = rx * r, ry * r
+        hole = f"M{fmt(cx + ex)},{fmt(cy)} A{fmt(ex)},{fmt(ey)} 0 1 0 {fmt(cx - ex)},{fmt(cy)} A{fmt(ex)},{fmt(ey)} 0 1 0 {fmt(cx + ex)},{fmt(cy)} Z"
+        o.append(f'<path d="M0,0 H1280 V720 H0 Z {hole}" fill="#000000" fill-opacity="{fmto(a)}" fill-rule="evenodd"/>')
+    return "".join(o)
+
+
 def room_bg(d, seed=1):
     o = []
     o.append(rect(0, 0, 1280, 720, d.lg([(0, WALL[0]), (0.7, WALL[1]), (1, WALL[2])])))
     # a faint striped paper, brighter where the light falls
     for x in range(0, 1280, 64):
-        o.append(rect(x + 22, 40, 20, WAIN_TOP - 40, WALL[2], 0, 'opacity="0.22"'))
-        o.append(rect(x + 20, 40, 2, WAIN_TOP - 40, "#4f7e80", 0, 'opacity="0.25"'))
-    o.append(rect(0, 40, 1280, WAIN_TOP - 40, d.rg([(0, "#ffffff", 0.16), (1, "#ffffff", 0)], 0.12, 0.0, 0.9)))
+        o.append(rect(x + 22, 40, 20, WAIN_TOP - 40, WALL[2], 0, 'fill-opacity="0.22"'))
+        o.append(rect(x + 20, 40, 2, WAIN_TOP - 40, "#4f7e80", 0, 'fill-opacity="0.25"'))
+    o.append(light_pool(154, 40, 1152, 324, 0.16))
     # cornice in plum trim
     o.append(rect(0, 0, 1280, 40, d.lg([(0, "#83597f"), (0.45, PLUM[0]), (1, PLUM[1])])))
-    o.append(rect(0, 4, 1280, 3, "#9a7096", 0, 'opacity="0.6"'))
+    o.append(rect(0, 4, 1280, 3, "#9a7096", 0, 'fill-opacity="0.6"'))
     for x in range(0, 1280, 26):
-        o.append(rect(x + 6, 22, 14, 10, PLUM[1], 1, 'opacity="0.9"'))
-        o.append(rect(x + 6, 22, 14, 2, "#8c6488", 0, 'opacity="0.6"'))
+        o.append(rect(x + 6, 22, 14, 10, PLUM[1], 1, 'fill-opacity="0.9"'))
+        o.append(rect(x + 6, 22, 14, 2, "#8c6488", 0, 'fill-opacity="0.6"'))
     o.append(rect(0, 34, 1280, 6, "#3e2740"))
     o.append(rect(0, 40, 1280, 22, d.lg([(0, "#000000", 0.35), (1, "#000000", 0)])))
     # wainscot with raised panels
@@ -237,16 +402,16 @@ def room_bg(d, seed=1):
         off = rnd.uniform(0, 300)
         for x in range(-300, 1400, 340):
             xx = x + off
-            o.append(rect(xx, y, 336, hgt, mix(WOOD[1], WOOD[0] if rnd.random() > 0.5 else WOOD[2], rnd.uniform(0, 0.5)), 0, 'opacity="0.55"'))
-            o.append(rect(xx + 336, y, 3, hgt, WOOD[3], 0, 'opacity="0.7"'))
+            o.append(rect(xx, y, 336, hgt, mix(WOOD[1], WOOD[0] if rnd.random() > 0.5 else WOOD[2], rnd.uniform(0, 0.5)), 0, 'fill-opacity="0.55"'))
+            o.append(rect(xx + 336, y, 3, hgt, WOOD[3], 0, 'fill-opacity="0.7"'))
         o.append(grain(0, y + 2, 1280, hgt - 4, seed * 100 + row, n=2, op=0.25))
-        o.append(rect(0, y + hgt - 2, 1280, 2, WOOD[3], 0, 'opacity="0.8"'))
-        o.append(rect(0, y, 1280, 1.5, "#c48b5e", 0, 'opacity="0.5"'))
+        o.append(rect(0, y + hgt - 2, 1280, 2, WOOD[3], 0, 'fill-opacity="0.8"'))
+        o.append(rect(0, y, 1280, 1.5, "#c48b5e", 0, 'fill-opacity="0.5"'))
         y += hgt
         hgt = int(hgt * 1.22) + 2
         row += 1
     o.append(rect(0, FLOOR, 1280, 26, d.lg([(0, "#000000", 0.45), (1, "#000000", 0)])))
-    o.append(rect(0, 0, 1280, 720, d.rg([(0.55, "#000000", 0), (1, "#000000", 0.32)], 0.45, 0.42, 0.75)))
+    o.append(vignette(576, 302.4, 960, 540, 0.55, 0.32))
     return "".join(o)
 
 
@@ -264,12 +429,12 @@ def chest_body(d):
     # the slab on top
     o.append(rect(218, 118, 844, 40, d.lg([(0, "#c08a5d"), (0.35, WOOD[0]), (0.36, WOOD[1]), (1, WOOD[3])]), 6))
     o.append(grain(224, 120, 830, 14, 14, n=3, op=0.3))
-    o.append(rect(222, 121, 836, 2.5, "#e0b084", 0, 'opacity="0.7"'))
+    o.append(rect(222, 121, 836, 2.5, "#e0b084", 0, 'fill-opacity="0.7"'))
     o.append(rect(240, 158, 800, 12, d.lg([(0, "#000000", 0.45), (1, "#000000", 0)])))
     # a lace runner on the slab
     o.append(f'<path d="M420,118 L860,118 L860,130 Q850,142 840,130 Q830,142 820,130 Q810,142 800,130 Q790,142 780,130 Q770,142 760,130 Q750,142 740,130 '
              f'Q730,142 720,130 Q710,142 700,130 Q690,142 680,130 Q670,142 660,130 Q650,142 640,130 Q630,142 620,130 Q610,142 600,130 Q590,142 580,130 '
-             f'Q570,142 560,130 Q550,142 540,130 Q530,142 520,130 Q510,142 500,130 Q490,142 480,130 Q470,142 460,130 Q450,142 440,130 Q430,142 420,130 Z" fill="{CREAM[0]}" opacity="0.92"/>')
+             f'Q570,142 560,130 Q550,142 540,130 Q530,142 520,130 Q510,142 500,130 Q490,142 480,130 Q470,142 460,130 Q450,142 440,130 Q430,142 420,130 Z" fill="{CREAM[0]}" fill-opacity="0.92"/>')
     # a brass candlestick and a little dish on the slab
     o.append(ellipse_shadow(d, 330, 120, 60, 8, 0.5, 5))
     o.append(f'<path d="M292,118 Q300,100 322,98 L322,40 L338,40 L338,98 Q360,100 368,118 Z" fill="{d.lg([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 0)}"/>')
@@ -294,10 +459,10 @@ def chest_back(d):
     """The top drawer pulled out: its inside, seen from above."""
     o = [rect(270, 172, 740, 132, "#1e120a")]
     o.append(f'<path d="M292,182 L988,182 L1000,300 L280,300 Z" fill="{d.lg([(0, WOOD[2]), (1, WOOD[1])])}"/>')
-    o.append(f'<path d="M292,182 L988,182 L988,200 L292,200 Z" fill="{WOOD[3]}" opacity="0.8"/>')
-    o.append(f'<path d="M330,204 L950,204 L962,298 L318,298 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}" opacity="0.95"/>')
+    o.append(f'<path d="M292,182 L988,182 L988,200 L292,200 Z" fill="{WOOD[3]}" fill-opacity="0.8"/>')
+    o.append(f'<path d="M330,204 L950,204 L962,298 L318,298 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}" fill-opacity="0.95"/>')
     for x in range(350, 950, 40):
-        o.append(f'<path d="M{x},206 L{x - 10},296" stroke="#c9b48c" stroke-width="1.5" opacity="0.5"/>')
+        o.append(f'<path d="M{x},206 L{x - 10},296" stroke="#c9b48c" stroke-width="1.5" stroke-opacity="0.5"/>')
     o.append(f'<path d="M280,182 L292,182 L280,300 L268,300 Z" fill="{WOOD[3]}"/><path d="M988,182 L1000,182 L1012,300 L1000,300 Z" fill="{WOOD[2]}"/>')
     o.append(rect(292, 200, 700, 14, d.lg([(0, "#000000", 0.4), (1, "#000000", 0)])))
     return "".join(o)
@@ -310,7 +475,7 @@ def chest_front(d):
 
 
 def chest_drop(d):
-    return rect(272, 300, 736, 50, "#000000", 0, f'opacity="0.6" filter="{d.blur(8)}"')
+    return soft_rect(d, 272, 300, 736, 50, 0.6, 8)
 
 
 # ---------------------------------------------------------------- the doll cabinet (f9, f10)
@@ -333,19 +498,19 @@ HINGE_D = 235
 
 def dolls_body(d):
     o = [shadow(d, 190, 80, 900, 460, 8, 0.45, 14, 24, 14)]
-    o.append(rect(200, 96, 880, 428, d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 4))
+    o.append(two(rect(200, 96, 880, 428, "FILL", 4), d.lit([(0, WOOD[1]), (1, WOOD[3])])))
     o.append(grain(206, 100, 868, 420, 41, n=26, op=0.3))
     o.append(rect(235, 118, 810, 380, "#1b0f09"))
     # a carved crest on the crown
     o.append(f'<path d="M520,64 Q560,64 580,44 Q610,18 640,22 Q670,18 700,44 Q720,64 760,64 Z" fill="{d.lg([(0, "#c08a5d"), (0.5, WOOD[1]), (1, WOOD[3])], 0, 0, 0, 1)}"/>')
-    o.append(f'<path d="M560,62 Q600,58 615,40 Q640,28 665,40 Q680,58 720,62" fill="none" stroke="#e0b084" stroke-width="2.5" opacity="0.6"/>')
+    o.append(f'<path d="M560,62 Q600,58 615,40 Q640,28 665,40 Q680,58 720,62" fill="none" stroke="#e0b084" stroke-width="2.5" stroke-opacity="0.6"/>')
     o.append(f'<circle cx="640" cy="46" r="11" fill="{d.rg([(0, BRASS[0]), (0.7, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
     # crown and base mouldings
     o.append(rect(176, 62, 928, 40, d.lg([(0, "#c08a5d"), (0.3, WOOD[0]), (0.31, WOOD[1]), (1, WOOD[3])]), 5))
     o.append(rect(188, 94, 904, 10, WOOD[3]))
-    o.append(rect(180, 64, 920, 3, "#e0b084", 0, 'opacity="0.7"'))
+    o.append(rect(180, 64, 920, 3, "#e0b084", 0, 'fill-opacity="0.7"'))
     o.append(rect(188, 514, 904, 30, d.lg([(0, WOOD[0]), (0.4, WOOD[1]), (1, WOOD[3])]), 4))
-    o.append(rect(188, 514, 904, 3, "#d19c6e", 0, 'opacity="0.6"'))
+    o.append(rect(188, 514, 904, 3, "#d19c6e", 0, 'fill-opacity="0.6"'))
     for bx in (260, 1020):
         o.append(f'<path d="M{bx - 22},544 L{bx + 22},544 L{bx + 8},576 L{bx - 8},576 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[3])])}"/>')
     return "".join(o)
@@ -358,10 +523,13 @@ def recess(d, i):
     cl = d.clip(f'<path d="{shape}"/>')
     o = [f'<path d="{shape}" fill="{d.lg([(0, mix(col, "#000000", 0.55)), (1, mix(col, "#000000", 0.25))], 0, 0, 1, 1)}"/>']
     # a painted silhouette in the doll's own colour, with the belly disc of the dolls
-    o.append(f'<path d="{doll_shape(cx, cy + 2, s * 0.86)}" fill="{col}" opacity="0.55"/>')
-    o.append(f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 12 * s)}" r="{fmt(11 * s)}" fill="{CREAM[0]}" opacity="0.22"/>')
-    o.append(f'<circle cx="{fmt(cx)}" cy="{fmt(cy - 22 * s)}" r="{fmt(11 * s)}" fill="{CREAM[0]}" opacity="0.22"/>')
-    o.append(f'<g clip-path="{cl}"><path d="{doll_shape(cx + 7, cy + 7, s)}" fill="none" stroke="#000" stroke-width="18" opacity="0.75" filter="{d.blur(5)}"/></g>')
+    o.append(f'<path d="{doll_shape(cx, cy + 2, s * 0.86)}" fill="{col}" fill-opacity="0.55"/>')
+    o.append(f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 12 * s)}" r="{fmt(11 * s)}" fill="{CREAM[0]}" fill-opacity="0.22"/>')
+    o.append(f'<circle cx="{fmt(cx)}" cy="{fmt(cy - 22 * s)}" r="{fmt(11 * s)}" fill="{CREAM[0]}" fill-opacity="0.22"/>')
+    # its inner shadow: nested strokes of the shape moved down and right, fading outwards
+    inner = doll_shape(cx + 7, cy + 7, s)
+    o.append(f'<g clip-path="{cl}">' + "".join(f'<path d="{inner}" fill="none" stroke="#000" stroke-width="{fmt(18 + 2 * u)}" stroke-opacity="{fmto(a)}"/>'
+                                              for u, a in soft_steps(0.75, 5, 9) if 18 + 2 * u > 0) + "</g>")
     o.append(f'<path d="{shape}" fill="none" stroke="{d.lg([(0, "#2a170c"), (0.5, WOOD[2]), (1, "#d9a273")], 0, 0, 1, 1)}" stroke-width="4"/>')
     # brass pips below the recess: its number
     for k in range(i + 1):
@@ -372,7 +540,7 @@ def recess(d, i):
 
 def dolls_leaf(d, with_recesses=True):
     o = [panel(d, 235, 118, 810, 380, 50, WOOD[1], 3)]
-    o.append(rect(262, 144, 756, 328, d.lg([(0, "#b47b52"), (0.5, WOOD[0]), (1, WOOD[1])], 0, 0, 1, 1), 4))
+    o.append(two(rect(262, 144, 756, 328, "FILL", 4), d.lit([(0, "#b47b52"), (0.5, WOOD[0]), (1, WOOD[1])])))
     o.append(grain(266, 148, 748, 320, 51, n=22, op=0.25))
     o.append(bevel(262, 144, 756, 328, 4, "#000000", "#ffd8b0", 0.35, 0.35, 3))
     for hy in (150, 436):
@@ -391,12 +559,12 @@ def dolls_shade(d):
 
 def dolls_inside(d):
     """Behind the doll door: a plum velvet niche with a little easel."""
-    o = [rect(235, 118, 810, 380, d.rg([(0, "#7d5679"), (0.6, PLUM[1]), (1, "#2c1c2e")], 0.4, 0.4, 0.7))]
+    o = [two(rect(235, 118, 810, 380, "FILL"), d.glow([(0, "#7d5679"), (0.6, PLUM[1]), (1, "#2c1c2e")], 0.4, 0.4, 0.7))]
     for x in range(250, 1045, 22):
-        o.append(rect(x, 118, 8, 380, "#000000", 0, 'opacity="0.08"'))
-    o.append(f'<path d="M235,118 L1045,118 L1015,146 L265,146 Z" fill="#000" opacity="0.35"/>')
-    o.append(f'<path d="M235,118 L265,146 L265,470 L235,498 Z" fill="#000" opacity="0.45"/>')
-    o.append(f'<path d="M1045,118 L1015,146 L1015,470 L1045,498 Z" fill="#000" opacity="0.2"/>')
+        o.append(rect(x, 118, 8, 380, "#000000", 0, 'fill-opacity="0.08"'))
+    o.append(f'<path d="M235,118 L1045,118 L1015,146 L265,146 Z" fill="#000" fill-opacity="0.35"/>')
+    o.append(f'<path d="M235,118 L265,146 L265,470 L235,498 Z" fill="#000" fill-opacity="0.45"/>')
+    o.append(f'<path d="M1045,118 L1015,146 L1015,470 L1045,498 Z" fill="#000" fill-opacity="0.2"/>')
     o.append(rect(235, 470, 810, 28, d.lg([(0, WOOD[2]), (1, WOOD[3])])))
     # easel legs behind the card
     o.append(f'<path d="M600,470 L640,200 L680,470" fill="none" stroke="{WOOD[1]}" stroke-width="10" stroke-linecap="round"/>')
@@ -419,13 +587,13 @@ def stool_body(d):
         o.append(f'<ellipse cx="{lx}" cy="580" rx="8" ry="4" fill="{BRASS[1]}"/>')
     o.append(rect(310, 338, 660, 182, d.lg([(0, "#9d6843"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 0), 8))
     o.append(grain(316, 344, 648, 170, 61, n=14))
-    o.append(rect(340, 362, 600, 132, d.lg([(0, PLUM[0]), (1, PLUM[1])], 0, 0, 1, 1), 10))
+    o.append(two(rect(340, 362, 600, 132, "FILL", 10), d.lit([(0, PLUM[0]), (1, PLUM[1])])))
     o.append(bevel(340, 362, 600, 132, 10, "#000000", "#ffffff", 0.4, 0.15, 3))
     for k in range(9):
         x = 370 + k * 67.5
-        o.append(f'<path d="M{fmt(x)},366 Q{fmt(x + 34)},430 {fmt(x)},490" fill="none" stroke="#3e2740" stroke-width="2" opacity="0.5"/>')
-    o.append(f'<path d="M330,512 Q640,540 950,512" fill="none" stroke="{WOOD[3]}" stroke-width="6" opacity="0.6"/>')
-    o.append(rect(310, 338, 660, 10, "#000", 0, 'opacity="0.3"'))
+        o.append(f'<path d="M{fmt(x)},366 Q{fmt(x + 34)},430 {fmt(x)},490" fill="none" stroke="#3e2740" stroke-width="2" stroke-opacity="0.5"/>')
+    o.append(f'<path d="M330,512 Q640,540 950,512" fill="none" stroke="{WOOD[3]}" stroke-width="6" stroke-opacity="0.6"/>')
+    o.append(rect(310, 338, 660, 10, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)
 
 
@@ -435,7 +603,7 @@ def stool_inside(d):
     o.append(f'<path d="M352,262 L928,262 L950,338 L330,338 Z" fill="{d.lg([(0, "#3a2415"), (1, WOOD[2])])}"/>')
     o.append(f'<path d="M338,222 L352,230 L330,338 L314,342 Z" fill="#2b1a0f"/><path d="M942,222 L928,230 L950,338 L966,342 Z" fill="{WOOD[2]}"/>')
     o.append(grain(356, 266, 570, 66, 62, n=5, op=0.3))
-    o.append(rect(352, 262, 576, 12, "#000", 0, 'opacity="0.35"'))
+    o.append(rect(352, 262, 576, 12, "#000", 0, 'fill-opacity="0.35"'))
     return "".join(o)
 
 
@@ -447,9 +615,9 @@ def stool_lid(d):
         n = 6 if row == 0 else 7
         for k in range(n):
             x = x0 + (x1 - x0) * k / (n - 1)
-            o.append(f'<path d="M{fmt(x - 18)},{y - 10} Q{fmt(x)},{y} {fmt(x + 18)},{y - 10}" fill="none" stroke="#3e2740" stroke-width="1.6" opacity="0.6"/>')
+            o.append(f'<path d="M{fmt(x - 18)},{y - 10} Q{fmt(x)},{y} {fmt(x + 18)},{y - 10}" fill="none" stroke="#3e2740" stroke-width="1.6" stroke-opacity="0.6"/>')
             o.append(f'<circle cx="{fmt(x)}" cy="{y}" r="5" fill="{d.rg([(0, BRASS[0]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
-    o.append(f'<path d="M360,212 Q640,192 920,212" fill="none" stroke="#c7a3c2" stroke-width="3" opacity="0.5"/>')
+    o.append(f'<path d="M360,212 Q640,192 920,212" fill="none" stroke="#c7a3c2" stroke-width="3" stroke-opacity="0.5"/>')
     o.append(f'<path d="M298,300 Q640,318 982,300 L982,342 Q640,356 298,342 Z" fill="{d.lg([(0, PLUM[0]), (1, "#3e2740")])}"/>')
     for k in range(29):
         x = 312 + k * 23.4
@@ -467,7 +635,7 @@ def stool_lid_open(d):
     o.append(f'<path d="M380,66 L900,66 L916,202 L364,202 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}"/>')
     for k in range(8):
         x = 400 + k * 70
-        o.append(f'<path d="M{x},70 L{x - 8},198" stroke="#c9b48c" stroke-width="1.5" opacity="0.6"/>')
+        o.append(f'<path d="M{x},70 L{x - 8},198" stroke="#c9b48c" stroke-width="1.5" stroke-opacity="0.6"/>')
     o.append(f'<path d="M380,66 L900,66 L916,202 L364,202 Z" fill="none" stroke="{BRASS[1]}" stroke-width="3"/>')
     for hx in (420, 860):
         o.append(rect(hx - 24, 210, 48, 16, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 3))
@@ -496,9 +664,9 @@ def books(d, x0, x1, floor_y, top_y, seed, gap=None):
         y = floor_y - h
         o.append(rect(x, y, w - 2, h, d.lg([(0, mix(c, "#ffffff", 0.2)), (0.35, c), (1, mix(c, "#000000", 0.45))], 0, 0, 1, 0), 3))
         for by in (y + h * 0.12, y + h * 0.82):
-            o.append(rect(x + 1, by, w - 4, 6, BRASS[1], 0, 'opacity="0.75"'))
+            o.append(rect(x + 1, by, w - 4, 6, BRASS[1], 0, 'fill-opacity="0.75"'))
         if rnd.random() > 0.5:
-            o.append(rect(x + w * 0.22, y + h * 0.35, w * 0.5, h * 0.16, CREAM[0], 2, 'opacity="0.6"'))
+            o.append(rect(x + w * 0.22, y + h * 0.35, w * 0.5, h * 0.16, CREAM[0], 2, 'fill-opacity="0.6"'))
         x += w
     return "".join(o)
 
@@ -516,7 +684,7 @@ def shelf(d):
     for k, (w, c) in enumerate(((200, "#7b2f2a"), (180, "#2f5456"), (190, PLUM[0]))):
         y = 760 - 34 * (k + 1)
         o.append(rect(790 + k * 6, y, w, 32, d.lg([(0, mix(c, "#ffffff", 0.2)), (1, mix(c, "#000000", 0.4))]), 3))
-        o.append(rect(790 + k * 6 + w - 14, y + 2, 8, 28, CREAM[1], 1, 'opacity="0.7"'))
+        o.append(rect(790 + k * 6 + w - 14, y + 2, 8, 28, CREAM[1], 1, 'fill-opacity="0.7"'))
     o.append(books(d, 296, 990, 1040, 790, 75))
     # a little brass easel-frame beside Box 2's place
     for y0, y1 in comps:
@@ -524,7 +692,7 @@ def shelf(d):
         o.append(rect(280, y0, 30, y1 - y0, d.lg([(0, "#000000", 0.4), (1, "#000000", 0)], 0, 0, 1, 0)))
     for y in (160, 460, 760, 1040):
         o.append(rect(264, y, 752, 30, d.lg([(0, "#c08a5d"), (0.25, WOOD[0]), (0.3, WOOD[1]), (1, WOOD[3])]), 2))
-        o.append(rect(264, y + 30, 752, 12, "#000", 0, 'opacity="0.35"'))
+        o.append(rect(264, y + 30, 752, 12, "#000", 0, 'fill-opacity="0.35"'))
     o.append(panel(d, 240, -180, 40, 1280, 76, WOOD[1], 2, True))
     o.append(panel(d, 1000, -180, 40, 1280, 77, WOOD[2], 2, True))
     o.append(rect(222, -200, 836, 40, d.lg([(0, "#c08a5d"), (0.3, WOOD[0]), (0.31, WOOD[1]), (1, WOOD[3])]), 5))
@@ -540,16 +708,16 @@ BIRD_HINGE = 560
 
 def bird_body(d):
     o = [ellipse_shadow(d, 660, 546, 260, 14, 0.5, 8)]
-    o.append(f'<path d="M450,282 L640,118 L830,282 L830,528 L450,528 Z" transform="translate(22,12)" fill="#000" opacity="0.4" filter="{d.blur(12)}"/>')
+    o.append(soft_poly([(450, 282), (640, 118), (830, 282), (830, 528), (450, 528)], 0.4, 12, 22, 12))
     body = "M450,282 L640,118 L830,282 L830,528 L450,528 Z"
     o.append(f'<path d="{body}" fill="{d.lg([(0, CREAM[0]), (0.6, CREAM[1]), (1, "#c9b791")], 0, 0, 1, 0)}"/>')
     cl = d.clip(f'<path d="{body}"/>')
-    o.append(f'<g clip-path="{cl}">' + "".join(rect(x, 120, 2, 408, "#b9a47a", 0, 'opacity="0.5"') for x in range(470, 830, 38)) + "</g>")
+    o.append(f'<g clip-path="{cl}">' + "".join(rect(x, 120, 2, 408, "#b9a47a", 0, 'fill-opacity="0.5"') for x in range(470, 830, 38)) + "</g>")
     o.append(f'<path d="{body}" fill="{d.lg([(0, "#000000", 0), (0.7, "#000000", 0), (1, "#000000", 0.18)], 0, 0, 1, 0)}"/>')
     # round window in the gable
     o.append(f'<circle cx="640" cy="214" r="38" fill="{d.lg([(0, WOOD[0]), (1, WOOD[3])], 0, 0, 1, 1)}"/>')
     o.append(f'<circle cx="640" cy="214" r="28" fill="#140c07"/>')
-    o.append(f'<path d="M614,206 A28,28 0 0 1 660,192" fill="none" stroke="#000" stroke-width="8" opacity="0.4"/>')
+    o.append(f'<path d="M614,206 A28,28 0 0 1 660,192" fill="none" stroke="#000" stroke-width="8" stroke-opacity="0.4"/>')
     # the door's frame and sill
     o.append(rect(546, 288, 188, 202, d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 10))
     o.append(rect(540, 488, 200, 14, d.lg([(0, WOOD[0]), (1, WOOD[2])]), 3))
@@ -563,8 +731,8 @@ def bird_body(d):
         for k in range(1, 6):
             t = k / 6
             xa, ya = 640 + side * 252 * t, 84 + 220 * t
-            o.append(f'<path d="M{fmt(xa)},{fmt(ya)} L{fmt(xa - side * 24)},{fmt(ya + 16)}" stroke="#3e2740" stroke-width="3" opacity="0.6"/>')
-        o.append(f'<path d="M640,84 L{x2},304" stroke="#9a7096" stroke-width="3" opacity="{0.8 if side < 0 else 0.3}"/>')
+            o.append(f'<path d="M{fmt(xa)},{fmt(ya)} L{fmt(xa - side * 24)},{fmt(ya + 16)}" stroke="#3e2740" stroke-width="3" stroke-opacity="0.6"/>')
+        o.append(f'<path d="M640,84 L{x2},304" stroke="#9a7096" stroke-width="3" stroke-opacity="{0.8 if side < 0 else 0.3}"/>')
     for side in (-1, 1):
         for k in range(7):
             t0 = (k + 0.6) / 8
@@ -575,7 +743,7 @@ def bird_body(d):
         o.append(f'<path d="M{fx},{fy + 24} q-14,-4 -16,-14 q12,-2 16,14" fill="#3e9a4e"/>')
         for a in range(5):
             ang = a * 72 * math.pi / 180
-            o.append(f'<circle cx="{fmt(fx + 9 * math.cos(ang))}" cy="{fmt(fy + 9 * math.sin(ang))}" r="7" fill="{fc}" opacity="0.85"/>')
+            o.append(f'<circle cx="{fmt(fx + 9 * math.cos(ang))}" cy="{fmt(fy + 9 * math.sin(ang))}" r="7" fill="{fc}" fill-opacity="0.85"/>')
         o.append(f'<circle cx="{fx}" cy="{fy}" r="5" fill="{BRASS[0]}"/>')
     o.append(f'<circle cx="640" cy="84" r="12" fill="{d.rg([(0, BRASS[0]), (1, BRASS[2])], 0.35, 0.3, 0.7)}"/>')
     o.append(rect(430, 524, 420, 22, d.lg([(0, WOOD[0]), (1, WOOD[3])]), 4))
@@ -586,20 +754,20 @@ def bird_inside(d):
     o = [rect(556, 298, 168, 188, d.rg([(0, "#3b2616"), (1, "#120a05")], 0.5, 0.35, 0.7), 8)]
     for k in range(14):
         a = k * 0.45
-        o.append(f'<path d="M{fmt(566 + k * 11)},{fmt(486 - 6 * math.sin(a))} q{fmt(12 + 4 * math.cos(a))},-22 {fmt(28)},-6" fill="none" stroke="#c9a24a" stroke-width="2.5" opacity="0.75"/>')
-    o.append(rect(556, 298, 168, 20, "#000", 8, 'opacity="0.4"'))
+        o.append(f'<path d="M{fmt(566 + k * 11)},{fmt(486 - 6 * math.sin(a))} q{fmt(12 + 4 * math.cos(a))},-22 {fmt(28)},-6" fill="none" stroke="#c9a24a" stroke-width="2.5" stroke-opacity="0.75"/>')
+    o.append(rect(556, 298, 168, 20, "#000", 8, 'fill-opacity="0.4"'))
     return "".join(o)
 
 
 def bird_door(d):
     o = [rect(560, 300, 160, 184, d.lg([(0, "#b77d52"), (0.6, WOOD[0]), (1, WOOD[1])], 0, 0, 1, 1), 8)]
     for x in (600, 640, 680):
-        o.append(rect(x, 302, 2, 180, WOOD[3], 0, 'opacity="0.6"'))
+        o.append(rect(x, 302, 2, 180, WOOD[3], 0, 'fill-opacity="0.6"'))
     o.append(grain(564, 304, 152, 176, 81, vertical=True, n=8))
     o.append(bevel(561, 301, 158, 182, 8))
     for hy in (318, 446):
         o.append(rect(558, hy, 30, 14, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 3))
-    o.append(f'<path d="M600,330 Q640,318 680,330" fill="none" stroke="{WOOD[3]}" stroke-width="4" opacity="0.5"/>')
+    o.append(f'<path d="M600,330 Q640,318 680,330" fill="none" stroke="{WOOD[3]}" stroke-width="4" stroke-opacity="0.5"/>')
     o.append(brass_knob(d, 696, 394, 14))
     return "".join(o)
 
@@ -624,19 +792,19 @@ def fly_outline(d, cx, cy, s, col):
         wings.append(f'M{p(m * 3, 3)} C{p(m * 26, 4)} {p(m * 38, 22)} {p(m * 26, 32)} C{p(m * 16, 40)} {p(m * 6, 26)} {p(m * 3, 8)} Z')
     path = " ".join(wings)
     dark = mix(col, "#000000", 0.45)
-    return (f'<path d="{path}" fill="{col}" opacity="0.32"/>'
+    return (f'<path d="{path}" fill="{col}" fill-opacity="0.32"/>'
             f'<path d="{path}" fill="none" stroke="{dark}" stroke-width="{fmt(2.2 * s / 1.5)}" stroke-dasharray="{fmt(7 * s / 1.5)} {fmt(5 * s / 1.5)}" stroke-linejoin="round"/>'
-            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy + 4 * s)}" rx="{fmt(3 * s)}" ry="{fmt(18 * s)}" fill="{dark}" opacity="0.5"/>'
-            f'<path d="M{p(-1, -12)} Q{p(-6, -28)} {p(-12, -32)} M{p(1, -12)} Q{p(6, -28)} {p(12, -32)}" fill="none" stroke="{dark}" stroke-width="{fmt(1.5 * s / 1.5)}" opacity="0.6"/>'
+            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy + 4 * s)}" rx="{fmt(3 * s)}" ry="{fmt(18 * s)}" fill="{dark}" fill-opacity="0.5"/>'
+            f'<path d="M{p(-1, -12)} Q{p(-6, -28)} {p(-12, -32)} M{p(1, -12)} Q{p(6, -28)} {p(12, -32)}" fill="none" stroke="{dark}" stroke-width="{fmt(1.5 * s / 1.5)}" stroke-opacity="0.6"/>'
             f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="{col}"/>'
             f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="none" stroke="{BRASS[2]}" stroke-width="1.5"/>')
 
 
 def board_niche(d):
     o = [rect(318, 88, 644, 444, "#15272a", 6)]
-    o.append(rect(318, 88, 644, 444, d.rg([(0, "#2e4f52"), (1, "#0f1c1e")], 0.55, 0.5, 0.7), 6))
-    o.append(f'<path d="M318,88 L962,88 L936,114 L344,114 Z" fill="#000" opacity="0.45"/><path d="M318,88 L344,114 L344,506 L318,532 Z" fill="#000" opacity="0.5"/>')
-    o.append(f'<path d="M962,88 L936,114 L936,506 L962,532 Z" fill="#5a8486" opacity="0.25"/><path d="M318,532 L344,506 L936,506 L962,532 Z" fill="#5a8486" opacity="0.3"/>')
+    o.append(two(rect(318, 88, 644, 444, "FILL", 6), d.glow([(0, "#2e4f52"), (1, "#0f1c1e")], 0.55, 0.5, 0.7)))
+    o.append(f'<path d="M318,88 L962,88 L936,114 L344,114 Z" fill="#000" fill-opacity="0.45"/><path d="M318,88 L344,114 L344,506 L318,532 Z" fill="#000" fill-opacity="0.5"/>')
+    o.append(f'<path d="M962,88 L936,114 L936,506 L962,532 Z" fill="#5a8486" fill-opacity="0.25"/><path d="M318,532 L344,506 L936,506 L962,532 Z" fill="#5a8486" fill-opacity="0.3"/>')
     # a plum cushion for the picture piece
     o.append(ellipse_shadow(d, 650, 470, 150, 14, 0.6, 7))
     o.append(f'<path d="M500,430 Q640,404 780,430 Q792,470 780,480 Q640,496 500,480 Q488,470 500,430 Z" fill="{d.rg([(0, "#9a7396"), (0.6, PLUM[0]), (1, PLUM[1])], 0.4, 0.3, 0.8)}"/>')
@@ -645,16 +813,16 @@ def board_niche(d):
 
 def board_leaf(d):
     o = [shadow(d, 300, 70, 680, 480, 6, 0.5, 12, 20, 12)]
-    o.append(rect(300, 70, 680, 480, d.lg([(0, "#7a4d30"), (0.5, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 1), 6))
+    o.append(two(rect(300, 70, 680, 480, "FILL", 6), d.lit([(0, "#7a4d30"), (0.5, WOOD[2]), (1, WOOD[3])])))
     o.append(grain(306, 76, 668, 468, 91, n=30, op=0.3))
     o.append(bevel(301, 71, 678, 478, 6, "#ffd8b0", "#000000", 0.35, 0.5, 3))
-    o.append(rect(332, 102, 616, 416, d.lg([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1), 3))
-    o.append(rect(340, 110, 600, 400, d.lg([(0, "#fbf4e2"), (0.5, CREAM[0]), (1, CREAM[1])], 0, 0, 1, 1), 2))
+    o.append(two(rect(332, 102, 616, 416, "FILL", 3), d.lit([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])])))
+    o.append(two(rect(340, 110, 600, 400, "FILL", 2), d.lit([(0, "#fbf4e2"), (0.5, CREAM[0]), (1, CREAM[1])])))
     rnd = random.Random(92)
     for _ in range(60):
         x, y = rnd.uniform(345, 935), rnd.uniform(115, 505)
-        o.append(f'<path d="M{fmt(x)},{fmt(y)} l{fmt(rnd.uniform(8, 30))},0" stroke="#c9b48c" stroke-width="1" opacity="0.35"/>')
-    o.append(f'<path d="M340,110 L940,110 L940,118 L348,118 L348,510 L340,510 Z" fill="#000" opacity="0.18"/>')
+        o.append(f'<path d="M{fmt(x)},{fmt(y)} l{fmt(rnd.uniform(8, 30))},0" stroke="#c9b48c" stroke-width="1" stroke-opacity="0.35"/>')
+    o.append(f'<path d="M340,110 L940,110 L940,118 L348,118 L348,510 L340,510 Z" fill="#000" fill-opacity="0.18"/>')
     for i, (x, y) in enumerate(FLY_AT):
         o.append(fly_outline(d, x, y, FLY_S, FLY_COL[i]))
     for hy in (120, 480):
@@ -682,15 +850,15 @@ def painting(d):
     o.append(shadow(d, 250, 60, 780, 470, 4, 0.5, 14, 24, 14))
     o.append(rect(250, 60, 780, 470, d.lg([(0, "#f0d58c"), (0.35, BRASS[1]), (0.7, BRASS[2]), (1, "#6e5420")], 0, 0, 1, 1), 4))
     for inset, col, op in ((14, BRASS[0], 0.7), (30, "#6e5420", 0.8), (38, BRASS[0], 0.5)):
-        o.append(rect(250 + inset, 60 + inset, 780 - 2 * inset, 470 - 2 * inset, "none", 3, f'stroke="{col}" stroke-width="3" opacity="{op}"'))
+        o.append(rect(250 + inset, 60 + inset, 780 - 2 * inset, 470 - 2 * inset, "none", 3, f'stroke="{col}" stroke-width="3" stroke-opacity="{op}"'))
     for k in range(40):
         x = 262 + k * 19.4
-        o.append(f'<circle cx="{fmt(x)}" cy="82" r="3.5" fill="{BRASS[0]}" opacity="0.8"/><circle cx="{fmt(x)}" cy="508" r="3.5" fill="{BRASS[2]}" opacity="0.8"/>')
+        o.append(f'<circle cx="{fmt(x)}" cy="82" r="3.5" fill="{BRASS[0]}" fill-opacity="0.8"/><circle cx="{fmt(x)}" cy="508" r="3.5" fill="{BRASS[2]}" fill-opacity="0.8"/>')
     cx0, cy0, cw, ch = 300, 110, 680, 370
     o.append(rect(cx0, cy0, cw, ch, d.lg([(0, "#f6ecd2"), (0.6, "#e9d9b4"), (1, "#cdb88d")], 0, 0, 1, 1)))
     # a soft painted horizon behind the swatches
-    o.append(f'<path d="M300,380 Q480,350 640,372 Q820,394 980,360 L980,480 L300,480 Z" fill="#b99a6a" opacity="0.45"/>')
-    o.append(f'<path d="M300,420 Q520,400 700,424 Q860,444 980,416 L980,480 L300,480 Z" fill="#8a6d44" opacity="0.35"/>')
+    o.append(f'<path d="M300,380 Q480,350 640,372 Q820,394 980,360 L980,480 L300,480 Z" fill="#b99a6a" fill-opacity="0.45"/>')
+    o.append(f'<path d="M300,420 Q520,400 700,424 Q860,444 980,416 L980,480 L300,480 Z" fill="#8a6d44" fill-opacity="0.35"/>')
     rnd = random.Random(101)
     for i, (light, mid, dark) in enumerate(SWATCH):
         x, y, w, h = 330 + i * 160, 150, 140, 270
@@ -704,8 +872,8 @@ def painting(d):
         for t in range(19, 0, -1):
             wob.append((x + rnd.uniform(-4, 4), y + h * t / 20))
         path = "M" + " L".join(f"{fmt(a)},{fmt(b)}" for a, b in wob) + " Z"
-        o.append(f'<path d="{path}" transform="translate(8,8)" fill="#3b2a14" opacity="0.3" filter="{d.blur(5)}"/>')
-        o.append(f'<path d="{path}" fill="{d.lg([(0, light), (0.45, mid), (1, dark)], 0, 0, 1, 1)}"/>')
+        o.append(soft_rect(d, x + 8, y + 8, w, h, 0.3, 5, "#3b2a14"))
+        o.append(two(f'<path d="{path}" fill="FILL"/>', d.lit([(0, light), (0.45, mid), (1, dark)])))
         cl = d.clip(f'<path d="{path}"/>')
         strokes = []
         for k in range(16):
@@ -713,17 +881,17 @@ def painting(d):
             sy = y + rnd.uniform(0, h)
             col = light if rnd.random() > 0.45 else dark
             strokes.append(f'<path d="M{fmt(sx)},{fmt(sy)} q{fmt(rnd.uniform(30, 60))},{fmt(rnd.uniform(-30, -10))} {fmt(rnd.uniform(60, 110))},{fmt(rnd.uniform(-20, 10))}" '
-                           f'fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(6, 16))}" stroke-linecap="round" opacity="{fmt(rnd.uniform(0.25, 0.5))}"/>')
+                           f'fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(6, 16))}" stroke-linecap="round" stroke-opacity="{fmt(rnd.uniform(0.25, 0.5))}"/>')
         o.append(f'<g clip-path="{cl}">{"".join(strokes)}</g>')
-        o.append(f'<path d="M{x + 10},{y + 14} L{x + w - 30},{y + 8}" stroke="#fff" stroke-width="4" opacity="0.35" stroke-linecap="round"/>')
+        o.append(f'<path d="M{x + 10},{y + 14} L{x + w - 30},{y + 8}" stroke="#fff" stroke-width="4" stroke-opacity="0.35" stroke-linecap="round"/>')
         # a drip of paint under each swatch, as a painter's study would have
         o.append(f'<path d="M{x + 30 + i * 17},{y + h} q-4,18 0,28 q6,6 8,-2 q2,-12 -2,-26 Z" fill="{mid}"/>')
-    o.append(f'<path d="M880,462 q14,-16 26,-2 q10,10 22,-6 q8,-8 20,2" fill="none" stroke="#5b4424" stroke-width="2.5" opacity="0.7"/>')
-    o.append(rect(cx0, cy0, cw, 10, "#000", 0, 'opacity="0.2"'))
-    o.append(rect(cx0, cy0, 10, ch, "#000", 0, 'opacity="0.15"'))
+    o.append(f'<path d="M880,462 q14,-16 26,-2 q10,10 22,-6 q8,-8 20,2" fill="none" stroke="#5b4424" stroke-width="2.5" stroke-opacity="0.7"/>')
+    o.append(rect(cx0, cy0, cw, 10, "#000", 0, 'fill-opacity="0.2"'))
+    o.append(rect(cx0, cy0, 10, ch, "#000", 0, 'fill-opacity="0.15"'))
     o.append(rect(580, 500, 120, 24, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 4))
-    o.append(rect(596, 509, 88, 4, "#6e5420", 2, 'opacity="0.6"'))
-    o.append(rect(596, 516, 60, 3, "#6e5420", 2, 'opacity="0.5"'))
+    o.append(rect(596, 509, 88, 4, "#6e5420", 2, 'fill-opacity="0.6"'))
+    o.append(rect(596, 516, 60, 3, "#6e5420", 2, 'fill-opacity="0.5"'))
     return "".join(o)
 
 
@@ -797,12 +965,12 @@ def write_art():
     d = Doc("f1_")
     rug = (ellipse_shadow(d, 500, 600, 330, 30, 0.4, 8)
            + f'<ellipse cx="496" cy="592" rx="320" ry="34" fill="{d.rg([(0, "#8a6687"), (0.7, PLUM[0]), (1, PLUM[1])], 0.45, 0.4, 0.6)}"/>'
-           + f'<ellipse cx="496" cy="592" rx="290" ry="26" fill="none" stroke="{CREAM[1]}" stroke-width="3" stroke-dasharray="10 6" opacity="0.7"/>'
-           + f'<ellipse cx="496" cy="592" rx="240" ry="19" fill="none" stroke="{BRASS[1]}" stroke-width="2" opacity="0.6"/>')
+           + f'<ellipse cx="496" cy="592" rx="290" ry="26" fill="none" stroke="{CREAM[1]}" stroke-width="3" stroke-dasharray="10 6" stroke-opacity="0.7"/>'
+           + f'<ellipse cx="496" cy="592" rx="240" ry="19" fill="none" stroke="{BRASS[1]}" stroke-width="2" stroke-opacity="0.6"/>')
     sconce = (f'<path d="M898,290 q-10,30 0,60" fill="none" stroke="{BRASS[2]}" stroke-width="5"/>'
               f'<ellipse cx="898" cy="290" rx="70" ry="90" fill="{d.rg([(0, "#ffd9a0", 0.35), (1, "#ffd9a0", 0)])}"/>'
               f'<path d="M880,282 L916,282 L906,250 L890,250 Z" fill="{CREAM[0]}"/><rect x="893" y="282" width="10" height="10" fill="{BRASS[1]}"/>')
-    portrait = (f'<ellipse cx="236" cy="156" rx="40" ry="50" fill="#000" opacity="0.4" filter="{d.blur(4)}" transform="translate(5,5)"/>'
+    portrait = (ellipse_shadow(d, 241, 161, 40, 50, 0.4, 4) +
                 f'<ellipse cx="236" cy="156" rx="40" ry="50" fill="{d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 1)}"/>'
                 f'<ellipse cx="236" cy="156" rx="32" ry="42" fill="{CREAM[0]}"/>'
                 f'<path d="M218,196 Q214,174 228,166 Q220,156 226,140 Q236,126 248,138 Q252,148 246,156 L254,160 L248,164 Q262,178 256,196 Z" fill="{PLUM[1]}"/>'
