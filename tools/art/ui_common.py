@@ -217,21 +217,25 @@ def offset_polygon(pts, e):
         bx, by = normals[i - 1][0] + normals[i][0], normals[i - 1][1] + normals[i][1]
         ln = math.hypot(bx, by)
         bx, by = bx / ln, by / ln
-        lim = vx * bx + vy * by + e
-        cut = []
-        for i in range(len(out)):
-            a, b = out[i], out[(i + 1) % len(out)]
-            da, db = a[0] * bx + a[1] * by - lim, b[0] * bx + b[1] * by - lim
-            if da <= 0:
-                cut.append(a)
-            if (da < 0) != (db < 0) and da != db:
-                t = da / (da - db)
-                cut.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
-        out = cut
+        out = clip_polygon(out, bx, by, vx * bx + vy * by + e)
     return out
 
 
-def soft_polygon(pts, fill, sd, peak=1.0, n=3):
+def clip_polygon(pts, nx, ny, lim):
+    """The part of a convex polygon where x * nx + y * ny <= lim."""
+    cut = []
+    for i in range(len(pts)):
+        a, b = pts[i], pts[(i + 1) % len(pts)]
+        da, db = a[0] * nx + a[1] * ny - lim, b[0] * nx + b[1] * ny - lim
+        if da <= 0:
+            cut.append(a)
+        if (da < 0) != (db < 0) and da != db:
+            t = da / (da - db)
+            cut.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+    return cut
+
+
+def soft_polygon(pts, fill, sd, peak=1.0, n=3, bottom=None):
     """A convex polygon with edges softened by about sd: stacked grown and shrunk copies, each
     with a share of the opacity. `peak` is the fill's own strongest opacity (a gradient's first
     stop, say): where all the copies overlap they come to that again. `fill` may be a list, one
@@ -241,6 +245,8 @@ def soft_polygon(pts, fill, sd, peak=1.0, n=3):
     fills = fill if isinstance(fill, (list, tuple)) else [fill] * n
     for k, (e, a) in enumerate(shadow_levels(sd, peak, spread=True, n=n)):
         q = offset_polygon(pts, e)
+        if bottom is not None:  # nothing below the page
+            q = clip_polygon(q, 0, 1, bottom)
         out.append('<path d="M ' + " L ".join(f"{_num(x)} {_num(y)}" for x, y in q)
                    + f' Z" fill="{fills[k % len(fills)]}" fill-opacity="{round(a / peak, 4)}"/>')
     return "".join(out)

@@ -155,13 +155,13 @@ def piece(doc, i):
 # ---------------------------------------------------------------- boxes
 
 def grain(x0, x1, y0, y1, n, colour, op=0.35, seed=1):
+    """n wavy lines of wood grain, as one path (the lines never cross)."""
     out = []
     for k in range(n):
         y = y0 + (y1 - y0) * (k + 0.5) / n
         a = 1.2 + math.sin(seed + k * 1.7) * 1.2
-        out.append(f'<path d="M {x0} {y:.1f} C {x0 + (x1 - x0) * 0.3:.1f} {y - a:.1f} {x0 + (x1 - x0) * 0.6:.1f} {y + a:.1f} {x1} {y:.1f}" '
-                   f'fill="none" stroke="{colour}" stroke-width="0.8" stroke-opacity="{op}"/>')
-    return "".join(out)
+        out.append(f"M {x0} {y:.1f} C {x0 + (x1 - x0) * 0.3:.1f} {y - a:.1f} {x0 + (x1 - x0) * 0.6:.1f} {y + a:.1f} {x1} {y:.1f}")
+    return f'<path d="{" ".join(out)}" fill="none" stroke="{colour}" stroke-width="0.8" stroke-opacity="{op}"/>'
 
 
 def box1(doc):

@@ -24,10 +24,10 @@ def room(doc, dim=0.0):
     wains = doc.lin([(0, "#335254"), (1, WAINSCOT)], 0, 0, 0, 1)
     floor = doc.lin([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 0, 1)
     out = [f'<rect width="1280" height="720" fill="{wall}"/>']
-    # a quiet damask of diamonds on the wall
-    for yy in range(40, 470, 70):
-        for xx in range(0 if (yy // 70) % 2 else 35, 1300, 70):
-            out.append(f'<path d="M {xx} {yy - 14} l 10 14 l -10 14 l -10 -14 Z" fill="#4a7a7c" fill-opacity="0.25"/>')
+    # a quiet damask of diamonds on the wall, all in one path (they never overlap)
+    diamonds = " ".join(f"M {xx} {yy - 14} l 10 14 l -10 14 l -10 -14 Z"
+                        for yy in range(40, 470, 70) for xx in range(0 if (yy // 70) % 2 else 35, 1300, 70))
+    out.append(f'<path d="{diamonds}" fill="#4a7a7c" fill-opacity="0.25"/>')
     out += [f'<rect y="470" width="1280" height="{FLOOR_Y - 470}" fill="{wains}"/>',
             f'<rect y="462" width="1280" height="12" fill="{WOOD[1]}"/><rect y="462" width="1280" height="3" fill="#c89064"/>']
     for px in range(30, 1280, 160):
@@ -38,10 +38,21 @@ def room(doc, dim=0.0):
     for k, px in enumerate(range(-40, 1320, 120)):
         out.append(f'<path d="M {px + (k % 2) * 60} {FLOOR_Y} L {px + (k % 2) * 60 - 30} 720" stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.6"/>')
     out.append(f'<path d="M 0 {FLOOR_Y + 38} L 1280 {FLOOR_Y + 38}" stroke="{WOOD[3]}" stroke-width="1.5" stroke-opacity="0.5"/>')
-    out.append(f'<rect width="1280" height="720" fill="{doc.rad([(0, "#000", 0), (1, "#000", 0.45)], 0.5, 0.45, 0.75)}"/>')
+    out.append(vignette(doc))
     if dim:
         out.append(f'<rect width="1280" height="720" fill="{INK}" fill-opacity="{dim}"/>')
     return "".join(out)
+
+
+def vignette(doc, dark=0.45, cx=0.5, cy=0.45, r=0.75, power=1.4):
+    """The room darkening towards the edges of the screen. A full-screen radial gradient is slow to
+    rasterize, so this is two linear ones, across and down, each darkest at its edges; where they
+    overlap, towards the corners, they come close to the round falloff."""
+    def stops(c):
+        return [(round(k / 10, 2), "#000", round(dark * (abs(k / 10 - c) / r) ** power, 3)) for k in range(11)]
+    across = doc.lin(stops(cx), 0, 0, 1, 0)
+    down = doc.lin(stops(cy), 0, 0, 0, 1)
+    return f'<rect width="1280" height="720" fill="{across}"/><rect width="1280" height="720" fill="{down}"/>'
 
 
 def door(doc, cx, top, w, lit=True):
@@ -81,10 +92,10 @@ def door(doc, cx, top, w, lit=True):
         beam = [doc.lin([(0, "#ffe6a0", 0.55), (1, "#ffe6a0", 0)], kx - 2.6 * k, ky + 1.5 * k, kx - 520 - 2.6 * k, ky + 300 + 1.5 * k, "user")
                 for k in range(6)]
         # the beam and the pool of light it throws on the floor, their edges softened by stacked copies
-        out.append(soft_polygon([(kx - 2, ky + 6), (kx - 560, bot + 80), (kx - 330, bot + 80)], beam, 6, 0.55, n=6))
+        out.append(soft_polygon([(kx - 2, ky + 6), (kx - 560, bot + 80), (kx - 330, bot + 80)], beam, 6, 0.55, n=6, bottom=720))
         out.append(f'<circle cx="{kx}" cy="{ky + 15}" r="60" fill="{glow}"/>')
         out.append(f'<g fill="#fff8d8">{hole}</g>')
-        out.append(soft_ellipse(kx - 430, bot + 50, 120, 22, 6, "#ffd27a", 0.25))
+        out.append(soft_ellipse(kx - 430, bot + 50, 120, 22, 5, "#ffd27a", 0.25))
     else:
         out.append(f'<g fill="{INK}">{hole}</g>')
     return "".join(out)
