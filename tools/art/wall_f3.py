@@ -9,6 +9,8 @@ same drawing through a placing transform (scale + offset), so the wall and the c
 """
 import math
 import random
+import re
+import xml.etree.ElementTree as ET
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
@@ -225,6 +227,18 @@ def soft_copies(shape, cx, cy, grow, op, n=3, color="#000", dx=0, dy=0):
     return "".join(out)
 
 
+def dots(items, fill, extra=""):
+    """Many ellipses (cx, cy, rx, ry) of one colour as a single path: one shape to draw, not many."""
+    dd = "".join(f"M{f(cx - rx)},{f(cy)}a{f(rx)},{f(ry)} 0 1 0 {f(2 * rx)},0a{f(rx)},{f(ry)} 0 1 0 {f(-2 * rx)},0Z" for cx, cy, rx, ry in items)
+    return path(dd, fill, extra)
+
+
+def segs(items, stroke, w, extra=""):
+    """Many straight strokes (x1, y1, x2, y2) of one style as a single path."""
+    dd = "".join(f"M{f(x1)},{f(y1)}L{f(x2)},{f(y2)}" for x1, y1, x2, y2 in items)
+    return path(dd, "none", f' stroke="{stroke}" stroke-width="{f(w)}"{extra}')
+
+
 def hit(shape_pts=None, box=None):
     """An invisible tap area."""
     if box:
@@ -233,9 +247,26 @@ def hit(shape_pts=None, box=None):
     return poly(shape_pts, "#ffffff", ' fill-opacity="0.004"')
 
 
-def grain(x, y, w, h, n, color, op, seed, sw=1.2):
-    rnd = random.Random(seed)
+def grain(x, y, w, h, n, color, op, seed, sw=1.2, more=(), each=False):
+    """Wavy grain lines, drawn as two strokes (the fainter and the stronger lines); `more` adds the lines of
+    further seeds. Lines that cross each other are cheaper as strokes of their own (each=True)."""
+    groups = {False: [], True: []}
+    for sd_ in (seed,) + tuple(more):
+        _grain_lines(groups, x, y, w, h, n, sd_)
     out = []
+    if each:
+        return "".join(path(l[0], "none", f' stroke="{color}" stroke-opacity="{f(op * l[1])}" stroke-width="{f(sw * l[2])}"')
+                       for lines_ in groups.values() for l in lines_)
+    for lines_ in groups.values():
+        if lines_:
+            o = sum(l[1] for l in lines_) / len(lines_)
+            wd = sum(l[2] for l in lines_) / len(lines_)
+            out.append(path("".join(l[0] for l in lines_), "none", f' stroke="{color}" stroke-opacity="{f(op * o)}" stroke-width="{f(sw * wd)}"'))
+    return "".join(out)
+
+
+def _grain_lines(groups, x, y, w, h, n, seed):
+    rnd = random.Random(seed)
     for i in range(n):
         yy = y + (i + rnd.random() * 0.8) * h / n
         a = rnd.uniform(1.5, 4.5)
@@ -247,8 +278,8 @@ def grain(x, y, w, h, n, color, op, seed, sw=1.2):
             xx = x + w * s / steps
             pts.append((xx, yy + a * math.sin(ph + xx * k)))
         d = "M" + " L".join(f(px) + "," + f(py) for px, py in pts)
-        out.append(path(d, "none", f' stroke="{color}" stroke-opacity="{f(op * rnd.uniform(0.5, 1))}" stroke-width="{f(sw * rnd.uniform(0.6, 1.4))}"'))
-    return "".join(out)
+        o, wd = rnd.uniform(0.5, 1), rnd.uniform(0.6, 1.4)
+        groups[o > 0.75].append((d, o, wd))
 
 
 def brass_grad(d):
@@ -299,11 +330,15 @@ def room_bg(d, floor_y=540, wain_top=430, plank=1.0, seed=1):
     if ph > 20:
         pw = 150 * plank
         x = 20
+        frames, lights = [], []
+        y0, r = wain_top + 22, 4
         while x < 1280:
-            out.append(rect(x, wain_top + 22, pw, ph, "none", 4, f' stroke="#1a2e30" stroke-width="3"'))
-            out.append(path(f"M{f(x + 2)},{f(wain_top + 22 + ph)} L{f(x + pw)},{f(wain_top + 22 + ph)} L{f(x + pw)},{f(wain_top + 24)}",
-                            "none", ' stroke="#4a6f6e" stroke-width="2" stroke-opacity="0.6"'))
+            frames.append(f"M{f(x + r)},{f(y0)}H{f(x + pw - r)}a{r},{r} 0 0 1 {r},{r}V{f(y0 + ph - r)}a{r},{r} 0 0 1 {-r},{r}"
+                          f"H{f(x + r)}a{r},{r} 0 0 1 {-r},{-r}V{f(y0 + r)}a{r},{r} 0 0 1 {r},{-r}Z")
+            lights.append(f"M{f(x + 2)},{f(wain_top + 22 + ph)} L{f(x + pw)},{f(wain_top + 22 + ph)} L{f(x + pw)},{f(wain_top + 24)}")
             x += pw + 24
+        out.append(path("".join(frames), "none", ' stroke="#1a2e30" stroke-width="3"'))
+        out.append(path("".join(lights), "none", ' stroke="#4a6f6e" stroke-width="2" stroke-opacity="0.6"'))
     # skirting
     out.append(rect(0, floor_y - 16, 1280, 16, d.lin("skirt", [(0, WOOD[2]), (1, WOOD[3])])))
     out.append(rect(0, floor_y - 16, 1280, 2, WOOD[1]))
@@ -312,18 +347,24 @@ def room_bg(d, floor_y=540, wain_top=430, plank=1.0, seed=1):
     out.append(rect(0, floor_y, 1280, 720 - floor_y, fl))
     vx, vy = 640, floor_y - 900 / plank
     rnd = random.Random(seed)
+    seams, lit, joints = [], [], []
     for i in range(-24, 25):
         x0 = 640 + i * 64 * plank
         t = (720 - vy) / (floor_y - vy)
         x1 = vx + (x0 - vx) * t
-        out.append(line(x0, floor_y, x1, 720, "#3a2314", 2, ' stroke-opacity="0.55"'))
-        out.append(line(x0 + 2, floor_y, x1 + 3, 720, "#c48a5e", 1, ' stroke-opacity="0.25"'))
+        seams.append((x0, floor_y, x1, 720))
+        lit.append((x0 + 2, floor_y, x1 + 3, 720))
         # a staggered butt joint
         jy = floor_y + rnd.uniform(0.15, 0.85) * (720 - floor_y)
         tj = (jy - vy) / (floor_y - vy)
         xa = vx + (x0 - vx) * tj
         xb = vx + (x0 + 64 * plank - vx) * tj
-        out.append(line(xa, jy, xb, jy, "#3a2314", 1.5, ' stroke-opacity="0.45"'))
+        joints.append((xa, jy, xb, jy))
+    # only the boards that reach the picture
+    keep = [k for k, (a, _, b, _) in enumerate(seams) if max(a, b) > -80 and min(a, b) < 1360]
+    out.append(segs([seams[k] for k in keep], "#3a2314", 2, ' stroke-opacity="0.55"'))
+    out.append(segs([lit[k] for k in keep], "#c48a5e", 1, ' stroke-opacity="0.25"'))
+    out.append(segs([joints[k] for k in keep], "#3a2314", 1.5, ' stroke-opacity="0.45"'))
     out.append(soft_rect(d, -40, floor_y, 1360, 30, 0.25, 8))
     out.append(vignette(d))
     return "".join(out)
@@ -512,10 +553,9 @@ def tapestry(d):
         out.append(rect(218, y0, 844, 34, PLUM[1]))
         out.append(rect(218, y0, 844, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
         out.append(rect(218, y0 + 31, 844, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
-        for k in range(22):
-            x = 230 + k * 38.5
-            out.append(poly([(x, y0 + 17), (x + 12, y0 + 7), (x + 24, y0 + 17), (x + 12, y0 + 27)], BRASS[1], ' fill-opacity="0.9"'))
-            out.append(ell(x + 12, y0 + 17, 3, 3, CREAM[0]))
+        xs = [230 + k * 38.5 for k in range(22)]
+        out.append(path("".join(f"M{f(x)},{y0 + 17}L{f(x + 12)},{y0 + 7}L{f(x + 24)},{y0 + 17}L{f(x + 12)},{y0 + 27}Z" for x in xs), BRASS[1], ' fill-opacity="0.9"'))
+        out.append(dots([(x + 12, y0 + 17, 3, 3) for x in xs], CREAM[0]))
     out.append(rect(218, 78, 14, 426, PLUM[1]))
     out.append(rect(1048, 78, 14, 426, PLUM[1]))
     # a woven path of thread joining the medallions, read left to right
@@ -543,13 +583,9 @@ def tapestry(d):
         out.append(ell(x, TAPESTRY_Y, 70, 70, PLUM[1]))
         out.append(ell(x, TAPESTRY_Y, 70, 70, "none", f' stroke="{BRASS[1]}" stroke-width="5"'))
         out.append(ell(x, TAPESTRY_Y, 62, 62, "none", f' stroke="{CREAM[0]}" stroke-width="2" stroke-dasharray="3 4" stroke-opacity="0.8"'))
-        for k in range(12):
-            a = k * math.pi / 6
-            out.append(ell(x + 78 * math.cos(a), TAPESTRY_Y + 78 * math.sin(a), 4, 4, BRASS[0]))
+        out.append(dots([(x + 78 * math.cos(k * math.pi / 6), TAPESTRY_Y + 78 * math.sin(k * math.pi / 6), 4, 4) for k in range(12)], BRASS[0]))
     # fringe
-    for k in range(89):
-        x = 204 + k * 10
-        out.append(line(x, 520 + 2 * math.sin(k), x + 1, 556 + 3 * math.sin(k * 1.7), CREAM[1], 3, ' stroke-linecap="round"'))
+    out.append(segs([(204 + k * 10, 520 + 2 * math.sin(k), 205 + k * 10, 556 + 3 * math.sin(k * 1.7)) for k in range(89)], CREAM[1], 3, ' stroke-linecap="round"'))
     out.append(path("M200,520 Q640,532 1080,520 L1080,528 Q640,540 200,528Z", "#3b2a3e"))
     # rod
     out.append(rect(160, 44, 960, 16, brass_grad(d), 8))
@@ -729,7 +765,54 @@ SCRAMBLE = {1: 6, 2: 9, 3: 1, 4: 11, 5: 3, 6: 8, 7: 2, 8: 10, 9: 4, 10: 7, 11: 5
 FLAGS = [(648, 196, "A"), (716, 214, "D"), (784, 228, "F"), (852, 238, "G")]
 
 
-def lighthouse_picture(d, letters):
+def _box(el, m=(1, 0, 0, 1, 0, 0)):
+    """A rough bounding box (x0, y0, x1, y1) of a drawn element, with room for its stroke."""
+    a, b, c, d_, e, f_ = m
+    tr_ = el.get("transform", "")
+    for op_, args in re.findall(r"(translate|scale)\(([^)]*)\)", tr_):
+        v = [float(t) for t in re.split(r"[ ,]+", args.strip())]
+        if op_ == "translate":
+            e, f_ = e + a * v[0] + c * (v[1] if len(v) > 1 else 0), f_ + b * v[0] + d_ * (v[1] if len(v) > 1 else 0)
+        else:
+            sx, sy = v[0], v[1] if len(v) > 1 else v[0]
+            a, b, c, d_ = a * sx, b * sx, c * sy, d_ * sy
+    m = (a, b, c, d_, e, f_)
+    tag = el.tag
+    num = lambda k: float(el.get(k, 0))
+    if tag == "g":
+        boxes = [_box(ch, m) for ch in el]
+        return (min(q[0] for q in boxes), min(q[1] for q in boxes), max(q[2] for q in boxes), max(q[3] for q in boxes))
+    if tag == "rect":
+        pts = [(num("x"), num("y")), (num("x") + num("width"), num("y") + num("height"))]
+    elif tag == "ellipse":
+        pts = [(num("cx") - num("rx"), num("cy") - num("ry")), (num("cx") + num("rx"), num("cy") + num("ry"))]
+    elif tag == "line":
+        pts = [(num("x1"), num("y1")), (num("x2"), num("y2"))]
+    elif tag == "text":
+        sz = num("font-size")
+        pts = [(num("x") - 2 * sz, num("y") - sz), (num("x") + 2 * sz, num("y") + sz / 2)]
+    else:
+        v = [float(t) for t in re.findall(r"-?\d+(?:\.\d+)?", el.get("points") or el.get("d"))]
+        pts = list(zip(v[0::2], v[1::2]))
+    pts = [(a * x + c * y + e, b * x + d_ * y + f_) for x, y in pts]
+    pad = float(el.get("stroke-width", 0)) + 2
+    return (min(p[0] for p in pts) - pad, min(p[1] for p in pts) - pad, max(p[0] for p in pts) + pad, max(p[1] for p in pts) + pad)
+
+
+def tile_pictures(d):
+    """The picture once whole ("lhpic") and, for each tile, only the parts of it that reach the tile:
+    a tile then draws a dozen shapes, not the whole painting cut down to its square."""
+    parts = lighthouse_picture(d, False, True)
+    d.raw_def("lhpic", '<g id="lhpic">' + "".join(parts) + "</g>")
+    boxes = [_box(ET.fromstring(p_)) for p_ in parts]
+    for k in range(1, 12):
+        cx, cy = CELLS[k - 1]
+        x0, y0, x1, y1 = cx - TW / 2, cy - TH / 2, cx + TW / 2, cy + TH / 2
+        mine = [p_ for p_, bx in zip(parts, boxes) if bx[0] < x1 and bx[2] > x0 and bx[1] < y1 and bx[3] > y0]
+        d.raw_def(f"lhpic{k}", f'<g id="lhpic{k}">' + "".join(mine) + "</g>")
+
+
+def lighthouse_picture(d, letters, as_parts=False):
     """The painting: a lighthouse by the sea at sunset, on the 4 x 3 grid (cell 12 left out)."""
     out = []
     x0, y0, w, h = GRID_X, GRID_Y, 4 * TW, 3 * TH
@@ -772,7 +855,7 @@ def lighthouse_picture(d, letters):
         if letters:
             out.append(f'<text x="{fx}" y="{fy + 34}" font-family="DejaVu Serif, serif" font-weight="bold" font-size="30" '
                        f'text-anchor="middle" fill="{PLUM[1]}">{letter}</text>')
-    return "".join(out)
+    return out if as_parts else "".join(out)
 
 
 def tile_frame(d):
@@ -807,7 +890,7 @@ def tile_art(d, k, pic_id="lhpic"):
     w, h = TW - 4, TH - 4
     d.raw_def(f"tclip{k}", f'<clipPath id="tclip{k}"><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" rx="3"/></clipPath>')
     out = [soft_rect(d, x + 3, y + 5, w, h, 0.45, 3)]
-    out.append(g(f'<use xlink:href="#{pic_id}"/>', None, f' clip-path="url(#tclip{k})"'))
+    out.append(g(f'<use xlink:href="#{pic_id}{k}"/>', None, f' clip-path="url(#tclip{k})"'))
     out.append(path(f"M{f(x)},{f(y + h)} L{f(x)},{f(y)} L{f(x + w)},{f(y)}", "none", ' stroke="#fff" stroke-opacity="0.55" stroke-width="3"'))
     out.append(path(f"M{f(x + w)},{f(y)} L{f(x + w)},{f(y + h)} L{f(x)},{f(y + h)}", "none", ' stroke="#000" stroke-opacity="0.45" stroke-width="3"'))
     out.append(rect(x, y, w, h, "none", 3, ' stroke="#3a2a1a" stroke-opacity="0.6" stroke-width="1"'))
@@ -827,9 +910,10 @@ B2_HINGE = 150
 def table_cloth(d):
     out = []
     out.append(rect(0, 0, 1280, 720, d.lin("tabletop", [(0, WOOD[1]), (0.6, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 1)))
-    for k in range(10):
-        out.append(line(k * 140, 0, k * 140, 720, WOOD[3], 3, ' stroke-opacity="0.6"'))
-        out.append(g(grain(0, k * 140 + 10, 720, 120, 6, WOOD[3], 0.3, 30 + k), f"translate({k * 140 + 140},0) rotate(90)"))
+    out.append(segs([(k * 140, 0, k * 140, 720) for k in range(10)], WOOD[3], 3, ' stroke-opacity="0.6"'))
+    # the grain of the table boards at the left edge: half as many lines, a little stronger (long upright
+    # strokes are the slowest thing to draw here)
+    out.append(g(grain(0, 10, 720, 120, 6, WOOD[3], 0.42, 30, more=range(31, 35), each=True), "translate(140,0) rotate(90)"))
     out.append(soft_rect(d, 120, 40, 1040, 600, 0.45, 14))
     out.append(rect(110, 30, 1060, 600, d.lin("linen", [(0, "#fbf4e3"), (0.6, CREAM[0]), (1, "#d9c8a2")], 0, 0, 1, 1), 18))
     d.raw_def("linenweave", '<pattern id="linenweave" width="6" height="6" patternUnits="userSpaceOnUse">'
@@ -843,8 +927,7 @@ def table_cloth(d):
         out.append(g("".join(g(path("M0,0 C6,-12 16,-12 22,0 C16,12 6,12 0,0Z", PLUM[0], ' fill-opacity="0.55"'), f"rotate({a})") for a in range(0, 360, 60)),
                      f"translate({cx},{cy})"))
     # scalloped lace edge
-    for k in range(36):
-        out.append(ell(128 + k * 29.5, 630, 15, 8, "#fbf4e3"))
+    out.append(dots([(128 + k * 29.5, 630, 15, 8) for k in range(36)], "#fbf4e3"))
     # lamp light from the top left, shade towards the bottom right
     out.append(rect(0, 0, 1280, 720, d.lin("lampl", [(0, "#fff3d0", 0.1), (0.3, "#fff3d0", 0.1), (1, "#000", 0.13)], 0, 0, 1, 0)))
     out.append(rect(0, 0, 1280, 720, d.lin("lamplv", [(0, "#fff3d0", 0.08), (0.2, "#fff3d0", 0.08), (1, "#000", 0.14)])))
@@ -869,7 +952,7 @@ def cloth_folds(d):
     out = []
 
     def soft_stroke(dd, color, w, op, sd):
-        widths = [w + 3 * sd, w + 1.5 * sd, w, max(w - 1.5 * sd, w * 0.35)]
+        widths = [w + 2 * sd, max(w - sd, w * 0.35)]
         a = 1 - (1 - op) ** (1 / len(widths))
         return "".join(path(dd, "none", f' stroke="{color}" stroke-width="{f(ww)}" stroke-opacity="{f(a)}"') for ww in widths)
 
@@ -1003,15 +1086,12 @@ def b2_base(d):
     d.raw_def("b2inner", f'<clipPath id="b2inner"><rect x="{ix}" y="{iy}" width="{iw}" height="{ih}" rx="6"/></clipPath>')
     sat = [rect(ix, iy, iw, ih, d.lin("satin", [(0, "#d9c8a2"), (0.35, CREAM[0]), (1, "#fffaf0")], 0, 0, 1, 1))]
     step = 46
+    quilt = []
     for k in range(-8, 14):
         x0 = ix + k * step
-        sat.append(line(x0, iy, x0 + ih, iy + ih, "#bca977", 2, ' stroke-opacity="0.35"'))
-        sat.append(line(x0 + ih, iy, x0, iy + ih, "#bca977", 2, ' stroke-opacity="0.35"'))
-    for r in range(0, 8):
-        for c in range(-4, 12):
-            bx_ = ix + c * step + (r % 2) * step / 2
-            by_ = iy + r * step / 2
-            sat.append(ell(bx_, by_, 3.5, 3.5, "#cdb98a"))
+        quilt += [(x0, iy, x0 + ih, iy + ih), (x0 + ih, iy, x0, iy + ih)]
+    sat.append(segs(quilt, "#bca977", 2, ' stroke-opacity="0.35"'))
+    sat.append(dots([(ix + c * step + (r % 2) * step / 2, iy + r * step / 2, 3.5, 3.5) for r in range(0, 8) for c in range(-4, 12)], "#cdb98a"))
     sat.append(rect(ix, iy, iw, ih, d.rad("satinsheen", [(0, "#fff", 0.35), (1, "#fff", 0)], 0.35, 0.3, 0.6)))
     # the inner walls: the back wall face lit, the sides in shade
     sat.append(poly([(ix, iy), (ix + iw, iy), (ix + iw - 16, iy + 20), (ix + 16, iy + 20)], "#4a2f4c"))
@@ -1218,7 +1298,7 @@ def build():
 
     # ===== f33: the tile puzzle
     d = Doc("f33")
-    d.raw_def("lhpic", '<g id="lhpic">' + lighthouse_picture(d, False) + "</g>")
+    tile_pictures(d)
     d.add("f33_bg", room_bg(d, 640, 600) + tile_frame(d))
     for k in range(1, 12):
         d.add(f"place{k}", cell_slot(d, k))
@@ -1381,7 +1461,7 @@ def build():
     parts.append(g(plant(d), tr("plant")))
     d.add("f3_bg", "".join(parts))
     # the small tile picture, scrambled as the puzzle starts
-    d.raw_def("lhpic", '<g id="lhpic">' + lighthouse_picture(d, False) + "</g>")
+    tile_pictures(d)
     tiles = []
     for k in range(1, 12):
         cx, cy = CELLS[k - 1]
