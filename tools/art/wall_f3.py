@@ -575,8 +575,8 @@ def tapestry(d):
                     (330, 430, 200), (560, 440, 160), (780, 428, 190), (990, 436, 170)):
         out.append(g(path("M0,0 C12,-22 34,-22 44,0 C34,22 12,22 0,0Z", "#8fae7a", ' fill-opacity="0.8"') +
                      line(0, 0, 44, 0, "#4d6b45", 2), f"translate({x},{y}) rotate({r})"))
-        out.append(g("".join(ell(10 * math.cos(a), 10 * math.sin(a), 7, 7, "#c98a8a", ' fill-opacity="0.85"') for a in (0, 1.26, 2.51, 3.77, 5.03))
-                     + ell(0, 0, 5, 5, BRASS[0]), f"translate({x + 58},{y + 18})"))
+        out.append(dots([(x + 58 + 10 * math.cos(a), y + 18 + 10 * math.sin(a), 7, 7) for a in (0, 1.26, 2.51, 3.77, 5.03)], "#c98a8a", ' fill-opacity="0.85"')
+                   + ell(x + 58, y + 18, 5, 5, BRASS[0]))
     # medallion rings (the icons sit inside them)
     for x, _ in TAPESTRY_SLOTS:
         out.append(soft_ell(d, x + 4, TAPESTRY_Y + 6, 72, 72, 0.3, 5))
@@ -726,8 +726,8 @@ def plant(d):
         col = ("#6e9e58", "#5a8a48", "#4a7a3e")[i % 3]
         lg = d.lin(f"leaf{i % 3}", [(0, "#8cbb70"), (0.5, col), (1, "#2f5530")], 0, 0, 1, 1)
         blade = ("M0,0 C-60,-30 -70,-120 0,-170 C70,-120 60,-30 0,0Z")
-        notches = "".join(path(f"M{s * 8},{-30 - k * 28} L{s * 58},{-52 - k * 26}", "none",
-                               ' stroke="#2f5530" stroke-width="4" stroke-opacity="0.45"') for k in range(4) for s in (-1, 1))
+        notches = path("".join(f"M{s * 8},{-30 - k * 28} L{s * 58},{-52 - k * 26}" for k in range(4) for s in (-1, 1)), "none",
+                       ' stroke="#2f5530" stroke-width="4" stroke-opacity="0.45"')
         blades.append(g(path(blade, lg) + line(0, 0, 0, -160, "#2f5530", 3, ' stroke-opacity="0.55"') + notches +
                         path("M-30,-40 C-45,-90 -30,-130 -8,-150", "none", ' stroke="#d8f0c0" stroke-opacity="0.25" stroke-width="4"'),
                         f"translate({f(tx)},{f(ty)}) rotate({f(rot)}) scale({sc}) translate(0,60)"))
