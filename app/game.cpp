@@ -207,7 +207,7 @@ bool Game::present(bool wait) {
   bool complete = renderer_->draw(*stage_, wait);
   if (!complete) return false;
   SDL_RenderPresent(sdlRenderer_);
-  shownHash_ = stage_->drawHash();
+  ++presented_;
   if (firstFrameUs_ < 0) firstFrameUs_ = processStartUs();
   return true;
 }
@@ -266,7 +266,7 @@ void Game::handle(const SDL_Event& e) {
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         s.focus(true);
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        shownHash_ = 0;
+        renderer_->invalidate();
       }
       break;
     default:
@@ -286,6 +286,7 @@ int Game::run() {
   if (std::getenv("KEYHOLE_EXIT_AFTER_FIRST_FRAME")) return 0;
   auto last = clock::now();
   while (!quitting_) {
+    ++passes_;
     SDL_Event e;
     while (!quitting_ && SDL_PollEvent(&e)) handle(e);
     if (quitting_) break;
@@ -296,22 +297,19 @@ int Game::run() {
     last = now;
     stage_->advance(us);
     if (quitting_) break;
-    bool changed = stage_->drawHash() != shownHash_;
-    if (changed || artArrived_) {
-      artArrived_ = false;
-      present(false);
-    }
-    // Sleep until something needs doing: the next frame while anything moves, else the next
-    // timer, HTTP or art from the workers (which wakes the loop through an event).
-    std::int64_t waitUs = 1000000;
-    if (stage_->busy()) waitUs = 1000000 / Stage::kFrameRate;
-    std::int64_t t = stage_->untilNextTimer();
-    if (t >= 0) waitUs = std::min(waitUs, t);
+    // Art that arrives matters only to a picture that was waiting for it.
+    if ((artArrived_ && incomplete_) || renderer_->changed(*stage_)) incomplete_ = !present(false);
+    artArrived_ = false;
+    // Sleep until something needs doing: the next frame boundary that has work, HTTP, or art
+    // from the workers (which wakes the loop through an event).
+    renderer_->collect();
+    std::int64_t waitUs = stage_->untilNextWork();
+    if (waitUs < 0) waitUs = 1000000;
     long hw = http_->nextWakeMs();
     if (hw >= 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
-    if (renderer_->pendingCount() > 0) waitUs = std::min<std::int64_t>(waitUs, 4000);
-    if (waitUs > 0 && SDL_WaitEventTimeout(&e, int(std::max<std::int64_t>(1, waitUs / 1000)))) handle(e);
+    if (waitUs > 0 && SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000))) handle(e);
   }
+  if (options_.verbose) std::cerr << "frames presented: " << presented_ << ", loop passes: " << passes_ << "\n";
   return exitCode_;
 }
 

@@ -83,12 +83,13 @@ class Game {
   bool sdlVideo_ = false;
   bool quitting_ = false;
   int exitCode_ = 0;
-  std::uint64_t shownHash_ = 0;
   bool artArrived_ = false;
+  bool incomplete_ = false;  // the last picture waited for art: draw again when it arrives
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;
   std::int64_t firstFrameUs_ = -1;
   bool mouseDown_ = false;
+  long presented_ = 0, passes_ = 0;
 };
 
 // Registers every controller of the game (shell, scene, items, puzzles).

@@ -47,6 +47,19 @@ static void BM_OverviewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OverviewFrame)->Unit(benchmark::kMillisecond);
 
+// A frame of a static view: the clock advances, timelines and per-frame handlers run, and the
+// renderer finds that nothing changed. This is what idling costs thirty times a second.
+static void BM_IdleFrame(benchmark::State& state) {
+  World& w = world();
+  w.scene->showView("main");
+  w.game->drawFrame(true);
+  for (auto _ : state) {
+    w.game->stage().advance(1000000 / Stage::kFrameRate);
+    benchmark::DoNotOptimize(w.game->renderer().changed(w.game->stage()));
+  }
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
 static void BM_EnterCloseUpCached(benchmark::State& state) {
   World& w = world();
   w.scene->showView("f4");

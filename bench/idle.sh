@@ -7,7 +7,7 @@ for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "needs $t (apt-get 
 cmake --build build --target keyhole >/dev/null
 Xvfb :98 -screen 0 1280x720x24 >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=:98 SDL_AUDIODRIVER=dummy
+export DISPLAY=:98 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 sleep 0.5
 build/keyhole --set servers.game=http://127.0.0.1:9 &
 game=$!
@@ -19,7 +19,7 @@ sleep 0.3
 xdotool mousemove 345 400 click 1   # Play
 sleep 0.6
 xdotool mousemove 640 640 click 1   # Start (the how-to screen's button)
-sleep 4                              # the bar is set up after the offline wait
+sleep ${SETTLE:-4}                      # the bar is set up after the offline wait; prefetching settles
 ticks() { awk '{ print $14 + $15 }' /proc/$game/stat; }
 hz=$(getconf CLK_TCK)
 a=$(ticks)

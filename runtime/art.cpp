@@ -11,21 +11,33 @@ namespace kh {
 
 namespace {
 
-// Each thread keeps its own parsed documents: an RsvgHandle must not be used by two threads at once.
+// Each thread keeps its own parsed documents: an RsvgHandle must not be used by two threads at
+// once. A parsed view weighs megabytes, so each thread keeps only the few it used last (a view's
+// art mostly lives in one file, and rasterizing goes view by view).
 struct HandleCache {
-  std::unordered_map<std::string, RsvgHandle*> handles;
+  static constexpr size_t kKeep = 4;
+  std::vector<std::pair<std::string, RsvgHandle*>> handles;  // most recent last
   ~HandleCache() {
     for (auto& [k, h] : handles)
       if (h) g_object_unref(h);
   }
   RsvgHandle* get(const std::filesystem::path& path) {
     auto key = path.string();
-    auto it = handles.find(key);
-    if (it != handles.end()) return it->second;
+    for (size_t i = 0; i < handles.size(); ++i)
+      if (handles[i].first == key) {
+        auto hit = handles[i];
+        handles.erase(handles.begin() + long(i));
+        handles.push_back(hit);
+        return hit.second;
+      }
     GError* err = nullptr;
     RsvgHandle* h = rsvg_handle_new_from_file(key.c_str(), &err);
     if (err) g_error_free(err);
-    handles[key] = h;
+    if (handles.size() >= kKeep) {
+      if (handles.front().second) g_object_unref(handles.front().second);
+      handles.erase(handles.begin());
+    }
+    handles.emplace_back(key, h);
     return h;
   }
 };
@@ -153,8 +165,22 @@ Rect ArtLibrary::bounds(int art) {
     std::lock_guard g(lock_);
     e = entries_.at(size_t(art)).get();
   }
-  std::call_once(e->boundsOnce, [&] { e->ink = measure(*e); });
+  std::call_once(e->boundsOnce, [&] {
+    e->ink = measure(*e);
+    e->measured.store(true, std::memory_order_release);
+  });
   return e->ink;
+}
+
+bool ArtLibrary::knownBounds(int art, Rect& out) const {
+  const Entry* e;
+  {
+    std::lock_guard g(lock_);
+    e = entries_.at(size_t(art)).get();
+  }
+  if (!e->measured.load(std::memory_order_acquire)) return false;
+  out = e->ink;
+  return true;
 }
 
 std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {

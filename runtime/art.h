@@ -52,6 +52,9 @@ class ArtLibrary {
 
   // Ink bounds in document coordinates; measured on first use (on the calling thread).
   Rect bounds(int art);
+  // The bounds if some thread has measured them already (a worker does so before rasterizing):
+  // the frame path uses this, so it never parses a document itself.
+  bool knownBounds(int art, Rect& out) const;
   // Rasterizes now, on the calling thread. Any thread may call it.
   std::shared_ptr<Raster> rasterize(int art, double scaleX, double scaleY);
   // The hit mask, built on first use from a raster at a moderate scale.
@@ -73,6 +76,7 @@ class ArtLibrary {
   struct Entry {
     std::string file, id, ref;
     std::once_flag boundsOnce;
+    std::atomic<bool> measured{false};
     Rect ink;
     std::mutex maskLock;
     std::shared_ptr<const Mask> mask;

@@ -501,6 +501,19 @@ std::int64_t Stage::untilNextTimer() const {
   return best;
 }
 
+std::int64_t Stage::untilNextWork() const {
+  // Frame k ends at k * 1e6 / rate (integer division), as advance() counts them; timers fire
+  // at frame boundaries, so waking before the one at or after a timer's time finds nothing.
+  auto boundaryAtOrAfter = [&](std::int64_t t) {
+    std::int64_t k = std::max(boundary_ + 1, t * kFrameRate / 1000000);
+    while (k * 1000000 / kFrameRate < t) ++k;
+    return k * 1000000 / kFrameRate - now_;
+  };
+  if (busy()) return boundaryAtOrAfter(now_ + 1);
+  std::int64_t t = untilNextTimer();
+  return t < 0 ? -1 : boundaryAtOrAfter(now_ + t);
+}
+
 void Stage::fireTimers(std::int64_t upTo) {
   for (;;) {
     // The earliest due timer first; equal times in creation order, so runs repeat exactly.
@@ -912,6 +925,8 @@ std::vector<std::string> Stage::takeLog() {
 }
 
 std::uint64_t Stage::drawHash() const {
+  // What a frame would show: only visible objects that reach into the window count, so a clip
+  // that animates off the screen (a panel parked above it) does not make the game redraw.
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&](std::uint64_t v) {
     h ^= v;
@@ -924,28 +939,43 @@ std::uint64_t Stage::drawHash() const {
     mix(v);
   };
   mix(std::uint64_t(width_) << 32 | std::uint64_t(height_));
-  std::vector<const DisplayObject*> stack;
-  if (root_) stack.push_back(root_.get());
-  while (!stack.empty()) {
-    const DisplayObject* o = stack.back();
-    stack.pop_back();
-    mix(reinterpret_cast<std::uintptr_t>(o));
-    mix(o->visible);
-    if (!o->visible) continue;
-    mixd(o->x);
-    mixd(o->y);
-    mixd(o->scaleX);
-    mixd(o->scaleY);
-    mixd(o->rotation);
-    mixd(o->alpha);
-    if (o->kind() == DisplayObject::Kind::Text) {
-      auto* t = static_cast<const TextField*>(o);
-      mix(std::hash<std::string>()(t->text));
-      mix(t->style.color);
+  const Rect window{0, 0, double(width_), double(height_)};
+  std::function<void(const DisplayObject*, const Matrix&, double)> walk = [&](const DisplayObject* o, const Matrix& parent,
+                                                                             double alpha) {
+    if (!o->visible) return;
+    double a = alpha * o->alpha;
+    if (a <= 0.001) return;
+    Matrix m = parent * o->localMatrix();
+    switch (o->kind()) {
+      case DisplayObject::Kind::Shape: {
+        auto* sh = static_cast<const Shape*>(o);
+        if (!m.map(art_.bounds(sh->art())).intersects(window)) return;
+        mix(reinterpret_cast<std::uintptr_t>(o));
+        mix(std::uint64_t(sh->glow.has_value()));
+        break;
+      }
+      case DisplayObject::Kind::Text: {
+        auto* t = static_cast<const TextField*>(o);
+        if (!m.map(t->box()).intersects(window)) return;
+        mix(reinterpret_cast<std::uintptr_t>(o));
+        mix(std::hash<std::string>()(t->text));
+        mix(t->style.color);
+        break;
+      }
+      case DisplayObject::Kind::Clip:
+        mix(std::uint64_t(o->glow.has_value()));
+        for (auto& k : static_cast<const Clip*>(o)->children()) walk(k.get(), m, a);
+        return;
     }
-    if (auto* c = o->asClip())
-      for (auto& k : c->children()) stack.push_back(k.get());
-  }
+    mixd(m.a);
+    mixd(m.b);
+    mixd(m.c);
+    mixd(m.d);
+    mixd(m.tx);
+    mixd(m.ty);
+    mixd(a);
+  };
+  if (root_) walk(root_.get(), Matrix{}, 1.0);
   return h;
 }
 

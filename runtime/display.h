@@ -295,6 +295,9 @@ class Stage {
   bool busy() const;
   // Microseconds until the next timer is due; -1 when none.
   std::int64_t untilNextTimer() const;
+  // Microseconds until advance() next has work: the next frame boundary while anything runs
+  // every frame, else the frame boundary at which the next timer fires; -1 when nothing waits.
+  std::int64_t untilNextWork() const;
 
   // Input, in window pixels. Mouse input is a touch point of its own (id 0 by convention).
   void pointerDown(double x, double y, int id);

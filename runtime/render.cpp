@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "runtime/art.h"
 #include "runtime/display.h"
@@ -62,6 +64,7 @@ double Fonts::measure(const std::string& text, double size, bool bold) {
 Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {}
 
 Renderer::~Renderer() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, t] : glows_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
@@ -107,8 +110,19 @@ void Renderer::evict() {
   }
 }
 
-void Renderer::collect() {
-  for (auto& r : art_.takeDone()) upload(r);
+void Renderer::collect(bool all) {
+  // Uploading is a copy of every pixel: a few megabytes a frame keeps frames short when a
+  // whole view's art arrives at once; the rest waits for the next frames.
+  for (auto& r : art_.takeDone()) arrived_.push_back(std::move(r));
+  std::size_t budget = all ? SIZE_MAX : (8u << 20);
+  while (!arrived_.empty()) {
+    std::size_t bytes = std::size_t(arrived_.front()->width) * std::size_t(arrived_.front()->height) * 4;
+    if (bytes > budget && budget != (8u << 20)) break;
+    upload(arrived_.front());
+    arrived_.pop_front();
+    if (bytes >= budget) break;
+    budget -= bytes;
+  }
 }
 
 const Renderer::Tex* Renderer::texture(int art, double sx, double sy, bool wait, bool& complete) {
@@ -273,6 +287,24 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
       auto& s = static_cast<const Shape&>(o);
       double sx = m.scaleX(), sy = m.scaleY();
       if (sx <= 1e-6 || sy <= 1e-6) return;
+      // Nothing of it in the region being drawn: no texture, no draw. A drawing never measured
+      // yet goes to a worker, which measures it as it rasterizes: the frame never parses SVG.
+      Rect ink;
+      if (!art_.knownBounds(s.art(), ink)) {
+        if (!wait) {
+          Key k{s.art(), bucketExp(sx), bucketExp(sy)};
+          if (!pending_.count(k)) {
+            pending_.insert(k);
+            art_.request(s.art(), bucketScale(k.bx), bucketScale(k.by), true);
+          }
+          complete = false;
+          return;
+        }
+        ink = art_.bounds(s.art());
+      }
+      Rect reach = m.map(ink);
+      if (s.glow || (o.parent() && o.parent()->glow)) reach = Rect{reach.x - 24, reach.y - 24, reach.w + 48, reach.h + 48};
+      if (!reach.intersects(clip_)) return;
       const Tex* t = texture(s.art(), sx, sy, wait, complete);
       if (!t || !t->tex) return;
       // A glow set on the shape or on any clip above it surrounds the shape.
@@ -294,13 +326,123 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
   }
 }
 
+std::vector<Renderer::Leaf> Renderer::leaves(const Stage& stage) {
+  std::vector<Leaf> out;
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  const Rect window{0, 0, double(ow), double(oh)};
+  std::uint64_t prev = 0;
+  auto mixer = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ull; };
+  auto bits = [](double d) {
+    std::uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    return v;
+  };
+  std::function<void(const DisplayObject&, const Matrix&, double, bool)> walk = [&](const DisplayObject& o, const Matrix& parent,
+                                                                                   double alpha, bool glowing) {
+    if (!o.visible) return;
+    double a = alpha * o.alpha;
+    if (a <= 0.001) return;
+    Matrix m = parent * o.localMatrix();
+    glowing = glowing || o.glow.has_value();
+    Rect r;
+    std::uint64_t h = 1469598103934665603ull;
+    if (o.kind() == DisplayObject::Kind::Clip) {
+      for (auto& k : static_cast<const Clip&>(o).children()) walk(*k, m, a, glowing);
+      return;
+    }
+    if (o.kind() == DisplayObject::Kind::Shape) {
+      auto& sh = static_cast<const Shape&>(o);
+      Rect ink;
+      r = art_.knownBounds(sh.art(), ink) ? m.map(ink) : window;
+      h = mixer(h, std::uint64_t(sh.art()));
+      // Keep the textures of what stays on screen: they are needed whenever a change nearby
+      // makes this region be drawn again.
+      Key k{sh.art(), bucketExp(m.scaleX()), bucketExp(m.scaleY())};
+      if (auto it = cache_.find(k); it != cache_.end()) it->second.used = tick_;
+    } else {
+      auto& t = static_cast<const TextField&>(o);
+      Rect box = t.box();
+      r = m.map(Rect{box.x - box.h, box.y - box.h * 0.25, box.w + 2 * box.h, box.h * 1.5});
+      h = mixer(h, std::hash<std::string>()(t.text));
+      h = mixer(h, t.style.color);
+    }
+    if (glowing) r = Rect{r.x - 24, r.y - 24, r.w + 48, r.h + 48};
+    if (!r.intersects(window)) return;
+    h = mixer(h, reinterpret_cast<std::uintptr_t>(&o));
+    h = mixer(h, prev);  // a change of stacking order changes what lies on top
+    for (double d : {m.a, m.b, m.c, m.d, m.tx, m.ty, a}) h = mixer(h, bits(d));
+    h = mixer(h, glowing);
+    out.push_back({&o, r, h});
+    prev = reinterpret_cast<std::uintptr_t>(&o);
+  };
+  if (stage.root()) walk(*stage.root(), Matrix{}, 1.0, false);
+  return out;
+}
+
+Rect Renderer::dirtyRegion(const std::vector<Leaf>& now) const {
+  std::unordered_map<const DisplayObject*, const Leaf*> before;
+  for (auto& l : shown_) before[l.obj] = &l;
+  Rect dirty;
+  for (auto& l : now) {
+    auto it = before.find(l.obj);
+    if (it == before.end()) {
+      dirty = dirty.united(l.rect);
+      continue;
+    }
+    if (it->second->hash != l.hash) dirty = dirty.united(l.rect).united(it->second->rect);
+    before.erase(it);
+  }
+  for (auto& [obj, l] : before) dirty = dirty.united(l->rect);
+  return dirty;
+}
+
+bool Renderer::changed(const Stage& stage) {
+  if (full_) return true;
+  return !dirtyRegion(leaves(stage)).empty();
+}
+
 bool Renderer::draw(const Stage& stage, bool wait) {
   ++tick_;
-  collect();
-  SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
-  SDL_RenderClear(r_);
+  collect(wait);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
+  if (!canvas_ || canvasW_ != ow || canvasH_ != oh) {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvas_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    canvasW_ = ow;
+    canvasH_ = oh;
+    full_ = true;
+  }
+  const Rect window{0, 0, double(ow), double(oh)};
+  std::vector<Leaf> now = leaves(stage);
+  Rect dirty = full_ || !canvas_ ? window : dirtyRegion(now);
   bool complete = true;
-  if (stage.root()) drawObject(*stage.root(), Matrix{}, 1.0, wait, complete);
+  if (!dirty.empty()) {
+    double l = std::max(0.0, std::floor(dirty.x)), t = std::max(0.0, std::floor(dirty.y));
+    double r = std::min(double(ow), std::ceil(dirty.right())), b = std::min(double(oh), std::ceil(dirty.bottom()));
+    clip_ = Rect{l, t, r - l, b - t};
+    SDL_Rect clip{int(l), int(t), int(r - l), int(b - t)};
+    if (canvas_) SDL_SetRenderTarget(r_, canvas_);
+    if (clip.w > 0 && clip.h > 0) {
+      SDL_RenderSetClipRect(r_, &clip);
+      SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(r_, &clip);
+      if (stage.root()) drawObject(*stage.root(), Matrix{}, 1.0, wait, complete);
+      SDL_RenderSetClipRect(r_, nullptr);
+    }
+    if (canvas_) SDL_SetRenderTarget(r_, nullptr);
+  }
+  if (canvas_) {
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
+  }
+  // An incomplete picture is drawn again, whole region and all, once its art is there.
+  if (complete) {
+    shown_ = std::move(now);
+    full_ = !canvas_;
+  }
   evict();
   return complete;
 }

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -55,15 +56,20 @@ class Renderer {
   // missing art is requested from the workers and the call returns false: the caller keeps the
   // previous picture on screen and draws again when the art has arrived.
   bool draw(const Stage& stage, bool wait);
-  // Takes rasters finished by the workers and uploads them.
-  void collect();
+  // Would a frame now show something else than the picture drawn last? The window shows a
+  // canvas that keeps the last picture, and only the region that changed is drawn again.
+  bool changed(const Stage& stage);
+  // The next draw paints the whole window (after an expose, or when the picture was lost).
+  void invalidate() { full_ = true; }
+  // Takes rasters finished by the workers and uploads them (a few megabytes a call, or all).
+  void collect(bool all = false);
   // Asks the workers for the art of a frame of a symbol placed through a matrix (a view that the
   // player may reach next), so that entering it does not wait.
   void prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m);
 
   void setBudget(std::size_t bytes) { budget_ = bytes; }
   std::size_t textureBytes() const { return bytes_; }
-  int pendingCount() const { return int(pending_.size()); }
+  int pendingCount() const { return int(pending_.size() + arrived_.size()); }
 
   static double bucket(double scale);
 
@@ -85,6 +91,13 @@ class Renderer {
     int w = 0, h = 0;
     std::uint64_t used = 0;
   };
+  struct Leaf {
+    const DisplayObject* obj;
+    Rect rect;  // window pixels it may touch
+    std::uint64_t hash;
+  };
+  std::vector<Leaf> leaves(const Stage& stage);
+  Rect dirtyRegion(const std::vector<Leaf>& now) const;
   void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
   void drawText(const DisplayObject& o, const Matrix& m, double alpha);
   void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
@@ -99,14 +112,20 @@ class Renderer {
   Fonts& fonts_;
   std::map<Key, Tex> cache_;
   std::set<Key> pending_;
+  std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
   struct GlowTex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0, pad = 0;
   };
   std::map<std::string, GlowTex> glows_;
+  std::vector<Leaf> shown_;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool full_ = true;
+  Rect clip_;  // the region being drawn
   std::size_t bytes_ = 0;
-  std::size_t budget_ = 96u << 20;
+  std::size_t budget_ = 64u << 20;
   std::uint64_t tick_ = 0;
 };
 
