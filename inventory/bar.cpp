@@ -183,6 +183,8 @@ void SceneController::invSetupFun() {
     r->on(EventType::PointerUp, "invRightStop", [this](Event&) { invMoveNum = 0; });
   }
   stage().on(EventType::EnterFrame, &clip, "invMoveFun", [this](Event&) { invMoveFun(); });
+  // The scroll step acts only while an arrow is held; the rest of the time the game may idle.
+  stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0; });
   barReady_ = true;
 }
 

@@ -480,18 +480,27 @@ void Stage::runFrame() {
 bool Stage::busy() const {
   if (!tweens_.empty() || dragged()) return true;
   for (auto& l : stageListeners_)
-    if (l.type == EventType::EnterFrame) return true;
-  // A playing timeline with more than one frame needs every frame.
-  std::vector<const Clip*> stack;
-  if (root_) stack.push_back(root_.get());
+    if (l.type == EventType::EnterFrame && (!l.wants || l.wants())) return true;
+  // A playing timeline needs every frame on time if it is seen or has scripts; one without
+  // scripts that is hidden or off the window (a loading sign put away) changes nothing anyone
+  // sees, so its frames may wait for the next wake-up.
+  std::vector<std::pair<const Clip*, bool>> stack;
+  if (root_) stack.push_back({root_.get(), root_->visible});
   while (!stack.empty()) {
-    const Clip* c = stack.back();
+    auto [c, seen] = stack.back();
     stack.pop_back();
-    if (c->playing_ && c->totalFrames() > 1) return true;
+    if (c->playing_ && c->totalFrames() > 1 &&
+        (c->controller_ || (seen && c->bounds(nullptr).intersects(Rect{0, 0, double(width_), double(height_)}))))
+      return true;
     for (auto& k : c->children_)
-      if (auto* cc = k->asClip()) stack.push_back(cc);
+      if (auto* cc = k->asClip()) stack.push_back({cc, seen && cc->visible});
   }
   return false;
+}
+
+void Stage::setFrameDemand(DisplayObject* owner, const std::string& key, std::function<bool()> wants) {
+  for (auto& l : stageListeners_)
+    if (l.type == EventType::EnterFrame && l.ownerRaw == owner && l.key == key) l.wants = wants;
 }
 
 std::int64_t Stage::untilNextTimer() const {
@@ -599,7 +608,7 @@ void Stage::on(EventType t, DisplayObject* owner, const std::string& key, Handle
     if (l.type == t && l.ownerRaw == owner && l.key == key) return;
   std::weak_ptr<DisplayObject> w;
   if (owner) w = owner->weak_from_this();
-  stageListeners_.push_back({t, w, owner, key, std::make_shared<Handler>(std::move(h)), nextSerial()});
+  stageListeners_.push_back({t, w, owner, key, std::make_shared<Handler>(std::move(h)), nextSerial(), nullptr});
 }
 
 void Stage::off(EventType t, DisplayObject* owner, const std::string& key) {

@@ -311,6 +311,10 @@ class Stage {
   void on(EventType t, DisplayObject* owner, const std::string& key, Handler h);
   void off(EventType t, DisplayObject* owner, const std::string& key);
   bool hasListener(EventType t, DisplayObject* owner, const std::string& key) const;
+  // A per-frame listener that has nothing to do most of the time can say when it has: while
+  // wants() is false it does not keep the interactive loop ticking in real time (its frames
+  // still all run, in order, when the loop wakes for something else).
+  void setFrameDemand(DisplayObject* owner, const std::string& key, std::function<bool()> wants);
 
   // Timers belong to a display object and die when it leaves the stage. repeat 0 = for ever.
   TimerId timer(DisplayObject* owner, double ms, int repeat, std::function<void()> fn, bool start = true);
@@ -371,6 +375,7 @@ class Stage {
     std::string key;
     std::shared_ptr<Handler> fn;
     std::uint64_t serial;
+    std::function<bool()> wants;
   };
   struct Press {
     std::weak_ptr<DisplayObject> target;
