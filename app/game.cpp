@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 
 #include "shell/services.h"
@@ -49,7 +50,16 @@ Game::~Game() {
   IMG_Quit();
 }
 
+namespace {
+// KEYHOLE_TRACE_STARTUP=1 prints how long start-up took up to each step (bench/startup.sh).
+void trace(const char* what) {
+  static const bool on = std::getenv("KEYHOLE_TRACE_STARTUP") != nullptr;
+  if (on) std::fprintf(stderr, "%8.1f ms  %s\n", double(processStartUs()) / 1000.0, what);
+}
+}  // namespace
+
 bool Game::init(std::string& error) {
+  trace("init");
   const auto& dir = options_.assets;
   art_ = std::make_unique<ArtLibrary>(dir / "art");
   std::vector<std::string> errors;
@@ -64,9 +74,11 @@ bool Game::init(std::string& error) {
       error = std::string("the game's assets are broken: no symbol ") + s + " in assets/clips";
       return false;
     }
+  trace("timelines loaded and checked");
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
   if (!sound_->load(error)) return false;
+  trace("sounds loaded");
   if (!sound_->deviceError().empty() && options_.verbose) std::cerr << "sound: " << sound_->deviceError() << "\n";
 
   HttpOptions ho;
@@ -108,6 +120,7 @@ bool Game::init(std::string& error) {
     });
     SDL_DisableScreenSaver();
   }
+  trace("window and renderer");
   if (!sdlRenderer_) {
     error = std::string("cannot draw: ") + SDL_GetError();
     return false;
@@ -154,6 +167,7 @@ void Game::start() {
   int w = options_.width, h = options_.height;
   if (window_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
   stage_->start("AppRoot", w, h);
+  trace("root built");
 }
 
 void Game::openUrl(const std::string& url) {
@@ -278,12 +292,21 @@ void Game::handle(const SDL_Event& e) {
 int Game::run() {
   using clock = std::chrono::steady_clock;
   // The first frame: everything the title screen shows, rasterized in parallel, then shown.
+  trace("first frame asked for");
   if (!present(false)) {
     art_->drain();
+    trace("title art rasterized");
     present(true);
   }
-  // The start-up benchmark ends the run here (bench/startup.sh).
-  if (std::getenv("KEYHOLE_EXIT_AFTER_FIRST_FRAME")) return 0;
+  trace("first frame presented");
+  // The start-up benchmark ends the run here (bench/startup.sh), telling when the frame was shown.
+  if (std::getenv("KEYHOLE_EXIT_AFTER_FIRST_FRAME")) {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::printf("presented %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    std::fflush(stdout);
+    return 0;
+  }
   auto last = clock::now();
   while (!quitting_) {
     ++passes_;

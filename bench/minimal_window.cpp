@@ -1,7 +1,9 @@
 // The yardstick of the start-up benchmark: the same window and renderer as the game, one frame.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
@@ -12,6 +14,10 @@ int main(int, char**) {
   SDL_SetRenderDrawColor(r, 0x1f, 0x2a, 0x2b, 255);
   SDL_RenderClear(r);
   SDL_RenderPresent(r);
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::printf("presented %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+  std::fflush(stdout);
   // Stay up a moment when asked, for a look at the memory it takes.
   if (const char* hold = std::getenv("MINIMAL_HOLD_MS")) SDL_Delay(Uint32(std::atoi(hold)));
   SDL_DestroyRenderer(r);

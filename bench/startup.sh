@@ -15,16 +15,16 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 0.5
 fi
 export SDL_AUDIODRIVER=dummy
+# Exec to the first presented frame: the program prints the wall-clock time of its present.
 measure() {
-  local best=999999 total=0
+  local best=999999999 total=0
   for _ in $(seq "$runs"); do
     local t0 t1
     t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    local ms=$(( (t1 - t0) / 1000 ))
-    total=$(( total + ms ))
-    [ $ms -lt $best ] && best=$ms
+    t1=$("$@" 2>/dev/null | awk '/^presented/ { print $2 }')
+    local us=$(( (t1 - t0) / 1000 ))
+    total=$(( total + us ))
+    [ $us -lt $best ] && best=$us
   done
   echo "$best $(( total / runs ))"
 }
