@@ -12,6 +12,8 @@ up across all views.
 """
 import math
 import random
+import re
+import xml.etree.ElementTree as ET
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -57,8 +59,7 @@ def camera(p):
 # SVG document helpers
 
 DEFS = """
-<linearGradient id="gWall" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#41706f"/><stop offset="0.6" stop-color="#3e6a6c"/><stop offset="1" stop-color="#335a5c"/></linearGradient>
-<radialGradient id="gLight" cx="0.12" cy="0.05" r="0.9"><stop offset="0" stop-color="#fff6dc" stop-opacity="0.16"/><stop offset="0.55" stop-color="#fff6dc" stop-opacity="0.04"/><stop offset="1" stop-color="#000" stop-opacity="0.12"/></radialGradient>
+<linearGradient id="gWall" gradientUnits="userSpaceOnUse" x1="0" y1="-400" x2="0" y2="540"><stop offset="0" stop-color="#41706f"/><stop offset="0.6" stop-color="#3e6a6c"/><stop offset="1" stop-color="#335a5c"/></linearGradient>
 <linearGradient id="gWains" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#2f4b4d"/><stop offset="1" stop-color="#223839"/></linearGradient>
 <linearGradient id="gPanel" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#31504f"/><stop offset="1" stop-color="#263e40"/></linearGradient>
 <linearGradient id="gCornice" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#55385a"/><stop offset="0.45" stop-color="#7a5577"/><stop offset="0.7" stop-color="#6e4a6b"/><stop offset="1" stop-color="#4a304e"/></linearGradient>
@@ -73,14 +74,16 @@ DEFS = """
 <linearGradient id="gWoodTop" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#8a5a3b"/><stop offset="1" stop-color="#c08a5e"/></linearGradient>
 <linearGradient id="gWoodEdge" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#c89366"/><stop offset="0.3" stop-color="#a8714a"/><stop offset="1" stop-color="#6b4329"/></linearGradient>
 <linearGradient id="gInnerWood" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#8a5a3b"/><stop offset="1" stop-color="#5a371f"/></linearGradient>
-<radialGradient id="gInterior" cx="0.5" cy="0.55" r="0.75"><stop offset="0" stop-color="#5a3a24"/><stop offset="0.7" stop-color="#3a2415"/><stop offset="1" stop-color="#21140b"/></radialGradient>
+<linearGradient id="gInterior" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#3b2516"/><stop offset="0.5" stop-color="#5a3a24"/><stop offset="1" stop-color="#3b2516"/></linearGradient>
+<linearGradient id="gInteriorV" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#000" stop-opacity="0.38"/><stop offset="0.55" stop-color="#000" stop-opacity="0"/><stop offset="1" stop-color="#000" stop-opacity="0.3"/></linearGradient>
 <linearGradient id="gBrass" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#f6e3a6"/><stop offset="0.35" stop-color="#e2c275"/><stop offset="0.7" stop-color="#c9a24a"/><stop offset="1" stop-color="#9c7a2e"/></linearGradient>
 <radialGradient id="gBrassR" cx="0.35" cy="0.3" r="0.75"><stop offset="0" stop-color="#fff1c4"/><stop offset="0.35" stop-color="#e2c275"/><stop offset="0.8" stop-color="#c9a24a"/><stop offset="1" stop-color="#7d6024"/></radialGradient>
 <radialGradient id="gAccent" cx="0.35" cy="0.3" r="0.75"><stop offset="0" stop-color="#ffd2a6"/><stop offset="0.35" stop-color="#ffb070"/><stop offset="0.75" stop-color="#ff8a3d"/><stop offset="1" stop-color="#c2571c"/></radialGradient>
 <radialGradient id="gGlow" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffb070" stop-opacity="0.55"/><stop offset="1" stop-color="#ffb070" stop-opacity="0"/></radialGradient>
 <linearGradient id="gSteel" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#5f7372"/><stop offset="0.4" stop-color="#465a5a"/><stop offset="1" stop-color="#253233"/></linearGradient>
 <linearGradient id="gSteelD" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#3c4d4e"/><stop offset="1" stop-color="#1f2a2b"/></linearGradient>
-<radialGradient id="gSteelIn" cx="0.5" cy="0.5" r="0.75"><stop offset="0" stop-color="#3a4748"/><stop offset="1" stop-color="#151d1e"/></radialGradient>
+<linearGradient id="gSteelIn" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#212b2c"/><stop offset="0.5" stop-color="#3a4748"/><stop offset="1" stop-color="#212b2c"/></linearGradient>
+<linearGradient id="gSteelInV" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#000" stop-opacity="0.43"/><stop offset="0.5" stop-color="#000" stop-opacity="0"/><stop offset="1" stop-color="#000" stop-opacity="0.43"/></linearGradient>
 <linearGradient id="gGlass" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#0c1415"/><stop offset="1" stop-color="#263536"/></linearGradient>
 <linearGradient id="gPlum" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="#8c6489"/><stop offset="0.45" stop-color="#6e4a6b"/><stop offset="1" stop-color="#45293f"/></linearGradient>
 <linearGradient id="gVelvet" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#4a2440"/><stop offset="1" stop-color="#6e3a5e"/></linearGradient>
@@ -100,13 +103,46 @@ DEFS = """
 <radialGradient id="gShadowE" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#000" stop-opacity="0.5"/><stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>
 <radialGradient id="gGloss" cx="0.4" cy="0.25" r="0.6"><stop offset="0" stop-color="#fff" stop-opacity="0.75"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient>
 <radialGradient id="gMirror" cx="0.35" cy="0.3" r="0.8"><stop offset="0" stop-color="#d9ecea"/><stop offset="0.6" stop-color="#8fb3b2"/><stop offset="1" stop-color="#4f7473"/></radialGradient>
-<filter id="fShadow" x="-30%" y="-30%" width="160%" height="160%"><feColorMatrix type="matrix" values="0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 1 0"/><feGaussianBlur stdDeviation="6"/></filter>
-<filter id="fShadowL" x="-30%" y="-30%" width="160%" height="160%"><feColorMatrix type="matrix" values="0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 1 0"/><feGaussianBlur stdDeviation="12"/></filter>
-<filter id="fShadowS" x="-30%" y="-30%" width="160%" height="160%"><feColorMatrix type="matrix" values="0 0 0 0 0  0 0 0 0 0  0 0 0 0 0  0 0 0 1 0"/><feGaussianBlur stdDeviation="2.5"/></filter>
-<filter id="fBlur" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="5"/></filter>
-<filter id="fBlurS" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="2"/></filter>
-<filter id="fBlurL" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="12"/></filter>
+<linearGradient id="gSoftE" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></linearGradient>
+<linearGradient id="gSoftW" x1="1" y1="0" x2="0" y2="0"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></linearGradient>
+<linearGradient id="gSoftS" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></linearGradient>
+<linearGradient id="gSoftN" x1="0" y1="1" x2="0" y2="0"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></linearGradient>
+<radialGradient id="gSoftSE" cx="0" cy="0" r="1"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>
+<radialGradient id="gSoftSW" cx="1" cy="0" r="1"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>
+<radialGradient id="gSoftNE" cx="0" cy="1" r="1"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>
+<radialGradient id="gSoftNW" cx="1" cy="1" r="1"><stop offset="0" stop-color="#000" stop-opacity="1"/><stop offset="0.25" stop-color="#000" stop-opacity="0.84"/><stop offset="0.5" stop-color="#000" stop-opacity="0.5"/><stop offset="0.75" stop-color="#000" stop-opacity="0.16"/><stop offset="1" stop-color="#000" stop-opacity="0"/></radialGradient>
 """
+
+def light_gradient():
+    """The lamp light washing the wall from the top left, as a linear gradient.
+
+    It is meant as a radial glow (centre (-300, -360), radii 2250 x 720 in world units; cream 0.16 at
+    the centre, cream 0.04 at 0.55, black 0.12 at the rim), but a radial gradient over the whole page
+    is slow to rasterize. On the page the glow's distance from its centre is nearly a plane, so the
+    plane that fits it best over the wall (least squares) drives a linear gradient with the same stops.
+    """
+    def dist(x, y):
+        return math.hypot((x + 300) / 2250, (y + 360) / 720)
+    pts = [(x, y) for x in range(0, 1281, 32) for y in range(40, 401, 16)]
+    # normal equations for dist ~ a + b x + c y
+    rows = [[1, x, y] for x, y in pts]
+    m = [[sum(r[i] * r[j] for r in rows) for j in range(3)] + [sum(r[i] * dist(*p) for r, p in zip(rows, pts))]
+         for i in range(3)]
+    for i in range(3):
+        for k in range(3):
+            if k != i:
+                f = m[k][i] / m[i][i]
+                m[k] = [u - f * v for u, v in zip(m[k], m[i])]
+    a, b, c = (m[i][3] / m[i][i] for i in range(3))
+    n2 = b * b + c * c
+    x1, y1 = -a * b / n2, -a * c / n2          # where the plane is 0 ...
+    x2, y2 = x1 + b / n2, y1 + c / n2          # ... and where it is 1
+    return (f'<linearGradient id="gLight" gradientUnits="userSpaceOnUse" x1="{x1:.1f}" y1="{y1:.1f}" x2="{x2:.1f}" y2="{y2:.1f}">'
+            '<stop offset="0" stop-color="#fff6dc" stop-opacity="0.16"/><stop offset="0.55" stop-color="#fff6dc" stop-opacity="0.04"/>'
+            '<stop offset="1" stop-color="#000" stop-opacity="0.12"/></linearGradient>\n')
+
+
+DEFS += light_gradient()
 
 CELL_COLOURS = [  # red, orange, yellow, green, blue, purple: (light, mid, dark)
     ("#f08a7c", "#d8463a", "#8e2420"),
@@ -136,8 +172,13 @@ class Doc:
 
     def write(self):
         body = "\n".join(self.parts)
+        assert "data-merge" not in body, "merged() used outside a view background"
+        # only the paint servers this file uses (fewer to parse when the game loads it)
+        used = set(re.findall(r"url\(#([^)]+)\)", body))
+        defs = "".join(line + "\n" for line in DEFS.strip().split("\n")
+                       if re.match(r'<\w+ id="([^"]+)"', line).group(1) in used)
         text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n'
-                f'<defs>{DEFS}</defs>\n{body}\n</svg>\n')
+                f'<defs>\n{defs}</defs>\n{body}\n</svg>\n')
         (ART / self.name).write_text(text)
 
 
@@ -166,13 +207,93 @@ def L(x1, y1, x2, y2, col, w, extra=""):
 
 
 def shadow(x, y, rx, ry, op=0.55):
-    return E(x, y, rx, ry, "url(#gShadowE)", f'opacity="{op}"')
+    return E(x, y, rx, ry, "url(#gShadowE)", f'fill-opacity="{op}"')
 
 
-def dropshadow(inner, dx=10, dy=12, op=0.4, blur="fBlur"):
-    """A blurred dark copy of a shape, offset to the lower right."""
-    f = {"fBlur": "fShadow", "fBlurL": "fShadowL", "fBlurS": "fShadowS"}[blur]
-    return f'<g transform="translate({dx} {dy})" opacity="{op}"><g filter="url(#{f})">{inner}</g></g>'
+# Soft shadows are built from plain shapes rather than blur filters (a blur makes librsvg render the
+# whole group offscreen, which is what made these views slow to rasterize). s is the softness: the
+# standard deviation of the blur the shadow stands for, in the drawing's own units.
+
+def _phi(t):
+    """Share of a blurred edge's darkness at t blur widths inside the edge."""
+    return 0.5 * (1 + math.erf(t / math.sqrt(2)))
+
+
+def soft_layers(shape_at, s, op, n=4):
+    """A soft shadow as n nested copies of a silhouette, from grown by 2s to shrunk by 2s.
+    shape_at(d, alpha) draws the silhouette grown by d (shrunk when d < 0) with fill-opacity alpha.
+    The layers' opacities are chosen so that the stack darkens like a blurred edge."""
+    out, prev = [], 0.0
+    for k in range(n):
+        d = s * (2 - 4 * (k + 0.5) / n)
+        target = op * (1.0 if k == n - 1 else _phi((2 * s / n - d) / s))
+        a = 1 - (1 - target) / (1 - prev)
+        prev = target
+        if a > 0.002:
+            out.append(shape_at(d, f'{a:.3f}'))
+    return "".join(out)
+
+
+def soft_rect(x, y, w, h, rx=0, s=12, op=0.4, dx=0, dy=0):
+    """A blurred dark rectangle. Wide blurs are nine patches with fading gradients (a solid middle,
+    four edges, four corners); narrow ones are a few nested rounded rectangles."""
+    x, y = x + dx, y + dy
+    e = 2 * s
+    if s <= 4 or rx > e or w < 2 * e or h < 2 * e:
+        return soft_layers(lambda d, a: R(x - d, y - d, w + 2 * d, h + 2 * d, "#000", max(rx + d, 0),
+                                          f'fill-opacity="{a}"') if w + 2 * d > 0 and h + 2 * d > 0 else "",
+                           s, op)
+    xi, yi, wi, hi = x + e, y + e, w - 2 * e, h - 2 * e
+    fo = f'fill-opacity="{op:g}"'
+    e2 = 2 * e
+    return "".join([
+        R(xi, yi, wi, hi, "#000", 0, fo),
+        R(xi, y - e, wi, e2, "url(#gSoftN)", 0, fo), R(xi, yi + hi, wi, e2, "url(#gSoftS)", 0, fo),
+        R(x - e, yi, e2, hi, "url(#gSoftW)", 0, fo), R(xi + wi, yi, e2, hi, "url(#gSoftE)", 0, fo),
+        R(x - e, y - e, e2, e2, "url(#gSoftNW)", 0, fo), R(xi + wi, y - e, e2, e2, "url(#gSoftNE)", 0, fo),
+        R(x - e, yi + hi, e2, e2, "url(#gSoftSW)", 0, fo), R(xi + wi, yi + hi, e2, e2, "url(#gSoftSE)", 0, fo)])
+
+
+def soft_circle(x, y, r, s=2, op=0.35):
+    return soft_layers(lambda d, a: C(x, y, r + d, "#000", f'fill-opacity="{a}"'), s, op)
+
+
+def soft_ellipse(x, y, rx, ry, s=2, op=0.35):
+    return soft_layers(lambda d, a: E(x, y, rx + d, ry + d, "#000", f'fill-opacity="{a}"'), s, op)
+
+
+def grow_convex(pts, d, steps=4):
+    """A convex polygon (clockwise on screen) grown by d, with rounded corners; shrunk when d < 0."""
+    n = len(pts)
+    normals = []
+    for i in range(n):
+        (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % n]
+        ln = math.hypot(x1 - x0, y1 - y0)
+        normals.append(((y1 - y0) / ln, -(x1 - x0) / ln))   # outward for a clockwise polygon
+    out = []
+    for i in range(n):
+        px, py = pts[i]
+        na, nb = normals[i - 1], normals[i]
+        if d >= 0:
+            a0, a1 = math.atan2(na[1], na[0]), math.atan2(nb[1], nb[0])
+            while a1 < a0:
+                a1 += 2 * math.pi
+            for k in range(steps + 1):
+                a = a0 + (a1 - a0) * k / steps
+                out.append((px + d * math.cos(a), py + d * math.sin(a)))
+        else:
+            # the corner of two edges each moved inwards by -d
+            bx, by = na[0] + nb[0], na[1] + nb[1]
+            k = d / (1 + na[0] * nb[0] + na[1] * nb[1])
+            out.append((px + bx * k, py + by * k))
+    return out
+
+
+def soft_poly(pts, s=12, op=0.4, dx=0, dy=0, n=4):
+    """A blurred dark convex polygon (points clockwise on screen)."""
+    pts = [(x + dx, y + dy) for x, y in pts]
+    return soft_layers(lambda d, a: poly([(round(x, 1), round(y, 1)) for x, y in grow_convex(pts, d)], "#000",
+                                         f'fill-opacity="{a}"'), s, op, n)
 
 
 def grain_poly(doc, pts, x, y, w, h, seed, **kw):
@@ -186,7 +307,7 @@ def grain(doc, x, y, w, h, seed, col="#4e301d", n=9, op=0.22, vertical=False):
     rnd = random.Random(seed)
     cid = doc.uid("clip")
     out = [f'<clipPath id="{cid}"><rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}"/></clipPath>',
-           f'<g clip-path="url(#{cid})" fill="none" stroke="{col}" opacity="{op}">']
+           f'<g clip-path="url(#{cid})" fill="none" stroke="{col}" stroke-opacity="{op}">']
     for i in range(n):
         if vertical:
             x0 = x + (i + rnd.random() * 0.6) * w / n
@@ -207,27 +328,27 @@ def grain(doc, x, y, w, h, seed, col="#4e301d", n=9, op=0.22, vertical=False):
 
 def bevel(x, y, w, h, t=6, light=0.22, dark=0.35):
     """Raised edges: light on top/left, dark on bottom/right."""
-    return (poly([(x, y), (x + w, y), (x + w - t, y + t), (x + t, y + t)], "#fff", f'opacity="{light}"') +
-            poly([(x, y), (x + t, y + t), (x + t, y + h - t), (x, y + h)], "#fff", f'opacity="{light * 0.7}"') +
-            poly([(x, y + h), (x + t, y + h - t), (x + w - t, y + h - t), (x + w, y + h)], "#000", f'opacity="{dark}"') +
-            poly([(x + w, y), (x + w, y + h), (x + w - t, y + h - t), (x + w - t, y + t)], "#000", f'opacity="{dark * 0.8}"'))
+    return (poly([(x, y), (x + w, y), (x + w - t, y + t), (x + t, y + t)], "#fff", f'fill-opacity="{light}"') +
+            poly([(x, y), (x + t, y + t), (x + t, y + h - t), (x, y + h)], "#fff", f'fill-opacity="{light * 0.7}"') +
+            poly([(x, y + h), (x + t, y + h - t), (x + w - t, y + h - t), (x + w, y + h)], "#000", f'fill-opacity="{dark}"') +
+            poly([(x + w, y), (x + w, y + h), (x + w - t, y + h - t), (x + w - t, y + t)], "#000", f'fill-opacity="{dark * 0.8}"'))
 
 
 def inset(x, y, w, h, t=5, dark=0.35, light=0.18):
     """Sunken edges: dark on top/left, light on bottom/right."""
-    return (poly([(x, y), (x + w, y), (x + w - t, y + t), (x + t, y + t)], "#000", f'opacity="{dark}"') +
-            poly([(x, y), (x + t, y + t), (x + t, y + h - t), (x, y + h)], "#000", f'opacity="{dark * 0.8}"') +
-            poly([(x, y + h), (x + t, y + h - t), (x + w - t, y + h - t), (x + w, y + h)], "#fff", f'opacity="{light}"') +
-            poly([(x + w, y), (x + w, y + h), (x + w - t, y + h - t), (x + w - t, y + t)], "#fff", f'opacity="{light * 0.7}"'))
+    return (poly([(x, y), (x + w, y), (x + w - t, y + t), (x + t, y + t)], "#000", f'fill-opacity="{dark}"') +
+            poly([(x, y), (x + t, y + t), (x + t, y + h - t), (x, y + h)], "#000", f'fill-opacity="{dark * 0.8}"') +
+            poly([(x, y + h), (x + t, y + h - t), (x + w - t, y + h - t), (x + w, y + h)], "#fff", f'fill-opacity="{light}"') +
+            poly([(x + w, y), (x + w, y + h), (x + w - t, y + h - t), (x + w - t, y + t)], "#fff", f'fill-opacity="{light * 0.7}"'))
 
 
 def knob(x, y, r, accent=True):
-    out = [C(x + r * 0.25, y + r * 0.35, r * 1.05, "#000", 'opacity="0.35" filter="url(#fBlurS)"')]
+    out = [soft_circle(x + r * 0.25, y + r * 0.35, r * 1.05, 2, 0.35)]
     if accent:
         out.append(C(x, y, r * 2.0, "url(#gGlow)"))
     out.append(C(x, y, r, "url(#gBrassR)"))
     out.append(C(x, y, r * 0.62, "url(#gAccent)" if accent else "url(#gBrass)"))
-    out.append(E(x - r * 0.25, y - r * 0.3, r * 0.25, r * 0.16, "#fff", 'opacity="0.8"'))
+    out.append(E(x - r * 0.25, y - r * 0.3, r * 0.25, r * 0.16, "#fff", 'fill-opacity="0.8"'))
     return "".join(out)
 
 
@@ -246,49 +367,50 @@ def text(x, y, s, size, fill, weight="bold", anchor="middle", extra="", family="
 def backdrop(doc):
     o = []
     X0, X1 = -600, 1900
-    o.append(R(X0, -400, X1 - X0, 940, "url(#gWall)"))
+    # the wall shows only between the cornice (y 40) and the dado rail (y 391)
+    o.append(R(X0, 36, X1 - X0, 364, "url(#gWall)"))
     # wallpaper: soft stripes with a small diamond between
     st = []
     for i in range(int((X1 - X0) / 32)):
         x = X0 + i * 32
-        st.append(R(x + 10, 40, 12, 352, "#ffffff", 0, 'opacity="0.035"'))
+        st.append(R(x + 10, 40, 12, 352, "#ffffff", 0, 'fill-opacity="0.035"'))
         for yy in range(64, 392, 48):
-            st.append(poly([(x + 26, yy - 5), (x + 30, yy), (x + 26, yy + 5), (x + 22, yy)], "#d9efe8", 'opacity="0.06"'))
-    o.append("".join(st))
-    o.append(R(X0, -400, X1 - X0, 800, "url(#gLight)"))
+            st.append(poly([(x + 26, yy - 5), (x + 30, yy), (x + 26, yy + 5), (x + 22, yy)], "#d9efe8", 'fill-opacity="0.06"'))
+    o.append(merged("".join(st)))
+    o.append(R(X0, 36, X1 - X0, 364, "url(#gLight)"))   # see light_gradient()
     # cornice
     o.append(R(X0, 40, X1 - X0, 26, "url(#gUnderCornice)"))
     o.append(R(X0, -400, X1 - X0, 440, "url(#gCornice)"))
-    o.append(R(X0, 30, X1 - X0, 4, "#8e6a8b", 0, 'opacity="0.8"'))
+    o.append(R(X0, 30, X1 - X0, 4, "#8e6a8b", 0, 'fill-opacity="0.8"'))
     o.append(R(X0, 36, X1 - X0, 4, "#3e2642"))
     dent = []
     for i in range(int((X1 - X0) / 20)):
         dent.append(R(X0 + i * 20 + 4, 18, 11, 9, "#4f3351", 1))
-        dent.append(R(X0 + i * 20 + 4, 18, 11, 2, "#8e6a8b", 0, 'opacity="0.7"'))
-    o.append("".join(dent))
-    o.append(R(X0, 6, X1 - X0, 3, "#8e6a8b", 0, 'opacity="0.6"'))
+        dent.append(R(X0 + i * 20 + 4, 18, 11, 2, "#8e6a8b", 0, 'fill-opacity="0.7"'))
+    o.append(merged("".join(dent)))
+    o.append(R(X0, 6, X1 - X0, 3, "#8e6a8b", 0, 'fill-opacity="0.6"'))
     # wainscot
     o.append(R(X0, 400, X1 - X0, 130, "url(#gWains)"))
     pan = []
     for i in range(int((X1 - X0) / 170) + 1):
         x = X0 + i * 170 + 14
-        pan.append(R(x, 418, 142, 92, "url(#gPanel)", 2))
+        o.append(R(x, 418, 142, 92, "url(#gPanel)", 2))
         pan.append(inset(x, 418, 142, 92, 4, 0.35, 0.12))
-        pan.append(R(x + 12, 430, 118, 68, "none", 1, 'stroke="#1f3334" stroke-width="1.5" opacity="0.7"'))
-        pan.append(R(x + 13, 431, 118, 68, "none", 1, 'stroke="#5d8080" stroke-width="1" opacity="0.35"'))
-    o.append("".join(pan))
-    o.append(R(X0, 404, X1 - X0, 10, "#000", 0, 'opacity="0.18"'))
+        pan.append(R(x + 12, 430, 118, 68, "none", 1, 'stroke="#1f3334" stroke-width="1.5" stroke-opacity="0.7"'))
+        pan.append(R(x + 13, 431, 118, 68, "none", 1, 'stroke="#5d8080" stroke-width="1" stroke-opacity="0.35"'))
+    o.append(merged("".join(pan)))
+    o.append(R(X0, 404, X1 - X0, 10, "#000", 0, 'fill-opacity="0.18"'))
     o.append(R(X0, 391, X1 - X0, 13, "url(#gRail)"))
-    o.append(R(X0, 392, X1 - X0, 2, "#b07a52", 0, 'opacity="0.8"'))
+    o.append(R(X0, 392, X1 - X0, 2, "#b07a52", 0, 'fill-opacity="0.8"'))
     # baseboard
     o.append(R(X0, 518, X1 - X0, 24, "url(#gBase)"))
     o.append(R(X0, 518, X1 - X0, 3, "#47605f"))
-    o.append(R(X0, 523, X1 - X0, 2, "#000", 0, 'opacity="0.25"'))
+    o.append(R(X0, 523, X1 - X0, 2, "#000", 0, 'fill-opacity="0.25"'))
     # floor: boards running towards the viewer, vanishing at (640, 250)
     o.append(R(X0, 540, X1 - X0, 900, "url(#gFloor)"))
     rnd = random.Random(7)
     vx, vy = 640, 250
-    fl = []
+    fl, edges, joints = [], [], []   # all boards, then their edges, then the joints over them
     for i in range(-40, 41):
         xa = 640 + i * 46
         xb = 640 + (i + 1) * 46
@@ -298,34 +420,34 @@ def backdrop(doc):
         y2 = 1440
         pts = [(xa, 540), (xb, 540), (at(xb, y2), y2), (at(xa, y2), y2)]
         tone = rnd.choice(["#000", "#fff", "#3a2010", "#fff"])
-        fl.append(poly(pts, tone, f'opacity="{rnd.uniform(0.02, 0.08):.3f}"'))
-        fl.append(L(xa, 540, at(xa, y2), y2, "#4e301d", 1.2, 'opacity="0.55"'))
+        fl.append(poly(pts, tone, f'fill-opacity="{rnd.uniform(0.02, 0.08):.2f}"'))
+        edges.append(L(xa, 540, at(xa, y2), y2, "#4e301d", 1.2, 'stroke-opacity="0.55"'))
         # butt joints
         for k in range(3):
             yj = 560 + rnd.uniform(0, 1) * 600
             xl, xr = at(xa, yj), at(xb, yj)
-            fl.append(L(xl, yj, xr, yj, "#4e301d", 1.0, 'opacity="0.45"'))
-    o.append("".join(fl))
+            joints.append(L(xl, yj, xr, yj, "#4e301d", 1.0, 'stroke-opacity="0.45"'))
+    o.append(merged("".join(fl + edges + joints)))
     o.append(R(X0, 540, X1 - X0, 60, "url(#gFloorAO)"))
-    o.append(R(X0, 540, X1 - X0, 2, "#000", 0, 'opacity="0.4"'))
+    o.append(R(X0, 540, X1 - X0, 2, "#000", 0, 'fill-opacity="0.4"'))
     return "".join(o)
 
 
 def sconce(cx, cy):
     """A brass wall lamp with a cream shade, in world coordinates (about 70 x 110)."""
-    o = [E(cx, cy - 10, 110, 120, "url(#gGlow)", 'opacity="0.55"')]
-    o.append(E(cx + 4, cy + 40, 12, 22, "#000", 'opacity="0.3" filter="url(#fBlurS)"'))
+    o = [E(cx, cy - 10, 110, 120, "url(#gGlow)", 'fill-opacity="0.55"')]
+    o.append(soft_ellipse(cx + 4, cy + 40, 12, 22, 2, 0.3))
     o.append(E(cx, cy + 36, 11, 21, "url(#gBrassR)"))
     o.append(P(f"M{cx},{cy + 30} C{cx + 22},{cy + 30} {cx + 4},{cy + 2} {cx},{cy - 4}", "none",
                'stroke="#9c7a2e" stroke-width="5" stroke-linecap="round"'))
     o.append(P(f"M{cx},{cy + 30} C{cx + 22},{cy + 30} {cx + 4},{cy + 2} {cx},{cy - 4}", "none",
                'stroke="#e2c275" stroke-width="2.5" stroke-linecap="round"'))
     o.append(R(cx - 6, cy - 10, 12, 10, "url(#gBrass)", 2))
-    o.append(dropshadow(poly([(cx - 16, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx - 28, cy - 8)], "#000"), 5, 6, 0.35, "fBlurS"))
+    o.append(soft_poly([(cx - 16, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx - 28, cy - 8)], 2.5, 0.35, 5, 6))
     o.append(poly([(cx - 16, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx - 28, cy - 8)], "url(#gPaper)"))
-    o.append(poly([(cx + 4, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx + 10, cy - 8)], "#c9b896", 'opacity="0.5"'))
+    o.append(poly([(cx + 4, cy - 48), (cx + 16, cy - 48), (cx + 28, cy - 8), (cx + 10, cy - 8)], "#c9b896", 'fill-opacity="0.5"'))
     o.append(R(cx - 28, cy - 10, 56, 3, PLUM[0], 1) + R(cx - 16, cy - 49, 32, 3, PLUM[0], 1))
-    o.append(E(cx, cy - 6, 22, 4, "#fff3d0", 'opacity="0.8"'))
+    o.append(E(cx, cy - 6, 22, 4, "#fff3d0", 'fill-opacity="0.8"'))
     return "".join(o)
 
 
@@ -338,22 +460,22 @@ CUP_DOOR = (280, 195, 350, 335)
 def cup_body(doc):
     o = []
     o.append(shadow(660, 590, 470, 26, 0.7))
-    o.append(dropshadow(R(240, 150, 800, 412, "#000"), 14, 12, 0.35, "fBlurL"))
+    o.append(soft_rect(240, 150, 800, 412, 0, 12, 0.35, 14, 12))
     for lx in (262, 984):
         o.append(P(f"M{lx},560 L{lx + 34},560 L{lx + 28},588 L{lx + 6},588 Z", "url(#gWoodD)"))
     o.append(R(240, 168, 800, 394, "url(#gWoodV)"))
     o.append(grain(doc, 240, 168, 800, 394, 11, n=22, op=0.18))
-    o.append(R(240, 168, 20, 394, "#fff", 0, 'opacity="0.06"'))
-    o.append(R(1020, 168, 20, 394, "#000", 0, 'opacity="0.18"'))
+    o.append(R(240, 168, 20, 394, "#fff", 0, 'fill-opacity="0.06"'))
+    o.append(R(1020, 168, 20, 394, "#000", 0, 'fill-opacity="0.18"'))
     # plinth
     o.append(R(240, 540, 800, 22, "url(#gWoodD)"))
-    o.append(R(240, 540, 800, 2, "#c08a5e", 0, 'opacity="0.5"'))
+    o.append(R(240, 540, 800, 2, "#c08a5e", 0, 'fill-opacity="0.5"'))
     # top: surface plane and front edge
     o.append(poly([(236, 112), (1044, 112), (1058, 142), (222, 142)], "url(#gWoodTop)"))
     o.append(grain(doc, 222, 112, 836, 30, 12, n=5, op=0.2))
     o.append(R(222, 142, 836, 30, "url(#gWoodEdge)", 3))
-    o.append(R(222, 144, 836, 2, "#e0aa7a", 0, 'opacity="0.6"'))
-    o.append(R(222, 172, 836, 8, "#000", 0, 'opacity="0.25"'))
+    o.append(R(222, 144, 836, 2, "#e0aa7a", 0, 'fill-opacity="0.6"'))
+    o.append(R(222, 172, 836, 8, "#000", 0, 'fill-opacity="0.25"'))
     # door recess frame and centre stile
     o.append(R(CUP_DOOR[0] - 6, CUP_DOOR[1] - 6, CUP_DOOR[2] + 12, CUP_DOOR[3] + 12, "#3a2212", 3))
     # drawers
@@ -362,25 +484,25 @@ def cup_body(doc):
         o.append(R(660, y, 350, h, "url(#gWoodL)", 3))
         o.append(grain(doc, 660, y, 350, h, y, n=6, op=0.2))
         o.append(bevel(660, y, 350, h, 7))
-        o.append(R(690, y + 25, 290, h - 50, "none", 3, 'stroke="#5a371f" stroke-width="2.5" opacity="0.6"'))
-        o.append(R(692, y + 27, 290, h - 50, "none", 3, 'stroke="#d9a271" stroke-width="1.2" opacity="0.4"'))
+        o.append(R(690, y + 25, 290, h - 50, "none", 3, 'stroke="#5a371f" stroke-width="2.5" stroke-opacity="0.6"'))
+        o.append(R(692, y + 27, 290, h - 50, "none", 3, 'stroke="#d9a271" stroke-width="1.2" stroke-opacity="0.4"'))
         cx, cy = 835, y + h / 2
         o.append(R(cx - 50, cy - 9, 100, 18, "url(#gBrass)", 9, 'stroke="#7d6024" stroke-width="1.5"'))
-        o.append(R(cx - 44, cy - 6, 88, 4, "#fff", 2, 'opacity="0.45"'))
+        o.append(R(cx - 44, cy - 6, 88, 4, "#fff", 2, 'fill-opacity="0.45"'))
         o.append(screw(cx - 38, cy + 1, 3) + screw(cx + 38, cy + 1, 3))
     return "".join(o)
 
 
 def cup_back(doc):
     x, y, w, h = CUP_DOOR
-    o = [R(x, y, w, h, "url(#gInterior)")]
+    o = [R(x, y, w, h, "url(#gInterior)"), R(x, y, w, h, "url(#gInteriorV)")]
     # side walls and floor of the inside, in perspective
-    o.append(poly([(x, y), (x + 34, y + 26), (x + 34, y + h - 44), (x, y + h)], "#2a180d", 'opacity="0.9"'))
-    o.append(poly([(x + w, y), (x + w - 34, y + 26), (x + w - 34, y + h - 44), (x + w, y + h)], "#6b4329", 'opacity="0.55"'))
+    o.append(poly([(x, y), (x + 34, y + 26), (x + 34, y + h - 44), (x, y + h)], "#2a180d", 'fill-opacity="0.9"'))
+    o.append(poly([(x + w, y), (x + w - 34, y + 26), (x + w - 34, y + h - 44), (x + w, y + h)], "#6b4329", 'fill-opacity="0.55"'))
     o.append(poly([(x, y + h), (x + 34, y + h - 44), (x + w - 34, y + h - 44), (x + w, y + h)], "#7a4d31"))
     o.append(grain(doc, x, y + h - 44, w, 44, 31, n=4, op=0.25))
     o.append(poly([(x, y), (x + w, y), (x + w - 34, y + 26), (x + 34, y + 26)], "#1a0f08"))
-    o.append(R(x + 34, y + 26, w - 68, 30, "#000", 0, 'opacity="0.25"'))
+    o.append(R(x + 34, y + 26, w - 68, 30, "#000", 0, 'fill-opacity="0.25"'))
     return "".join(o)
 
 
@@ -404,8 +526,8 @@ def cup_leaf_inner(doc):
     x, y, w, h = CUP_DOOR
     o = [R(x, y, w, h, "url(#gInnerWood)", 3)]
     o.append(grain(doc, x, y, w, h, 43, n=10, op=0.22, vertical=True))
-    o.append(R(x + 18, y + 18, w - 36, h - 36, "none", 2, 'stroke="#4e301d" stroke-width="5" opacity="0.6"'))
-    o.append(R(x, y, 10, h, "#000", 0, 'opacity="0.3"'))
+    o.append(R(x + 18, y + 18, w - 36, h - 36, "none", 2, 'stroke="#4e301d" stroke-width="5" stroke-opacity="0.6"'))
+    o.append(R(x, y, 10, h, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)
 
 
@@ -430,10 +552,10 @@ SAFE_WIN = [(560, 262), (640, 262), (720, 262)]   # digit window centres, 68 x 8
 
 def safe_body(doc):
     o = [shadow(660, 528, 300, 22, 0.8)]
-    o.append(dropshadow(R(400, 80, 480, 440, "#000", 22), 16, 10, 0.45, "fBlurL"))
+    o.append(soft_rect(400, 80, 480, 440, 22, 12, 0.45, 16, 10))
     o.append(R(400, 80, 480, 440, "url(#gSteel)", 22))
-    o.append(R(404, 84, 472, 10, "#fff", 6, 'opacity="0.12"'))
-    o.append(R(862, 96, 14, 410, "#000", 6, 'opacity="0.25"'))
+    o.append(R(404, 84, 472, 10, "#fff", 6, 'fill-opacity="0.12"'))
+    o.append(R(862, 96, 14, 410, "#000", 6, 'fill-opacity="0.25"'))
     # door recess
     x, y, w, h = SAFE_DOOR
     o.append(R(x - 10, y - 10, w + 20, h + 20, "#151d1e", 12))
@@ -449,32 +571,32 @@ def safe_body(doc):
 
 def safe_back(doc):
     x, y, w, h = SAFE_DOOR
-    o = [R(x, y, w, h, "url(#gSteelIn)", 8)]
+    o = [R(x, y, w, h, "url(#gSteelIn)", 8), R(x, y, w, h, "url(#gSteelInV)", 8)]
     d = 40
-    o.append(poly([(x, y), (x + d, y + d), (x + d, y + h - d), (x, y + h)], "#0e1415", 'opacity="0.8"'))
-    o.append(poly([(x + w, y), (x + w - d, y + d), (x + w - d, y + h - d), (x + w, y + h)], "#4a5a5b", 'opacity="0.5"'))
+    o.append(poly([(x, y), (x + d, y + d), (x + d, y + h - d), (x, y + h)], "#0e1415", 'fill-opacity="0.8"'))
+    o.append(poly([(x + w, y), (x + w - d, y + d), (x + w - d, y + h - d), (x + w, y + h)], "#4a5a5b", 'fill-opacity="0.5"'))
     o.append(poly([(x, y), (x + w, y), (x + w - d, y + d), (x + d, y + d)], "#0a0f10"))
     o.append(poly([(x, y + h), (x + d, y + h - d), (x + w - d, y + h - d), (x + w, y + h)], "#56696a"))
     # a velvet pad for the token
-    o.append(E(x + w / 2, y + h - d - 10, 120, 18, "#000", 'opacity="0.35"'))
+    o.append(E(x + w / 2, y + h - d - 10, 120, 18, "#000", 'fill-opacity="0.35"'))
     o.append(R(x + w / 2 - 118, y + h - d - 40, 236, 34, "url(#gVelvet)", 10))
-    o.append(R(x + w / 2 - 112, y + h - d - 38, 224, 6, "#fff", 3, 'opacity="0.12"'))
+    o.append(R(x + w / 2 - 112, y + h - d - 38, 224, 6, "#fff", 3, 'fill-opacity="0.12"'))
     return "".join(o)
 
 
 def safe_plate(doc, digits=None, accent=True):
     o = []
-    o.append(dropshadow(R(500, 206, 280, 114, "#000", 12), 4, 5, 0.4, "fBlurS"))
+    o.append(soft_rect(500, 206, 280, 114, 12, 2.5, 0.4, 4, 5))
     o.append(R(500, 206, 280, 114, "url(#gBrass)", 12))
-    o.append(R(504, 210, 272, 6, "#fff", 3, 'opacity="0.35"'))
+    o.append(R(504, 210, 272, 6, "#fff", 3, 'fill-opacity="0.35"'))
     for i, (cx, cy) in enumerate(SAFE_WIN):
         if accent:
-            o.append(R(cx - 40, cy - 48, 80, 96, ACCENT, 9, 'opacity="0.9"'))
+            o.append(R(cx - 40, cy - 48, 80, 96, ACCENT, 9, 'fill-opacity="0.9"'))
             o.append(R(cx - 40, cy - 48, 80, 4, GLOW, 3))
         o.append(R(cx - 36, cy - 44, 72, 88, "#7d6024", 7))
         o.append(R(cx - 33, cy - 41, 66, 82, "url(#gGlass)", 5))
-        o.append(R(cx - 33, cy - 41, 66, 14, "#000", 5, 'opacity="0.35"'))
-        o.append(R(cx - 28, cy - 37, 10, 70, "#fff", 4, 'opacity="0.05"'))
+        o.append(R(cx - 33, cy - 41, 66, 14, "#000", 5, 'fill-opacity="0.35"'))
+        o.append(R(cx - 28, cy - 37, 10, 70, "#fff", 4, 'fill-opacity="0.05"'))
         if digits:
             o.append(text(cx, cy + 17, digits[i], 48, CREAM[0]))
         # little up-chevron over the window: tap to turn
@@ -488,15 +610,15 @@ def safe_leaf_outer(doc, digits=None, plate=True, accent=True):
     x, y, w, h = SAFE_DOOR
     o = [R(x, y, w, h, "url(#gSteel)", 10)]
     o.append(bevel(x, y, w, h, 8, 0.18, 0.4))
-    o.append(R(x + 26, y + 26, w - 52, h - 52, "none", 6, 'stroke="#1f2a2b" stroke-width="3" opacity="0.6"'))
-    o.append(R(x + 28, y + 28, w - 52, h - 52, "none", 6, 'stroke="#8aa0a0" stroke-width="1.5" opacity="0.35"'))
+    o.append(R(x + 26, y + 26, w - 52, h - 52, "none", 6, 'stroke="#1f2a2b" stroke-width="3" stroke-opacity="0.6"'))
+    o.append(R(x + 28, y + 28, w - 52, h - 52, "none", 6, 'stroke="#8aa0a0" stroke-width="1.5" stroke-opacity="0.35"'))
     for hy in (y + 40, y + h - 100):
-        o.append(R(x - 14, hy, 22, 60, "url(#gSteelD)", 5) + R(x - 12, hy + 4, 5, 52, "#fff", 2, 'opacity="0.2"'))
+        o.append(R(x - 14, hy, 22, 60, "url(#gSteelD)", 5) + R(x - 12, hy + 4, 5, 52, "#fff", 2, 'fill-opacity="0.2"'))
     if plate:
         o.append(safe_plate(doc, digits, accent))
     # the lever handle (brass spokes)
     hx, hy = 640, 408
-    o.append(C(hx + 4, hy + 6, 42, "#000", 'opacity="0.3" filter="url(#fBlurS)"'))
+    o.append(soft_circle(hx + 4, hy + 6, 42, 2, 0.3))
     for a in (30, 150, 270):
         r = math.radians(a)
         ex, ey = hx + 44 * math.cos(r), hy + 44 * math.sin(r)
@@ -505,7 +627,7 @@ def safe_leaf_outer(doc, digits=None, plate=True, accent=True):
         o.append(C(ex, ey, 9, "url(#gBrassR)"))
     o.append(C(hx, hy, 22, "url(#gBrassR)"))
     o.append(C(hx, hy, 9, "#9c7a2e"))
-    o.append(E(hx - 7, hy - 8, 6, 4, "#fff", 'opacity="0.6"'))
+    o.append(E(hx - 7, hy - 8, 6, 4, "#fff", 'fill-opacity="0.6"'))
     return "".join(o)
 
 
@@ -519,7 +641,7 @@ def safe_leaf_inner(doc):
     for by in (y + 80, y + h / 2, y + h - 80):
         o.append(R(x + w - 50, by - 13, 60, 26, "url(#gBrass)", 8))
     o.append(C(x + w / 2, y + h / 2, 30, "url(#gBrassR)") + C(x + w / 2, y + h / 2, 12, "#7d6024"))
-    o.append(R(x, y, 12, h, "#000", 0, 'opacity="0.35"'))
+    o.append(R(x, y, 12, h, "#000", 0, 'fill-opacity="0.35"'))
     return "".join(o)
 
 
@@ -543,7 +665,7 @@ JB_HINGE = 250
 
 def jbox_body(doc):
     o = [shadow(660, 545, 330, 20, 0.8)]
-    o.append(dropshadow(R(360, 380, 560, 160, "#000", 8), 14, 8, 0.45, "fBlurL"))
+    o.append(soft_rect(360, 380, 560, 160, 8, 12, 0.45, 14, 8))
     # feet
     for fx in (372, 866):
         o.append(E(fx + 21, 538, 24, 10, "url(#gBrassR)"))
@@ -554,13 +676,13 @@ def jbox_body(doc):
     o.append(R(384, 430, 512, 74, "none", 6, f'stroke="{BRASS[1]}" stroke-width="3"'))
     for i in range(7):
         cx = 420 + i * 73
-        o.append(poly([(cx, 452), (cx + 12, 467), (cx, 482), (cx - 12, 467)], CREAM[1], 'opacity="0.75"'))
+        o.append(poly([(cx, 452), (cx + 12, 467), (cx, 482), (cx - 12, 467)], CREAM[1], 'fill-opacity="0.75"'))
         o.append(C(cx, 467, 3, BRASS[0]))
     # brass corners
     for cx, flip in ((360, 1), (920, -1)):
         o.append(poly([(cx, 420), (cx + 40 * flip, 420), (cx, 460)], "url(#gBrass)"))
         o.append(poly([(cx, 532), (cx + 40 * flip, 532), (cx, 492)], "url(#gBrass)"))
-    o.append(R(360, 380, 560, 6, "#000", 0, 'opacity="0.3"'))
+    o.append(R(360, 380, 560, 6, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)
 
 
@@ -573,18 +695,18 @@ def jbox_back(doc):
         o.append(R(420 + i * 10, y, 120, 26, "url(#gCushion)", 13))
         o.append(R(740 - i * 10, y, 120, 26, "url(#gCushion)", 13))
     o.append(E(640, 330, 110, 40, "url(#gCushion)"))
-    o.append(E(625, 316, 50, 12, "#fff", 'opacity="0.12"'))
+    o.append(E(625, 316, 50, 12, "#fff", 'fill-opacity="0.12"'))
     # a ring and a pearl string as decoration
     o.append(C(480, 305, 12, "none", f'stroke="{BRASS[0]}" stroke-width="4"') + C(480, 293, 6, "#cfe6f2"))
     for i in range(9):
         o.append(C(760 + i * 11, 345 + 4 * math.sin(i * 0.8), 5, "#f4ead3", 'stroke="#c9b896" stroke-width="1"'))
-    o.append(poly([(370, 380), (910, 380), (904, 372), (376, 372)], "#000", 'opacity="0.35"'))
+    o.append(poly([(370, 380), (910, 380), (904, 372), (376, 372)], "#000", 'fill-opacity="0.35"'))
     return "".join(o)
 
 
 def jbox_lid_outer(doc, accent=True):
     o = [poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodTop)")]
-    o.append(poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodD)", 'opacity="0.55"'))
+    o.append(poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodD)", 'fill-opacity="0.55"'))
     o.append(grain_poly(doc, [(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], 358, JB_HINGE, 564, 122, 61, col="#2b1a0e", n=8, op=0.3))
     # inlaid plum panel with a mother-of-pearl butterfly
     o.append(poly([(440, 266), (840, 266), (860, 356), (420, 356)], "url(#gPlum)"))
@@ -592,19 +714,19 @@ def jbox_lid_outer(doc, accent=True):
     bx, by = 640, 311
     for sx in (-1, 1):
         o.append(P(f"M{bx},{by} C{bx + sx * 30},{by - 40} {bx + sx * 70},{by - 26} {bx + sx * 54},{by - 2} "
-                   f"C{bx + sx * 70},{by + 18} {bx + sx * 34},{by + 34} {bx},{by + 6} Z", CREAM[0], 'opacity="0.85"'))
+                   f"C{bx + sx * 70},{by + 18} {bx + sx * 34},{by + 34} {bx},{by + 6} Z", CREAM[0], 'fill-opacity="0.85"'))
     o.append(E(bx, by, 4, 16, "#c9b896"))
     # front band
     o.append(R(356, 370, 568, 52, "url(#gWoodEdge)", 6))
-    o.append(R(356, 372, 568, 3, "#e8b98c", 0, 'opacity="0.6"'))
-    o.append(R(356, 412, 568, 10, "#000", 0, 'opacity="0.3"'))
+    o.append(R(356, 372, 568, 3, "#e8b98c", 0, 'fill-opacity="0.6"'))
+    o.append(R(356, 412, 568, 10, "#000", 0, 'fill-opacity="0.3"'))
     # the clasp
     cx = 640
     if accent:
         o.append(E(cx, 410, 46, 36, "url(#gGlow)"))
     o.append(R(cx - 24, 376, 48, 50, "url(#gBrass)", 8, 'stroke="#7d6024" stroke-width="2"'))
     o.append(C(cx, 404, 11, "url(#gAccent)" if accent else "url(#gBrassR)"))
-    o.append(R(cx - 20, 380, 40, 5, "#fff", 2, 'opacity="0.5"'))
+    o.append(R(cx - 20, 380, 40, 5, "#fff", 2, 'fill-opacity="0.5"'))
     return "".join(o)
 
 
@@ -614,7 +736,7 @@ def jbox_lid_inner(doc):
     # the oval mirror (drawn upside down: the clip flips it)
     o.append(E(640, 330, 120, 56, "url(#gBrass)"))
     o.append(E(640, 330, 110, 48, "url(#gMirror)"))
-    o.append(P("M560,350 Q600,300 700,296", "none", 'stroke="#fff" stroke-width="6" opacity="0.5" stroke-linecap="round"'))
+    o.append(P("M560,350 Q600,300 700,296", "none", 'stroke="#fff" stroke-width="6" stroke-opacity="0.5" stroke-linecap="round"'))
     return "".join(o)
 
 
@@ -637,19 +759,19 @@ TB_HINGE = 190
 
 def tool_body(doc):
     o = [shadow(665, 574, 400, 24, 0.8)]
-    o.append(dropshadow(R(300, 330, 680, 232, "#000", 6), 16, 10, 0.45, "fBlurL"))
+    o.append(soft_rect(300, 330, 680, 232, 6, 12, 0.45, 16, 10))
     for fx in (318, 922):
         o.append(R(fx, 556, 40, 16, "#2b1a0e", 3))
     o.append(R(300, 330, 680, 232, "url(#gWoodV)", 6))
     # planks
     for i, yy in enumerate((330, 407, 484)):
         o.append(grain(doc, 300, yy, 680, 77, 70 + i, n=5, op=0.22))
-        o.append(R(300, yy + 75, 680, 3, "#4e301d", 0, 'opacity="0.6"'))
-        o.append(R(300, yy + 78, 680, 2, "#d29a6a", 0, 'opacity="0.35"'))
+        o.append(R(300, yy + 75, 680, 3, "#4e301d", 0, 'fill-opacity="0.6"'))
+        o.append(R(300, yy + 78, 680, 2, "#d29a6a", 0, 'fill-opacity="0.35"'))
     # brass corner straps
     for cx, flip in ((300, 1), (980, -1)):
         xs = cx if flip == 1 else cx - 44
-        o.append(R(xs, 330, 44, 232, "url(#gBrass)", 3, 'opacity="0.95"'))
+        o.append(R(xs, 330, 44, 232, "url(#gBrass)", 3, 'fill-opacity="0.95"'))
         for yy in (350, 446, 542):
             o.append(screw(xs + 22, yy, 4))
     # side rope handles
@@ -659,7 +781,7 @@ def tool_body(doc):
         o.append(P(f"M{cx},{410} q{(-1 if cx == 300 else 1) * 34},30 0,60", "none",
                    'stroke="#c9a070" stroke-width="6" stroke-linecap="round"'))
     # a painted number plate (decor)
-    o.append(R(560, 460, 160, 56, CREAM[1], 4, 'opacity="0.85"'))
+    o.append(R(560, 460, 160, 56, CREAM[1], 4, 'fill-opacity="0.85"'))
     o.append(R(568, 468, 144, 40, "none", 3, 'stroke="#6b4329" stroke-width="2"'))
     o.append(P("M590,488 l20,-10 l20,10 l20,-10 l20,10 l20,-10", "none", 'stroke="#6b4329" stroke-width="3"'))
     return "".join(o)
@@ -672,15 +794,15 @@ def tool_back(doc):
     o.append(poly([(360, 224), (920, 224), (950, 322), (330, 322)], "url(#gInnerWood)"))
     for xa, xb in ((540, 530), (740, 750)):
         o.append(poly([(xa - 6, 224), (xa + 6, 224), (xb + 6, 322), (xb - 6, 322)], "#c08a5e"))
-        o.append(poly([(xa + 6, 224), (xa + 10, 224), (xb + 10, 322), (xb + 6, 322)], "#4e301d", 'opacity="0.6"'))
-    o.append(poly([(360, 224), (920, 224), (916, 236), (364, 236)], "#000", 'opacity="0.3"'))
+        o.append(poly([(xa + 6, 224), (xa + 10, 224), (xb + 10, 322), (xb + 6, 322)], "#4e301d", 'fill-opacity="0.6"'))
+    o.append(poly([(360, 224), (920, 224), (916, 236), (364, 236)], "#000", 'fill-opacity="0.3"'))
     # tools: a screwdriver and a pencil in the left, nails and a tape in the right
     o.append(R(380, 262, 110, 14, "#d8463a", 7) + R(488, 266, 40, 6, "#bfc7c6", 2))
     o.append(R(396, 290, 96, 10, "#f2cf3a", 2) + poly([(492, 290), (512, 295), (492, 300)], "#e6d7b5"))
     o.append(C(840, 276, 34, "#f2cf3a") + C(840, 276, 14, "#3a2415") + R(840, 300, 48, 10, "#e6d7b5", 2))
     for i in range(5):
         o.append(L(770 + i * 8, 300, 776 + i * 8, 316, "#9aa5a4", 3))
-    o.append(poly([(300, 330), (980, 330), (970, 322), (310, 322)], "#000", 'opacity="0.4"'))
+    o.append(poly([(300, 330), (980, 330), (970, 322), (310, 322)], "#000", 'fill-opacity="0.4"'))
     return "".join(o)
 
 
@@ -689,7 +811,7 @@ def tool_lid_outer(doc, accent=True):
     for i in range(4):
         ya = TB_HINGE + i * 33
         o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], 290, ya, 700, 33, 80 + i, n=3, op=0.22))
-        o.append(L(336 - i * 11.5, ya + 33, 944 + i * 11.5, ya + 33, "#4e301d", 1.5, 'opacity="0.5"'))
+        o.append(L(336 - i * 11.5, ya + 33, 944 + i * 11.5, ya + 33, "#4e301d", 1.5, 'stroke-opacity="0.5"'))
     # brass strap over the lid
     o.append(poly([(600, TB_HINGE - 4), (680, TB_HINGE - 4), (684, 322), (596, 322)], "url(#gBrass)"))
     # carry handle on the lid
@@ -700,8 +822,8 @@ def tool_lid_outer(doc, accent=True):
         o.append(R(hx - 14, 252, 28, 20, "url(#gBrass)", 4))
     # front band
     o.append(R(288, 320, 704, 54, "url(#gWoodEdge)", 5))
-    o.append(R(288, 322, 704, 3, "#e8b98c", 0, 'opacity="0.6"'))
-    o.append(R(288, 366, 704, 8, "#000", 0, 'opacity="0.3"'))
+    o.append(R(288, 322, 704, 3, "#e8b98c", 0, 'fill-opacity="0.6"'))
+    o.append(R(288, 366, 704, 8, "#000", 0, 'fill-opacity="0.3"'))
     for cx in (288, 948):
         o.append(R(cx, 320, 44, 54, "url(#gBrass)", 4))
     # the latch
@@ -711,7 +833,7 @@ def tool_lid_outer(doc, accent=True):
     o.append(R(cx - 30, 326, 60, 70, "url(#gBrass)", 8, 'stroke="#7d6024" stroke-width="2"'))
     o.append(R(cx - 12, 372, 24, 30, "#7d6024", 6))
     o.append(C(cx, 350, 12, "url(#gAccent)" if accent else "url(#gBrassR)"))
-    o.append(R(cx - 25, 330, 50, 5, "#fff", 2, 'opacity="0.5"'))
+    o.append(R(cx - 25, 330, 50, 5, "#fff", 2, 'fill-opacity="0.5"'))
     return "".join(o)
 
 
@@ -720,10 +842,10 @@ def tool_lid_inner(doc):
     for i in range(5):
         ya = TB_HINGE + 10 + i * 36
         o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], 300, ya, 680, 36, 90 + i, n=3, op=0.25))
-    o.append(poly([(370, 214), (910, 214), (948, 352), (332, 352)], "none", 'stroke="#4e301d" stroke-width="6" opacity="0.6"'))
+    o.append(poly([(370, 214), (910, 214), (948, 352), (332, 352)], "none", 'stroke="#4e301d" stroke-width="6" stroke-opacity="0.6"'))
     # a paper label glued inside the lid
-    o.append(poly([(560, 250), (720, 250), (728, 320), (552, 320)], CREAM[1], 'opacity="0.8"'))
-    o.append(L(580, 272, 700, 272, "#6b4329", 3, 'opacity="0.6"') + L(580, 296, 690, 296, "#6b4329", 3, 'opacity="0.6"'))
+    o.append(poly([(560, 250), (720, 250), (728, 320), (552, 320)], CREAM[1], 'fill-opacity="0.8"'))
+    o.append(L(580, 272, 700, 272, "#6b4329", 3, 'stroke-opacity="0.6"') + L(580, 296, 690, 296, "#6b4329", 3, 'stroke-opacity="0.6"'))
     return "".join(o)
 
 
@@ -746,7 +868,7 @@ def calendar(doc):
     # nail and string
     o.append(L(520, 92, 640, 40, "#2b1a0e", 3) + L(760, 92, 640, 40, "#2b1a0e", 3))
     o.append(C(640, 40, 8, "url(#gBrassR)"))
-    o.append(dropshadow(R(400, 80, 480, 510, "#000", 6), 14, 14, 0.45, "fBlurL"))
+    o.append(soft_rect(400, 80, 480, 510, 6, 12, 0.45, 14, 14))
     # backing board and pages
     o.append(R(400, 80, 480, 510, "#d9c7a0", 6))
     o.append(R(404, 84, 472, 500, "url(#gPaper)", 4))
@@ -761,22 +883,22 @@ def calendar(doc):
     cid = doc.uid("clip")
     o.append(f'<clipPath id="{cid}"><rect x="{px}" y="{py}" width="{pw}" height="{ph}"/></clipPath>')
     g = [R(px, py, pw, ph, "url(#gSky)")]
-    g.append(C(700, 330, 46, "#fbe3a6", 'opacity="0.9"'))
+    g.append(C(700, 330, 46, "#fbe3a6", 'fill-opacity="0.9"'))
     g.append(P(f"M{px},{py + 210} Q520,300 620,320 T{px + pw},{py + 190} L{px + pw},{py + ph} L{px},{py + ph} Z", "url(#gHill1)"))
     g.append(P(f"M{px},{py + 240} Q560,330 700,355 T{px + pw},{py + 230} L{px + pw},{py + ph} L{px},{py + ph} Z", "url(#gHill2)"))
     for cx0, cy0 in ((470, 170), (770, 160), (600, 150)):
-        g.append(E(cx0, cy0, 26, 8, "#fff", 'opacity="0.5"'))
+        g.append(E(cx0, cy0, 26, 8, "#fff", 'fill-opacity="0.5"'))
     balloons = [(520, 216, "3", "url(#gBalR)"), (640, 196, "2", "url(#gBalT)"), (760, 224, "4", "url(#gBalP)")]
     for bx, by, dg, fill in balloons:
         r = 44
-        g.append(E(bx + 6, by + 8, r, r * 1.12, "#000", 'opacity="0.15"'))
+        g.append(E(bx + 6, by + 8, r, r * 1.12, "#000", 'fill-opacity="0.15"'))
         g.append(P(f"M{bx - r},{by} A{r},{r * 1.12} 0 1 1 {bx + r},{by} C{bx + r},{by + 30} {bx + 12},{by + 50} {bx + 10},{by + 62} "
                    f"L{bx - 10},{by + 62} C{bx - 12},{by + 50} {bx - r},{by + 30} {bx - r},{by} Z", fill))
         g.append(P(f"M{bx},{by - r * 1.12} C{bx - 20},{by - 20} {bx - 16},{by + 30} {bx - 4},{by + 62}", "none",
-                   'stroke="#000" stroke-width="1.5" opacity="0.2"'))
+                   'stroke="#000" stroke-width="1.5" stroke-opacity="0.2"'))
         g.append(P(f"M{bx},{by - r * 1.12} C{bx + 20},{by - 20} {bx + 16},{by + 30} {bx + 4},{by + 62}", "none",
-                   'stroke="#000" stroke-width="1.5" opacity="0.2"'))
-        g.append(E(bx - 16, by - 22, 11, 15, "#fff", 'opacity="0.35"'))
+                   'stroke="#000" stroke-width="1.5" stroke-opacity="0.2"'))
+        g.append(E(bx - 16, by - 22, 11, 15, "#fff", 'fill-opacity="0.35"'))
         # ropes and basket
         g.append(L(bx - 9, by + 62, bx - 7, by + 78, "#4e301d", 1.5) + L(bx + 9, by + 62, bx + 7, by + 78, "#4e301d", 1.5))
         g.append(R(bx - 10, by + 78, 20, 16, "#8a5a3b", 3) + R(bx - 10, by + 78, 20, 4, "#c08a5e", 2))
@@ -788,14 +910,14 @@ def calendar(doc):
     # month band and grid (small, faint: the picture is what matters)
     o.append(R(426, 402, 428, 34, "url(#gPlum)", 3))
     for i in range(7):
-        o.append(C(470 + i * 57, 419, 5, CREAM[1], 'opacity="0.8"'))
+        o.append(C(470 + i * 57, 419, 5, CREAM[1], 'fill-opacity="0.8"'))
     rows, cols = 4, 7
     for r in range(rows):
         for c in range(cols):
             x = 430 + c * 60
             y = 444 + r * 33
-            o.append(R(x, y, 56, 29, "#e6d7b5", 2, 'opacity="0.6"'))
-            o.append(R(x + 6, y + 8, 16, 3, "#8a7a5a", 1, 'opacity="0.45"'))
+            o.append(R(x, y, 56, 29, "#e6d7b5", 2, 'fill-opacity="0.6"'))
+            o.append(R(x + 6, y + 8, 16, 3, "#8a7a5a", 1, 'fill-opacity="0.45"'))
     o.append(R(426, 440, 428, 138, "none", 2, 'stroke="#c9b896" stroke-width="2"'))
     return "".join(o)
 
@@ -810,16 +932,16 @@ CELL_TARGET = [3, 5, 1, 4]   # green, purple, orange, blue
 
 def cab_body(doc):
     o = [shadow(680, 1125, 380, 30, 0.8)]
-    o.append(dropshadow(R(320, 50, 640, 1060, "#000"), 18, 14, 0.45, "fBlurL"))
+    o.append(soft_rect(320, 50, 640, 1060, 0, 12, 0.45, 18, 14))
     o.append(R(320, 62, 640, 1050, "url(#gWoodV)"))
     o.append(grain(doc, 320, 62, 640, 1050, 101, n=30, op=0.16, vertical=True))
-    o.append(R(320, 62, 24, 1050, "#fff", 0, 'opacity="0.06"'))
-    o.append(R(936, 62, 24, 1050, "#000", 0, 'opacity="0.2"'))
+    o.append(R(320, 62, 24, 1050, "#fff", 0, 'fill-opacity="0.06"'))
+    o.append(R(936, 62, 24, 1050, "#000", 0, 'fill-opacity="0.2"'))
     # crown moulding in plum trim
     o.append(R(300, 22, 680, 16, "url(#gCornice)", 3))
     o.append(R(310, 38, 660, 24, "url(#gWoodEdge)", 2))
-    o.append(R(300, 22, 680, 3, "#a07a9c", 0, 'opacity="0.7"'))
-    o.append(R(310, 62, 660, 8, "#000", 0, 'opacity="0.3"'))
+    o.append(R(300, 22, 680, 3, "#a07a9c", 0, 'fill-opacity="0.7"'))
+    o.append(R(310, 62, 660, 8, "#000", 0, 'fill-opacity="0.3"'))
     # door recess
     x, y, w, h = CAB_DOOR
     o.append(R(x - 8, y - 8, w + 16, h + 16, "#3a2212", 4))
@@ -832,7 +954,7 @@ def cab_body(doc):
         o.append(bevel(360, yy, 560, 180, 8))
         cx, cy = 640, yy + 90
         o.append(R(cx - 70, cy - 12, 140, 24, "url(#gBrass)", 12, 'stroke="#7d6024" stroke-width="2"'))
-        o.append(R(cx - 62, cy - 8, 124, 5, "#fff", 2, 'opacity="0.45"'))
+        o.append(R(cx - 62, cy - 8, 124, 5, "#fff", 2, 'fill-opacity="0.45"'))
     o.append(R(320, 1040, 640, 60, "url(#gWoodD)"))
     for fx in (334, 900):
         o.append(P(f"M{fx},1100 L{fx + 46},1100 L{fx + 38},1122 L{fx + 8},1122 Z", "url(#gWoodD)"))
@@ -841,16 +963,16 @@ def cab_body(doc):
 
 def cab_back(doc):
     x, y, w, h = CAB_DOOR
-    o = [R(x, y, w, h, "url(#gInterior)")]
+    o = [R(x, y, w, h, "url(#gInterior)"), R(x, y, w, h, "url(#gInteriorV)")]
     d = 44
-    o.append(poly([(x, y), (x + d, y + d), (x + d, y + h - d), (x, y + h)], "#2a180d", 'opacity="0.9"'))
-    o.append(poly([(x + w, y), (x + w - d, y + d), (x + w - d, y + h - d), (x + w, y + h)], "#6b4329", 'opacity="0.55"'))
+    o.append(poly([(x, y), (x + d, y + d), (x + d, y + h - d), (x, y + h)], "#2a180d", 'fill-opacity="0.9"'))
+    o.append(poly([(x + w, y), (x + w - d, y + d), (x + w - d, y + h - d), (x + w, y + h)], "#6b4329", 'fill-opacity="0.55"'))
     o.append(poly([(x, y), (x + w, y), (x + w - d, y + d), (x + d, y + d)], "#1a0f08"))
     o.append(poly([(x, y + h), (x + d, y + h - d), (x + w - d, y + h - d), (x + w, y + h)], "#7a4d31"))
     # a small plate stand for the picture piece
     o.append(poly([(560, 470), (720, 470), (740, 490), (540, 490)], "#c08a5e"))
     o.append(R(540, 490, 200, 12, "#6b4329"))
-    o.append(E(640, 470, 130, 12, "#000", 'opacity="0.3"'))
+    o.append(E(640, 470, 130, 12, "#000", 'fill-opacity="0.3"'))
     return "".join(o)
 
 
@@ -860,14 +982,14 @@ def cell_art(i, r=38):
 
 
 def cell_bezel(r=38):
-    return (C(4, 6, r + 10, "#000", 'opacity="0.35" filter="url(#fBlurS)"') + C(0, 0, r + 10, "url(#gBrassR)") +
-            C(0, 0, r + 10, "none", f'stroke="{ACCENT}" stroke-width="3" opacity="0.85"') +
+    return (soft_circle(4, 6, r + 10, 2, 0.35) + C(0, 0, r + 10, "url(#gBrassR)") +
+            C(0, 0, r + 10, "none", f'stroke="{ACCENT}" stroke-width="3" stroke-opacity="0.85"') +
             C(0, 0, r + 3, "#7d6024"))
 
 
 def cell_gloss(r=38):
     return (E(-r * 0.25, -r * 0.4, r * 0.55, r * 0.32, "url(#gGloss)") +
-            C(0, 0, r, "none", 'stroke="#000" stroke-width="3" opacity="0.25"'))
+            C(0, 0, r, "none", 'stroke="#000" stroke-width="3" stroke-opacity="0.25"'))
 
 
 def cab_leaf_outer(doc, colours=None):
@@ -881,7 +1003,7 @@ def cab_leaf_outer(doc, colours=None):
     # plum lacquered band that holds the four colour windows
     o.append(R(x + 60, 262, w - 120, 136, "url(#gPlum)", 12))
     o.append(R(x + 60, 262, w - 120, 136, "none", 12, f'stroke="{BRASS[1]}" stroke-width="4"'))
-    o.append(R(x + 66, 268, w - 132, 6, "#fff", 3, 'opacity="0.2"'))
+    o.append(R(x + 66, 268, w - 132, 6, "#fff", 3, 'fill-opacity="0.2"'))
     for i, (cx, cy) in enumerate(CELLS):
         o.append(f'<g transform="translate({cx} {cy})">{cell_bezel()}'
                  + (cell_art(colours[i]) + cell_gloss() if colours else C(0, 0, 38, "#1f1418")) + '</g>')
@@ -890,7 +1012,7 @@ def cab_leaf_outer(doc, colours=None):
         o.append(C(640, cy, 30, "url(#gWoodD)") + C(640, cy, 22, "url(#gWoodL)") + C(640, cy, 8, "url(#gBrassR)"))
         for a in range(0, 360, 45):
             r = math.radians(a)
-            o.append(E(640 + 26 * math.cos(r), cy + 26 * math.sin(r), 6, 6, "#6b4329", 'opacity="0.6"'))
+            o.append(E(640 + 26 * math.cos(r), cy + 26 * math.sin(r), 6, 6, "#6b4329", 'fill-opacity="0.6"'))
     for hy in (y + 40, y + h - 90):
         o.append(R(x - 4, hy, 12, 50, "url(#gBrass)", 2) + screw(x + 2, hy + 10, 2.4) + screw(x + 2, hy + 40, 2.4))
     return "".join(o)
@@ -900,8 +1022,8 @@ def cab_leaf_inner(doc):
     x, y, w, h = CAB_DOOR
     o = [R(x, y, w, h, "url(#gInnerWood)", 3)]
     o.append(grain(doc, x, y, w, h, 112, n=12, op=0.22, vertical=True))
-    o.append(R(x + 24, y + 24, w - 48, h - 48, "none", 2, 'stroke="#4e301d" stroke-width="6" opacity="0.6"'))
-    o.append(R(x, y, 12, h, "#000", 0, 'opacity="0.3"'))
+    o.append(R(x + 24, y + 24, w - 48, h - 48, "none", 2, 'stroke="#4e301d" stroke-width="6" stroke-opacity="0.6"'))
+    o.append(R(x, y, 12, h, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)
 
 
@@ -920,6 +1042,14 @@ def cabinet(doc, door=True):
 # ----------------------------------------------------------------------------------------------
 # the flower pot (native: f6)
 
+def leaf_blade(ln, wdt, d=0):
+    """A leaf blade along +x from the stem at (0, 0), length ln + 20, half width about 0.61 wdt;
+    grown by d all round (shrunk when d < 0), for its soft shadow."""
+    x0, x1, w = -d, ln + 20 + (d * 0.5 if d > 0 else d), max(wdt + d / 0.61, 1)   # a blurred tip stays pointed
+    return (f"M{x0:.1f},0 C{ln * 0.3:.1f},{-w:.1f} {ln * 0.8:.1f},{-w * 0.6:.1f} {x1:.1f},0 "
+            f"C{ln * 0.8:.1f},{w * 0.6:.1f} {ln * 0.3:.1f},{w:.1f} {x0:.1f},0 Z")
+
+
 def pot_back(doc):
     """Leaves behind the doll, soil, pot."""
     o = [shadow(660, 578, 210, 22, 0.8)]
@@ -927,42 +1057,54 @@ def pot_back(doc):
     leaves = [(-62, 300, 1.0), (-35, 250, 1.0), (-10, 330, 0.9), (20, 280, 1.0), (48, 240, 0.95), (75, 310, 0.9),
               (-85, 210, 0.8), (95, 200, 0.8), (-110, 150, 0.7), (115, 140, 0.7), (0, 360, 0.8), (-20, 200, 0.75)]
     lv = []
+    sil = []   # (stem, blade transform, length, width) of each leaf, for the shadow
     for ang, length, k in leaves:
         a = math.radians(-90 + ang)
         bx, by = 640, 400
         tx, ty = bx + length * math.cos(a), by + length * math.sin(a)
         # stem
-        lv.append(P(f"M{bx},{by} Q{bx + (tx - bx) * 0.3},{by + (ty - by) * 0.6} {tx - (tx - bx) * 0.45:.1f},{ty - (ty - by) * 0.45:.1f}",
-                    "none", 'stroke="#3f6435" stroke-width="6" stroke-linecap="round"'))
+        stem = f"M{bx},{by} Q{bx + (tx - bx) * 0.3},{by + (ty - by) * 0.6} {tx - (tx - bx) * 0.45:.1f},{ty - (ty - by) * 0.45:.1f}"
+        lv.append(P(stem, "none", 'stroke="#3f6435" stroke-width="6" stroke-linecap="round"'))
         # leaf blade around the outer part of the stem
         mx, my = tx - (tx - bx) * 0.45, ty - (ty - by) * 0.45
         ln = math.hypot(tx - mx, ty - my)
         wdt = 70 * k
         deg = math.degrees(math.atan2(ty - my, tx - mx))
         fill = "url(#gLeaf)" if rnd.random() < 0.6 else "url(#gLeafD)"
-        lv.append(f'<g transform="translate({mx:.1f} {my:.1f}) rotate({deg:.1f})">'
-                  + P(f"M0,0 C{ln * 0.3:.1f},{-wdt:.1f} {ln * 0.8:.1f},{-wdt * 0.6:.1f} {ln + 20:.1f},0 "
-                      f"C{ln * 0.8:.1f},{wdt * 0.6:.1f} {ln * 0.3:.1f},{wdt:.1f} 0,0 Z", fill)
+        tf = f"translate({mx:.1f} {my:.1f}) rotate({deg:.1f})"
+        blade = leaf_blade(ln, wdt)
+        sil.append((stem, tf, ln, wdt))
+        lv.append(f'<g transform="{tf}">'
+                  + P(blade, fill)
                   + P(f"M0,0 C{ln * 0.3:.1f},{-wdt:.1f} {ln * 0.8:.1f},{-wdt * 0.6:.1f} {ln + 20:.1f},0", "none",
-                      'stroke="#a8cc88" stroke-width="2" opacity="0.5"')
-                  + L(4, 0, ln + 10, 0, "#2b4a2c", 2.5, 'opacity="0.7"')
-                  + "".join(L(ln * t, 0, ln * t + 24, (-1) ** j * wdt * 0.45 * (1 - t * 0.6), "#2b4a2c", 1.4, 'opacity="0.5"')
+                      'stroke="#a8cc88" stroke-width="2" stroke-opacity="0.5"')
+                  + L(4, 0, ln + 10, 0, "#2b4a2c", 2.5, 'stroke-opacity="0.7"')
+                  + "".join(L(ln * t, 0, ln * t + 24, (-1) ** j * wdt * 0.45 * (1 - t * 0.6), "#2b4a2c", 1.4, 'stroke-opacity="0.5"')
                             for j, t in enumerate((0.2, 0.35, 0.5, 0.65, 0.8, 0.25, 0.45, 0.7)))
                   + "</g>")
-    o.append(dropshadow("".join(lv), 12, 14, 0.35, "fBlur"))
+    # their shadow on the wall: nested copies of the silhouettes, grown and shrunk a little for a
+    # soft edge (where two leaves' shadows overlap they darken a little more, which reads fine)
+    def silhouettes(d, a):
+        out = []
+        for stem, tf, ln, wdt in sil:
+            if 6 + 2 * d > 1:
+                out.append(P(stem, "none", f'stroke="#000" stroke-width="{6 + 2 * d:g}" stroke-linecap="round" stroke-opacity="{a}"'))
+            out.append(f'<g transform="{tf}">' + P(leaf_blade(ln, wdt, d), "#000", f'fill-opacity="{a}"') + '</g>')
+        return "".join(out)
+    o.append(f'<g transform="translate(12 14)">{soft_layers(silhouettes, 6, 0.35, 6)}</g>')
     o.append("".join(lv))
     # pot
-    o.append(dropshadow(P("M500,380 L780,380 L748,572 L532,572 Z", "#000"), 14, 10, 0.45, "fBlurL"))
+    o.append(soft_poly([(500, 380), (780, 380), (748, 572), (532, 572)], 12, 0.45, 14, 10, n=8))
     o.append(P("M508,400 L772,400 L746,570 Q640,584 534,570 Z", "url(#gPot)"))
-    o.append(P("M520,452 Q640,470 760,452", "none", f'stroke="{BRASS[1]}" stroke-width="5" opacity="0.8"'))
-    o.append(P("M524,470 Q640,490 756,470", "none", f'stroke="{BRASS[2]}" stroke-width="2" opacity="0.8"'))
+    o.append(P("M520,452 Q640,470 760,452", "none", f'stroke="{BRASS[1]}" stroke-width="5" stroke-opacity="0.8"'))
+    o.append(P("M524,470 Q640,490 756,470", "none", f'stroke="{BRASS[2]}" stroke-width="2" stroke-opacity="0.8"'))
     for i in range(6):
         cx = 560 + i * 32
-        o.append(C(cx, 515 + 4 * math.sin(i), 6, CREAM[1], 'opacity="0.55"'))
-    o.append(P("M530,410 Q536,500 548,562", "none", 'stroke="#fff" stroke-width="10" opacity="0.12" stroke-linecap="round"'))
+        o.append(C(cx, 515 + 4 * math.sin(i), 6, CREAM[1], 'fill-opacity="0.55"'))
+    o.append(P("M530,410 Q536,500 548,562", "none", 'stroke="#fff" stroke-width="10" stroke-opacity="0.12" stroke-linecap="round"'))
     # rim and soil
     o.append(R(494, 372, 292, 38, "url(#gPotRim)", 10))
-    o.append(R(500, 375, 280, 5, "#fff", 3, 'opacity="0.3"'))
+    o.append(R(500, 375, 280, 5, "#fff", 3, 'fill-opacity="0.3"'))
     o.append(E(640, 380, 136, 14, "url(#gSoil)"))
     return "".join(o)
 
@@ -986,6 +1128,230 @@ def world(doc, skip=()):
             body = fn(doc) if name in ("cal", "pot") else fn(doc, True)
         o.append(f'<g transform="{place(p)}">{body}</g>')
     return "".join(o)
+
+
+# ----------------------------------------------------------------------------------------------
+# leaving out what a view cannot see: a close-up is the whole wall through a zoomed camera, so
+# most of its objects lie far off the page. Anything whose box, seen through the camera, misses the
+# page and a margin is dropped from that view's drawing (the game cuts a drawing this large to the
+# page and 160 units around it anyway).
+
+PAGE = (0.0, 0.0, 1280.0, 720.0)
+CULL_MARGIN = 160.0
+_NUM = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+
+
+def _mul(m, n):
+    a, b, c, d, e, f = m
+    A, B, C_, D, E_, F = n
+    return (a * A + c * B, b * A + d * B, a * C_ + c * D, b * C_ + d * D, a * E_ + c * F + e, b * E_ + d * F + f)
+
+
+def _transform(t):
+    m = (1, 0, 0, 1, 0, 0)
+    for name, args in re.findall(r"(\w+)\s*\(([^)]*)\)", t or ""):
+        v = [float(x) for x in _NUM.findall(args)]
+        if name == "matrix":
+            n = tuple(v)
+        elif name == "translate":
+            n = (1, 0, 0, 1, v[0], v[1] if len(v) > 1 else 0)
+        elif name == "scale":
+            n = (v[0], 0, 0, v[1] if len(v) > 1 else v[0], 0, 0)
+        elif name == "rotate":
+            r = math.radians(v[0])
+            n = (math.cos(r), math.sin(r), -math.sin(r), math.cos(r), 0, 0)
+            if len(v) == 3:
+                n = _mul(_mul((1, 0, 0, 1, v[1], v[2]), n), (1, 0, 0, 1, -v[1], -v[2]))
+        else:
+            raise ValueError(f"transform {name} not handled")
+        m = _mul(m, n)
+    return m
+
+
+def _path_points(d):
+    """Points whose hull holds the path: ends and control points (arcs: their ends, padded later)."""
+    pts, pad = [], 0.0
+    x = y = sx = sy = 0.0
+    last, lc = "", (0.0, 0.0)
+    for cmd, args in re.findall(r"([MmLlHhVvCcSsQqTtAaZz])([^MmLlHhVvCcSsQqTtAaZz]*)", d):
+        v = [float(n) for n in _NUM.findall(args)]
+        rel = cmd.islower()
+        c = cmd.upper()
+        if c == "Z":
+            x, y = sx, sy
+            last = c
+            continue
+        step = {"M": 2, "L": 2, "T": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "A": 7}[c]
+        for k in range(0, len(v), step):
+            a = v[k:k + step]
+            ox, oy = (x, y) if rel else (0.0, 0.0)
+            if c == "H":
+                x = a[0] + (x if rel else 0)
+            elif c == "V":
+                y = a[0] + (y if rel else 0)
+            elif c == "A":
+                pad = max(pad, 2 * max(abs(a[0]), abs(a[1])))
+                pts.append((x, y))
+                x, y = a[5] + ox, a[6] + oy
+            else:
+                if c in "ST":   # the implied control point: last one mirrored (or the point itself)
+                    pts.append((2 * x - lc[0], 2 * y - lc[1]) if last in (("C", "S") if c == "S" else ("Q", "T")) else (x, y))
+                for j in range(0, step - 2, 2):
+                    pts.append((a[j] + ox, a[j + 1] + oy))
+                if c in "CSQT":
+                    lc = pts[-1]
+                x, y = a[step - 2] + ox, a[step - 1] + oy
+            pts.append((x, y))
+            last = c
+            if c == "M" and k == 0:
+                sx, sy = x, y
+    return pts, pad
+
+
+def _local_box(el):
+    """The element's own box (x0, y0, x1, y1) in its user space, stroke included; None if unknown."""
+    tag, a = el.tag, el.attrib
+    f = lambda k, dflt=0.0: float(a.get(k, dflt))
+    pad = f("stroke-width", 1) / 2 if a.get("stroke", "none") != "none" else 0.0
+    if tag == "rect":
+        x0, y0, x1, y1 = f("x"), f("y"), f("x") + f("width"), f("y") + f("height")
+    elif tag == "circle":
+        x0, y0, x1, y1 = f("cx") - f("r"), f("cy") - f("r"), f("cx") + f("r"), f("cy") + f("r")
+    elif tag == "ellipse":
+        x0, y0, x1, y1 = f("cx") - f("rx"), f("cy") - f("ry"), f("cx") + f("rx"), f("cy") + f("ry")
+    elif tag == "line":
+        x0, x1 = sorted((f("x1"), f("x2")))
+        y0, y1 = sorted((f("y1"), f("y2")))
+        pad = f("stroke-width", 1)
+    elif tag in ("polygon", "polyline"):
+        v = [float(n) for n in _NUM.findall(a["points"])]
+        xs, ys = v[0::2], v[1::2]
+        x0, y0, x1, y1 = min(xs), min(ys), max(xs), max(ys)
+    elif tag == "path":
+        pts, arc = _path_points(a["d"])
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        x0, y0, x1, y1 = min(xs) - arc, min(ys) - arc, max(xs) + arc, max(ys) + arc
+    elif tag == "text":
+        size = f("font-size", 16)
+        w = size * len(el.text or "")
+        x0, y0, x1, y1 = f("x") - w, f("y") - size, f("x") + w, f("y") + size * 0.5
+    else:
+        return None
+    pad += 2   # stroke joins, caps and anti-aliasing
+    return x0 - pad, y0 - pad, x1 + pad, y1 + pad
+
+
+def _seen(m, box, page):
+    x0, y0, x1, y1 = box
+    a, b, c, d, e, f = m
+    xs = [a * x + c * y + e for x in (x0, x1) for y in (y0, y1)]
+    ys = [b * x + d * y + f for x in (x0, x1) for y in (y0, y1)]
+    return max(xs) >= page[0] and min(xs) <= page[2] and max(ys) >= page[1] and min(ys) <= page[3]
+
+
+def _prune(el, m, page):
+    """Drops el's children that cannot be seen; returns whether el itself is still drawn."""
+    for ch in list(el):
+        if ch.tag == "clipPath":
+            continue
+        cm = _mul(m, _transform(ch.get("transform")))
+        if ch.tag == "g":
+            keep = _prune(ch, cm, page)
+        else:
+            box = _local_box(ch)
+            keep = box is None or _seen(cm, box, page)
+        if not keep:
+            el.remove(ch)
+    return any(ch.tag != "clipPath" for ch in el)
+
+
+def cull(inner, transform=None):
+    """inner (an SVG fragment drawn under transform) without the shapes that fall off the page."""
+    root = ET.fromstring(f"<g>{inner}</g>")
+    x0, y0, x1, y1 = PAGE
+    page = (x0 - CULL_MARGIN, y0 - CULL_MARGIN, x1 + CULL_MARGIN, y1 + CULL_MARGIN)
+    _prune(root, _transform(transform), page)
+    # clip paths nobody uses any more go too
+    used = set(re.findall(r"url\(#([^)]+)\)", "".join(ET.tostring(ch, encoding="unicode") for ch in root)))
+
+    def drop_clips(el):
+        for ch in list(el):
+            if ch.tag == "clipPath" and ch.get("id") not in used:
+                el.remove(ch)
+            else:
+                drop_clips(ch)
+    drop_clips(root)
+    _merge(root)
+    return "".join(ET.tostring(ch, encoding="unicode") for ch in root)
+
+
+_GEOMETRY = {"x", "y", "width", "height", "rx", "ry", "cx", "cy", "r", "points", "x1", "y1", "x2", "y2", "d"}
+
+
+def _outline(el):
+    """Path data for a plain shape (None when it cannot be merged)."""
+    a = el.attrib
+    f = lambda k: float(a.get(k, 0))
+    if el.tag == "rect":
+        x, y, w, h, r = f("x"), f("y"), f("width"), f("height"), min(f("rx"), f("width") / 2, f("height") / 2)
+        if r <= 0:
+            return f"M{x:g},{y:g}h{w:g}v{h:g}h{-w:g}Z"
+        return (f"M{x + r:g},{y:g}h{w - 2 * r:g}a{r:g},{r:g} 0 0 1 {r:g},{r:g}v{h - 2 * r:g}a{r:g},{r:g} 0 0 1 {-r:g},{r:g}"
+                f"h{2 * r - w:g}a{r:g},{r:g} 0 0 1 {-r:g},{-r:g}v{2 * r - h:g}a{r:g},{r:g} 0 0 1 {r:g},{-r:g}Z")
+    if el.tag == "circle":
+        x, y, r = f("cx"), f("cy"), f("r")
+        return f"M{x - r:g},{y:g}a{r:g},{r:g} 0 1 0 {2 * r:g},0a{r:g},{r:g} 0 1 0 {-2 * r:g},0Z"
+    if el.tag == "ellipse":
+        x, y, rx, ry = f("cx"), f("cy"), f("rx"), f("ry")
+        return f"M{x - rx:g},{y:g}a{rx:g},{ry:g} 0 1 0 {2 * rx:g},0a{rx:g},{ry:g} 0 1 0 {-2 * rx:g},0Z"
+    if el.tag == "polygon":
+        v = _NUM.findall(a["points"])
+        return "M" + " ".join(f"{v[i]},{v[i + 1]}" for i in range(0, len(v), 2)) + "Z"
+    if el.tag == "line":
+        return f"M{a['x1']},{a['y1']} {a['x2']},{a['y2']}"
+    return None
+
+
+def _merge(el):
+    """In each group marked by merged(): one path per paint instead of many shapes (same look, as
+    the shapes do not overlap; gradients in bounding-box units are left alone)."""
+    for ch in list(el):
+        _merge(ch)
+    if el.get("data-merge") is None:
+        return
+    del el.attrib["data-merge"]
+    runs = {}
+    order = []
+    for ch in list(el):
+        paint = tuple(sorted((k, v) for k, v in ch.attrib.items() if k not in _GEOMETRY))
+        d = _outline(ch)
+        if d is None or "url(" in ch.get("fill", "") + ch.get("stroke", "") or ch.get("transform") or ch.get("id"):
+            raise ValueError(f"merged() holds a shape that cannot be merged: {ET.tostring(ch, encoding='unicode')[:120]}")
+        if paint not in runs:
+            runs[paint] = []
+            order.append(paint)   # paints are drawn in the order they first appear
+        runs[paint].append((ch, d))
+        el.remove(ch)
+    for key in order:
+        items = runs[key]
+        if len(items) == 1:
+            el.append(items[0][0])
+            continue
+        attrs = dict(key)
+        if items[0][0].tag == "line":
+            attrs.setdefault("fill", "none")
+        path = ET.SubElement(el, "path", {"d": "".join(d for _, d in items)})
+        path.attrib.update(attrs)
+
+
+def view_bg(id_, inner, transform=None):
+    """A view's background: the drawing seen through its camera, less what falls off the page."""
+    return g(id_, cull(inner, transform), transform)
+
+
+def merged(inner):
+    """Marks a run of shapes that never overlap and may be drawn as one path per paint (see cull)."""
+    return f'<g data-merge="1">{inner}</g>'
 
 
 def g(id_, inner, transform=None):
@@ -1110,7 +1476,7 @@ def main():
 
     # ---------------- the overview "f2"
     d = Doc("f2.svg")
-    d.add(g("f2_bg", world(d, skip={"cup": "nodoor", "jbox": "nodoor", "safe": "nodoor", "tool": "nodoor",
+    d.add(view_bg("f2_bg", world(d, skip={"cup": "nodoor", "jbox": "nodoor", "safe": "nodoor", "tool": "nodoor",
                                       "cab": "nodoor"})))
     # mirrors: the door parts again, placed into the world
     d.add(g("m_box1_back", cup_back(d), place(CUP)))
@@ -1194,7 +1560,7 @@ def main():
 
     # ---------------- "f6": the flower pot and the green doll
     d = Doc("f6.svg")
-    d.add(g("f6_bg", world(d), camera(POT)))
+    d.add(view_bg("f6_bg", world(d), camera(POT)))
     d.write()
     fr = VIEW["f6"]
     tl.lines.append("# ---- \"f6\": the flower pot\n")
@@ -1205,7 +1571,7 @@ def main():
 
     # ---------------- "f11": the low cupboard, Box 1 inside
     d = Doc("f11.svg")
-    d.add(g("f11_bg", world(d, skip={"cup": "nodoor"}), camera(CUP)))
+    d.add(view_bg("f11_bg", world(d, skip={"cup": "nodoor"}), camera(CUP)))
     d.add(g("box1_back", cup_back(d)))
     d.add(g("box1_outer", cup_leaf_outer(d)))
     d.add(g("box1_inner", cup_leaf_inner(d)))
@@ -1222,7 +1588,7 @@ def main():
 
     # ---------------- "f14": the tool box, wood 3 inside
     d = Doc("f14.svg")
-    d.add(g("f14_bg", world(d, skip={"tool": "nodoor"}), camera(TOOL)))
+    d.add(view_bg("f14_bg", world(d, skip={"tool": "nodoor"}), camera(TOOL)))
     d.add(g("wood3_back", tool_back(d)))
     d.add(g("wood3_outer", tool_lid_outer(d, True)))
     d.add(g("wood3_inner", tool_lid_inner(d)))
@@ -1238,7 +1604,7 @@ def main():
 
     # ---------------- "f19": the calendar (the number clue)
     d = Doc("f19.svg")
-    d.add(g("f19_bg", world(d), camera(CAL)))
+    d.add(view_bg("f19_bg", world(d), camera(CAL)))
     d.write()
     fr = VIEW["f19"]
     tl.lines.append("# ---- \"f19\": the calendar, the number clue 3 2 4\n")
@@ -1247,7 +1613,7 @@ def main():
     # ---------------- "f20": the safe with the number lock
     d = Doc("f20.svg")
     world_bg = world(d, skip={"safe": "nodoor"})
-    d.add(g("f20_bg", world_bg + f'<g transform="{place(SAFE)}">{safe_back(d)}{safe_leaf_outer(d, None, False, False)}</g>',
+    d.add(view_bg("f20_bg", world_bg + f'<g transform="{place(SAFE)}">{safe_back(d)}{safe_leaf_outer(d, None, False, False)}</g>',
             camera(SAFE)))
     d.add(g("nl_plate", safe_plate(d, None, True)))
     d.write()
@@ -1263,7 +1629,7 @@ def main():
 
     # ---------------- "f21": the same safe, unlocked: icon 3 inside
     d = Doc("f21.svg")
-    d.add(g("f21_bg", world(d, skip={"safe": "nodoor"}), camera(SAFE)))
+    d.add(view_bg("f21_bg", world(d, skip={"safe": "nodoor"}), camera(SAFE)))
     d.add(g("icon3_back", safe_back(d)))
     d.add(g("icon3_outer", safe_leaf_outer(d, "324", True, False)))
     d.add(g("icon3_inner", safe_leaf_inner(d)))
@@ -1280,7 +1646,7 @@ def main():
 
     # ---------------- "f27": the jewellery box, butterfly 2 inside
     d = Doc("f27.svg")
-    d.add(g("f27_bg", world(d, skip={"jbox": "nodoor"}), camera(JBOX)))
+    d.add(view_bg("f27_bg", world(d, skip={"jbox": "nodoor"}), camera(JBOX)))
     d.add(g("btrfly2_back", jbox_back(d)))
     d.add(g("btrfly2_outer", jbox_lid_outer(d, True)))
     d.add(g("btrfly2_inner", jbox_lid_inner(d)))
@@ -1296,7 +1662,7 @@ def main():
 
     # ---------------- "f32": the cabinet with the colour lock, piece 3 inside
     d = Doc("f32.svg")
-    d.add(g("f32_bg", world(d, skip={"cab": "nodoor"}), camera(CAB)))
+    d.add(view_bg("f32_bg", world(d, skip={"cab": "nodoor"}), camera(CAB)))
     d.add(g("cl_back", cab_back(d)))
     d.add(g("cl_outer", cab_leaf_outer(d, None)))
     d.add(g("cl_outer_solved", cab_leaf_outer(d, CELL_TARGET)))
