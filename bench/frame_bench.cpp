@@ -47,6 +47,18 @@ static void BM_OverviewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OverviewFrame)->Unit(benchmark::kMillisecond);
 
+// A whole window painted again (what entering a view costs on the drawing side).
+static void BM_FullRepaint(benchmark::State& state) {
+  World& w = world();
+  w.scene->showView("main");
+  w.game->drawFrame(true);
+  for (auto _ : state) {
+    w.game->renderer().invalidate();
+    benchmark::DoNotOptimize(w.game->drawFrame(false));
+  }
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
 // A frame of a static view: the clock advances, timelines and per-frame handlers run, and the
 // renderer finds that nothing changed. This is what idling costs thirty times a second.
 static void BM_IdleFrame(benchmark::State& state) {

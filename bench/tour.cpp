@@ -58,8 +58,13 @@ int main(int argc, char** argv) {
       auto t0 = Clock::now();
       if (n == 0) scene->showView(v);
       game.stage().step();
+      auto t1 = Clock::now();
       complete = game.drawFrame(false);
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      if (ms > 12 && std::getenv("TOUR_VERBOSE"))
+        std::printf("  %s frame %d: logic %.1f ms, drawing %.1f ms\n", v.c_str(), n,
+                    std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                    std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
       if (ms > worst) {
         worst = ms;
         worstView = v;

@@ -2,6 +2,10 @@
 
 #include <librsvg/rsvg.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -147,12 +151,13 @@ Rect ArtLibrary::measure(Entry& e) {
   gboolean ok = rsvg_handle_get_geometry_for_layer(h, id.empty() ? nullptr : id.c_str(), &vp, &ink, &logical, &err);
   if (err) g_error_free(err);
   if (!ok) return {};
-  // Drawings are made for the document's page. One may reach a page beyond it (a dim backdrop
-  // drawn around its centre); one many pages large is a wall drawn zoomed in, most of it off the
-  // page and never shown, and is cut to the page and a small margin: rasters of tens of
-  // megapixels would follow otherwise.
-  bool huge = ink.width * ink.height > 4 * vp.width * vp.height;
-  const double mx = huge ? 160 : vp.width, my = huge ? 160 : vp.height;
+  // Drawings are made for the document's page. One drawn around a point off the page (an item
+  // centred on the origin) is kept whole; one larger than the page and its margin is a wall drawn
+  // zoomed in or wider than the view, most of it never shown, and is cut to the page and the
+  // margin: its rasters would be many times the window's size otherwise.
+  const double margin = 160;
+  bool large = ink.width > vp.width + 2 * margin || ink.height > vp.height + 2 * margin;
+  const double mx = large ? margin : vp.width, my = large ? margin : vp.height;
   double l = std::max(ink.x, vp.x - mx), t = std::max(ink.y, vp.y - my);
   double r = std::min(ink.x + ink.width, vp.x + vp.width + mx), b = std::min(ink.y + ink.height, vp.y + vp.height + my);
   if (r <= l || b <= t) return {};
@@ -219,6 +224,7 @@ std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {
   r->originX = x0 / sx;
   r->originY = y0 / sy;
   r->pixels.resize(size_t(w) * size_t(h));
+  bool opaque = true;
   const unsigned char* data = cairo_image_surface_get_data(surf);
   int stride = cairo_image_surface_get_stride(surf);
   for (int y = 0; y < h; ++y) {
@@ -227,6 +233,7 @@ std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {
     for (int x = 0; x < w; ++x) {
       std::uint32_t p = row[x];
       std::uint32_t a = p >> 24;
+      opaque = opaque && a == 255;
       if (a == 0) {
         out[x] = 0;
       } else if (a == 255) {
@@ -239,6 +246,7 @@ std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {
     }
   }
   cairo_surface_destroy(surf);
+  r->opaque = opaque;
   return r;
 }
 
@@ -341,6 +349,8 @@ void ArtLibrary::setWorkers(int n) {
 }
 
 void ArtLibrary::workerLoop() {
+  // Rasterizing ahead must never take the CPU from the frame being made.
+  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
   std::unique_lock g(lock_);
   for (;;) {
     wake_.wait(g, [&] { return stopping_ || !queue_.empty(); });

@@ -26,6 +26,7 @@ struct Raster {
   int width = 0, height = 0;
   double scaleX = 1, scaleY = 1;
   double originX = 0, originY = 0;  // document coordinates of the top-left corner of pixel (0, 0)
+  bool opaque = false;  // every pixel fully covered: it can be copied without blending
   std::vector<std::uint32_t> pixels;
 };
 

@@ -83,6 +83,7 @@ void Renderer::upload(const std::shared_ptr<Raster>& r) {
   t.w = r->width;
   t.h = r->height;
   t.used = tick_;
+  t.opaque = r->opaque;
   if (r->width > 0 && r->height > 0) {
     t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r->width, r->height);
     if (t.tex) {
@@ -110,14 +111,18 @@ void Renderer::evict() {
   }
 }
 
+namespace {
+constexpr std::size_t kUploadPerFrame = 4u << 20;
+}  // namespace
+
 void Renderer::collect(bool all) {
   // Uploading is a copy of every pixel: a few megabytes a frame keeps frames short when a
   // whole view's art arrives at once; the rest waits for the next frames.
   for (auto& r : art_.takeDone()) arrived_.push_back(std::move(r));
-  std::size_t budget = all ? SIZE_MAX : (8u << 20);
+  std::size_t budget = all ? SIZE_MAX : kUploadPerFrame;
   while (!arrived_.empty()) {
     std::size_t bytes = std::size_t(arrived_.front()->width) * std::size_t(arrived_.front()->height) * 4;
-    if (bytes > budget && budget != (8u << 20)) break;
+    if (bytes > budget && budget != kUploadPerFrame) break;
     upload(arrived_.front());
     arrived_.pop_front();
     if (bytes >= budget) break;
@@ -255,7 +260,7 @@ void Renderer::drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, d
   blit(gt.tex, m, {t.originX - gt.pad / t.scaleX, t.originY - gt.pad / t.scaleY}, gt.w / t.scaleX, gt.h / t.scaleY, alpha);
 }
 
-void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha) {
+void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque) {
   // The matrix as a rotation of a scaling: M = R(angle) * diag(sx, det / sx). A negative second
   // factor (a mirrored drawing) is a vertical flip inside the box, which then grows upwards
   // from the corner; SDL turns the box around the corner it is given as centre.
@@ -274,6 +279,9 @@ void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, d
     flip = SDL_FLIP_VERTICAL;
   }
   SDL_SetTextureAlphaMod(tex, Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  // An opaque drawing shown whole and upright is a plain copy: far cheaper than blending.
+  bool plain = opaque && alpha >= 0.999 && std::abs(angle) < 1e-6 && sy > 0;
+  SDL_SetTextureBlendMode(tex, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, flip);
 }
 
@@ -312,7 +320,7 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
       for (const DisplayObject* g = &o; g && !glow; g = g->parent())
         if (g->glow) glow = &*g->glow;
       if (glow) drawGlow(s.art(), *t, *glow, m, a);
-      blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, a);
+      blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, a, t->opaque);
       break;
     }
     case DisplayObject::Kind::Text:

@@ -85,6 +85,7 @@ class Renderer {
     double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
     std::size_t bytes = 0;
     std::uint64_t used = 0;
+    bool opaque = false;
   };
   struct TextTex {
     SDL_Texture* tex = nullptr;
@@ -102,7 +103,7 @@ class Renderer {
   void drawText(const DisplayObject& o, const Matrix& m, double alpha);
   void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
-  void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha);
+  void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
   const Tex* texture(int art, double sx, double sy, bool wait, bool& complete);
   void upload(const std::shared_ptr<Raster>& r);
   void evict();
