@@ -816,21 +816,27 @@ void Stage::dispatch(Event& e, DisplayObject* target) {
   dispatchStage(e);
 }
 
-void Stage::pointerDown(double x, double y, int id) {
-  DisplayObject* t = hitTest({x, y});
-  presses_[id] = {t ? t->weak_from_this() : std::weak_ptr<DisplayObject>(), x, y};
+void Stage::dispatchTouchAndPointer(EventType touch, EventType pointer, double x, double y, int id, DisplayObject* t) {
+  // The touch event first, then the pointer event, to the same target if a handler of the first
+  // has not taken it off the stage meanwhile.
   std::weak_ptr<DisplayObject> wt = t ? t->weak_from_this() : std::weak_ptr<DisplayObject>();
   Event e;
-  e.type = EventType::TouchBegin;
+  e.type = touch;
   e.stageX = x;
   e.stageY = y;
   e.touchId = id;
   dispatch(e, t);
   auto still = wt.lock();
-  Event d = e;
-  d.type = EventType::PointerDown;
-  d.consumed = false;
-  dispatch(d, still && still->onStage() ? still.get() : nullptr);
+  Event p = e;
+  p.type = pointer;
+  p.consumed = false;
+  dispatch(p, still && still->onStage() ? still.get() : nullptr);
+}
+
+void Stage::pointerDown(double x, double y, int id) {
+  DisplayObject* t = hitTest({x, y});
+  presses_[id] = {t ? t->weak_from_this() : std::weak_ptr<DisplayObject>(), x, y};
+  dispatchTouchAndPointer(EventType::TouchBegin, EventType::PointerDown, x, y, id, t);
 }
 
 void Stage::pointerMove(double x, double y, int id) {
@@ -865,22 +871,12 @@ void Stage::pointerUp(double x, double y, int id) {
     hadPress = true;
     presses_.erase(it);
   }
-  Event e;
-  e.type = EventType::TouchEnd;
-  e.stageX = x;
-  e.stageY = y;
-  e.touchId = id;
-  dispatch(e, t);
-  auto up = wt.lock();
-  Event u = e;
-  u.type = EventType::PointerUp;
-  u.consumed = false;
-  dispatch(u, up && up->onStage() ? up.get() : nullptr);
+  dispatchTouchAndPointer(EventType::TouchEnd, EventType::PointerUp, x, y, id, t);
   if (!hadPress) return;
   // A tap needs the press and the release on the same object (or one inside the other), and a
   // finger that barely moved: a swipe is never also a tap.
   auto down = press.target.lock();
-  up = wt.lock();
+  auto up = wt.lock();
   if (!down || !up || !down->onStage() || !up->onStage()) return;
   if (std::hypot(x - press.x, y - press.y) > 24) return;
   DisplayObject* tapTarget = nullptr;
@@ -891,9 +887,11 @@ void Stage::pointerUp(double x, double y, int id) {
       if (o == up.get()) tapTarget = up.get();
   if (!tapTarget) return;
   auto keep = tapTarget->shared_from_this();
-  Event tap = e;
+  Event tap;
   tap.type = EventType::Tap;
-  tap.consumed = false;
+  tap.stageX = x;
+  tap.stageY = y;
+  tap.touchId = id;
   dispatch(tap, tapTarget);
   if (!keep->onStage()) return;
   Event click = tap;
@@ -931,61 +929,6 @@ std::vector<std::string> Stage::takeLog() {
   std::vector<std::string> out;
   out.swap(log_);
   return out;
-}
-
-std::uint64_t Stage::drawHash() const {
-  // What a frame would show: only visible objects that reach into the window count, so a clip
-  // that animates off the screen (a panel parked above it) does not make the game redraw.
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
-  auto mixd = [&](double d) {
-    std::uint64_t v;
-    static_assert(sizeof(v) == sizeof(d));
-    std::memcpy(&v, &d, sizeof v);
-    mix(v);
-  };
-  mix(std::uint64_t(width_) << 32 | std::uint64_t(height_));
-  const Rect window{0, 0, double(width_), double(height_)};
-  std::function<void(const DisplayObject*, const Matrix&, double)> walk = [&](const DisplayObject* o, const Matrix& parent,
-                                                                             double alpha) {
-    if (!o->visible) return;
-    double a = alpha * o->alpha;
-    if (a <= 0.001) return;
-    Matrix m = parent * o->localMatrix();
-    switch (o->kind()) {
-      case DisplayObject::Kind::Shape: {
-        auto* sh = static_cast<const Shape*>(o);
-        if (!m.map(art_.bounds(sh->art())).intersects(window)) return;
-        mix(reinterpret_cast<std::uintptr_t>(o));
-        mix(std::uint64_t(sh->glow.has_value()));
-        break;
-      }
-      case DisplayObject::Kind::Text: {
-        auto* t = static_cast<const TextField*>(o);
-        if (!m.map(t->box()).intersects(window)) return;
-        mix(reinterpret_cast<std::uintptr_t>(o));
-        mix(std::hash<std::string>()(t->text));
-        mix(t->style.color);
-        break;
-      }
-      case DisplayObject::Kind::Clip:
-        mix(std::uint64_t(o->glow.has_value()));
-        for (auto& k : static_cast<const Clip*>(o)->children()) walk(k.get(), m, a);
-        return;
-    }
-    mixd(m.a);
-    mixd(m.b);
-    mixd(m.c);
-    mixd(m.d);
-    mixd(m.tx);
-    mixd(m.ty);
-    mixd(a);
-  };
-  if (root_) walk(root_.get(), Matrix{}, 1.0);
-  return h;
 }
 
 }  // namespace kh

@@ -347,8 +347,6 @@ class Stage {
   }
   void setPrefetch(std::function<void(const Clip&, int)> fn) { prefetch_ = std::move(fn); }
 
-  // Cheap fingerprint of everything drawn: the renderer draws only when it changes.
-  std::uint64_t drawHash() const;
 
  private:
   friend class Clip;
@@ -387,6 +385,7 @@ class Stage {
   void advanceTimelines();
   void dispatch(Event& e, DisplayObject* target);  // bubbles, then window-level listeners
   void dispatchStage(Event& e);
+  void dispatchTouchAndPointer(EventType touch, EventType pointer, double x, double y, int id, DisplayObject* t);
   void dispatchOn(DisplayObject* obj, Event& e);
   DisplayObject* hitIn(DisplayObject* obj, Point p, bool& blocked) const;
   void purgeOwner(DisplayObject* owner);
