@@ -184,7 +184,9 @@ struct Sound::Impl {
     subsystem = true;
     // Without the Vorbis decoder .ogg files fail to load, and load() names them.
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The music is made at 32 kHz: a device at its rate plays it without resampling it live
+    // (effects are converted once, when they load).
+    if (Mix_OpenAudio(32000, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       deviceError = std::string("cannot open the audio device: ") + Mix_GetError();
       closeDevice();
       audio = false;
