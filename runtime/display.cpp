@@ -714,8 +714,7 @@ void Stage::startDrag(DisplayObject* obj, std::optional<Rect> bounds) {
 
 void Stage::stopDrag() { drag_.obj.reset(); }
 
-DisplayObject* Stage::hitIn(DisplayObject* obj, Point p, bool& blocked) const {
-  (void)blocked;
+DisplayObject* Stage::hitIn(DisplayObject* obj, Point p) const {
   if (!obj->visible) return nullptr;
   Clip* c = obj->asClip();
   if (!c) {
@@ -740,7 +739,7 @@ DisplayObject* Stage::hitIn(DisplayObject* obj, Point p, bool& blocked) const {
       }
       continue;
     }
-    if (DisplayObject* hit = hitIn(k, p, blocked)) {
+    if (DisplayObject* hit = hitIn(k, p)) {
       if (hit->kind() == DisplayObject::Kind::Text && !hit->mouseEnabled) {
         if (c->mouseEnabled) return c;
         continue;
@@ -753,8 +752,7 @@ DisplayObject* Stage::hitIn(DisplayObject* obj, Point p, bool& blocked) const {
 
 DisplayObject* Stage::hitTest(Point p) const {
   if (!root_) return nullptr;
-  bool blocked = false;
-  DisplayObject* hit = hitIn(root_.get(), p, blocked);
+  DisplayObject* hit = hitIn(root_.get(), p);
   if (hit == root_.get()) return nullptr;
   if (hit && !hit->mouseEnabled) return nullptr;
   return hit;

@@ -387,7 +387,7 @@ class Stage {
   void dispatchStage(Event& e);
   void dispatchTouchAndPointer(EventType touch, EventType pointer, double x, double y, int id, DisplayObject* t);
   void dispatchOn(DisplayObject* obj, Event& e);
-  DisplayObject* hitIn(DisplayObject* obj, Point p, bool& blocked) const;
+  DisplayObject* hitIn(DisplayObject* obj, Point p) const;
   void purgeOwner(DisplayObject* owner);
   std::uint64_t nextSerial() { return ++serial_; }
 

@@ -29,20 +29,14 @@ void AppRootController::scaleSetting() {
   double W = stage().width(), H = stage().height();
   DisplayObject* game1 = clip.child("game1");
   DisplayObject* gameAll = clip.child("gameAll");
+  // The reference rectangle's own, unscaled size is the design size.
   double w0 = 1280, h0 = 720;
   if (game1) {
-    // The unscaled size of the reference rectangle is the design size.
-    double sx = game1->scaleX, sy = game1->scaleY;
-    game1->scaleX = game1->scaleY = 1;
-    Rect r = game1->bounds(clip.parent() ? clip.parent() : nullptr);
     Rect own = game1->bounds(game1);
-    (void)r;
     if (!own.empty()) {
       w0 = own.w;
       h0 = own.h;
     }
-    game1->scaleX = sx;
-    game1->scaleY = sy;
     game1->scaleX = W / w0;
     game1->scaleY = H / h0;
   }
