@@ -235,12 +235,12 @@ def draw_buttons():
     doc = Doc("bt")
     star = ('<path d="M 0 -13 L 3.8 -4.2 L 13 -4 L 6 2.2 L 8.2 11.5 L 0 6.5 L -8.2 11.5 L -6 2.2 L -13 -4 L -3.8 -4.2 Z" '
             'fill="#fff3b0" stroke="#8a3a10" stroke-width="1.2"/>')
-    specs = [("btn_play", 280, 76, "Play", 36, ""), ("btn_ins", 280, 62, "Instructions", 26, ""),
+    buttons = [("btn_play", 280, 76, "Play", 36, ""), ("btn_ins", 280, 62, "Instructions", 26, ""),
              ("btn_rate", 200, 56, "Rate", 24, f'<g transform="translate(-52 0)">{star}</g>'),
              ("btn_back", 220, 60, "Back", 26, ""), ("btn_start", 260, 70, "Start", 32, ""),
              ("btn_again", 260, 66, "Play again", 28, ""), ("btn_quit", 200, 56, "Quit", 24, ""),
              ("btn_continue", 200, 58, "Continue", 24, ""), ("btn_exit", 200, 58, "Exit", 24, "")]
-    for eid, w, h, lab, size, icon in specs:
+    for eid, w, h, lab, size, icon in buttons:
         colour = "#8a6a8a" if eid in ("btn_exit", "btn_quit") else ACCENT
         doc.add(eid, button(doc, w, h, lab, icon=icon, size=size, colour=colour))
     # a logo card of another game of ours
