@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <thread>
 
 #include "shell/services.h"
 
@@ -62,19 +63,17 @@ bool Game::init(std::string& error) {
   trace("init");
   const auto& dir = options_.assets;
   art_ = std::make_unique<ArtLibrary>(dir / "art");
+  // The timelines load and are checked while the sounds load and the window opens: each takes
+  // tens of milliseconds of the start-up.
   std::vector<std::string> errors;
-  if (!symbols_.load(dir / "clips", *art_, errors)) {
-    error = "the game's assets are broken:\n";
-    for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
-    if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
-    return false;
-  }
-  for (const char* s : {"AppRoot", "Shell", "Scene"})
-    if (!symbols_.find(s)) {
-      error = std::string("the game's assets are broken: no symbol ") + s + " in assets/clips";
-      return false;
+  bool loaded = false;
+  std::thread loader([&] { loaded = symbols_.load(dir / "clips", *art_, errors); });
+  struct Join {
+    std::thread& t;
+    ~Join() {
+      if (t.joinable()) t.join();
     }
-  trace("timelines loaded and checked");
+  } join{loader};
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
   if (!sound_->load(error)) return false;
@@ -126,6 +125,19 @@ bool Game::init(std::string& error) {
     return false;
   }
   if (!fonts_->ok(error)) return false;
+  loader.join();
+  if (!loaded) {
+    error = "the game's assets are broken:\n";
+    for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
+    if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
+    return false;
+  }
+  for (const char* s : {"AppRoot", "Shell", "Scene"})
+    if (!symbols_.find(s)) {
+      error = std::string("the game's assets are broken: no symbol ") + s + " in assets/clips";
+      return false;
+    }
+  trace("timelines loaded and checked");
   renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_);
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
   // (benchmarks may ask for workers all the same).
