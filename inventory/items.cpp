@@ -283,6 +283,11 @@ void SeenController::onFrame(int frame) {
     clip.stop();
     name = "Doll1";
   }
+  // A picture of something that is no item is a content mistake: said, and left as drawn.
+  if (!MyVar.hasFlag(lower(name) + "_Taken")) {
+    stage().log("picture " + clip.symbol()->name + ": no item " + name);
+    return;
+  }
   if (MyVar.flag(lower(name) + "_Taken")) clip.visible = false;
 }
 
