@@ -13,19 +13,11 @@ import math
 import random
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent.parent
-ART = ROOT / "assets" / "art"
-CLIPS = ROOT / "assets" / "clips"
+from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
+WAIN = WAINSCOT
+ACC = ACCENT
 
 # palette (docs/room.md)
-WALL = ("#3e6a6c", "#335a5c", "#284a4c")
-WAIN = "#2a4446"
-WOOD = ("#a8714a", "#8a5a3b", "#6b4329", "#4e301d")
-BRASS = ("#e2c275", "#c9a24a", "#9c7a2e")
-CREAM = ("#f4ead3", "#e6d7b5")
-PLUM = ("#6e4a6b", "#55385a")
-INK = "#1f2a2b"
-ACC, GLOW = "#ff8a3d", "#ffb070"
 DOLL_COL = ("#d2453a", "#3f72c4", "#3e9a4e", "#e3b43a", "#8a4f92")
 FLY_COL = ("#f08a2e", "#3f86d6", "#e8cc2c", "#e77fb0")
 SWATCH = (("#5fbf67", "#36954a", "#1f6a31"), ("#a57bd0", "#7b48a6", "#4f2a72"),

@@ -16,19 +16,10 @@ import re
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-ART = ROOT / "assets" / "art"
-CLIPS = ROOT / "assets" / "clips"
+from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
+WAINS = WAINSCOT
 
 # palette
-WALL = ("#3e6a6c", "#335a5c", "#284a4c")
-WAINS = "#2a4446"
-WOOD = ("#a8714a", "#8a5a3b", "#6b4329", "#4e301d")
-BRASS = ("#e2c275", "#c9a24a", "#9c7a2e")
-CREAM = ("#f4ead3", "#e6d7b5")
-PLUM = ("#6e4a6b", "#55385a")
-INK = "#1f2a2b"
-ACCENT, GLOW = "#ff8a3d", "#ffb070"
 
 # native -> world placements (scale, tx, ty)
 CUP = (0.525, 304.0, 262.9)

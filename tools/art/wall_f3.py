@@ -13,20 +13,10 @@ import re
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent.parent
-ART = ROOT / "assets" / "art"
-CLIPS = ROOT / "assets" / "clips"
+from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
+WAIN = WAINSCOT
 
 # palette
-WALL = ("#3e6a6c", "#335a5c", "#284a4c")
-WAIN = "#2a4446"
-WOOD = ("#a8714a", "#8a5a3b", "#6b4329", "#4e301d")
-BRASS = ("#e2c275", "#c9a24a", "#9c7a2e")
-CREAM = ("#f4ead3", "#e6d7b5")
-PLUM = ("#6e4a6b", "#55385a")
-INK = "#1f2a2b"
-ACCENT = "#ff8a3d"
-GLOW = "#ffb070"
 
 VIEW_FRAME = {"f3": 5, "f7": 9, "f15": 17, "f18": 20, "f23": 25, "f24": 26, "f28": 30, "f29": 31, "f33": 35}
 

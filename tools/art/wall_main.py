@@ -12,19 +12,8 @@ import random
 import re
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-ART = ROOT / "assets" / "art"
-CLIPS = ROOT / "assets" / "clips"
+from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
-WALL = ("#3e6a6c", "#335a5c", "#284a4c")
-WAINSCOT = "#2a4446"
-WOOD = ("#a8714a", "#8a5a3b", "#6b4329", "#4e301d")
-BRASS = ("#e2c275", "#c9a24a", "#9c7a2e")
-CREAM = ("#f4ead3", "#e6d7b5")
-PLUM = ("#6e4a6b", "#55385a")
-INK = "#1f2a2b"
-ACCENT = "#ff8a3d"
-GLOW = "#ffb070"
 
 # View frames of the scene clip (view fN is frame N + 2).
 FRAME = {"main": 2, "f4": 6, "f8": 10, "f12": 14, "f16": 18, "f22": 24, "f25": 27, "f34": 36, "f35": 37}
