@@ -176,6 +176,10 @@ void SceneController::closebtnfun() {
     if (Clip* box = barItem("Box2")) box->visible = !MyVar.icon2_Taken;
   }
   if (auto* btn = clip.child("closebtn")) btn->off(EventType::Tap, "closebtnfun");
+  showSavedView();
+}
+
+void SceneController::showSavedView() {
   const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
   showView(back ? std::string(back->label) : std::string("main"));
 }

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "scene/scene.h"
-#include "scene/view_table.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -227,9 +226,7 @@ void DoorController::onFrame(int frame) {
     D = 2;
     bool alwaysReopens = r->part == "piece4";
     if (!taken || alwaysReopens) offer(r->part + "open", "reopenDoor", [this] { clip.gotoAndPlay(2); });
-    if (r->part == "key1" && taken && MyVar.cframe) {
-      if (const ViewInfo* v = viewByFrame(int(std::lround(*MyVar.cframe)))) scene->showView(std::string(v->label));
-    }
+    if (r->part == "key1" && taken && MyVar.cframe) scene->showSavedView();
   }
 }
 
@@ -337,18 +334,16 @@ void Box2LidController::onFrame(int frame) {
         if (box) box->visible = false;
         if (box) scene->invSpliceFun(box);
         if (item) scene->andInvFunc(item);
-        const ViewInfo* v = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
-        scene->showView(v ? std::string(v->label) : std::string("main"));
+        scene->showSavedView();
       });
     });
   }
 }
 
 void BarController::onFrame(int frame) {
-  if (frame != 1) return;
-  if (Clip* box = clip.clip("Box1"))
-    for (int n = 1; n <= 3; ++n)
-      if (auto* mark = box->child("a" + std::to_string(n))) mark->visible = MyVar.flag("wood" + std::to_string(n) + "_Hitted");
+  // The bar shows on Box 1 the wood items placed so far, by the same rule as the close button.
+  if (frame == 1)
+    if (SceneController* scene = clip.find<SceneController>()) scene->visFunc();
 }
 
 }  // namespace kh

@@ -113,6 +113,11 @@ void Renderer::evict() {
 
 namespace {
 constexpr std::size_t kUploadPerFrame = 4u << 20;
+// How far a glow may reach beyond what it surrounds, in window pixels.
+Rect withGlow(const Rect& r) {
+  constexpr double reach = 24;
+  return {r.x - reach, r.y - reach, r.w + 2 * reach, r.h + 2 * reach};
+}
 }  // namespace
 
 void Renderer::collect(bool all) {
@@ -310,15 +315,15 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
         }
         ink = art_.bounds(s.art());
       }
-      Rect reach = m.map(ink);
-      if (s.glow || (o.parent() && o.parent()->glow)) reach = Rect{reach.x - 24, reach.y - 24, reach.w + 48, reach.h + 48};
-      if (!reach.intersects(clip_)) return;
-      const Tex* t = texture(s.art(), sx, sy, wait, complete);
-      if (!t || !t->tex) return;
       // A glow set on the shape or on any clip above it surrounds the shape.
       const Glow* glow = nullptr;
       for (const DisplayObject* g = &o; g && !glow; g = g->parent())
         if (g->glow) glow = &*g->glow;
+      Rect reach = m.map(ink);
+      if (glow) reach = withGlow(reach);
+      if (!reach.intersects(clip_)) return;
+      const Tex* t = texture(s.art(), sx, sy, wait, complete);
+      if (!t || !t->tex) return;
       if (glow) drawGlow(s.art(), *t, *glow, m, a);
       blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, a, t->opaque);
       break;
@@ -375,7 +380,7 @@ std::vector<Renderer::Leaf> Renderer::leaves(const Stage& stage) {
       h = mixer(h, std::hash<std::string>()(t.text));
       h = mixer(h, t.style.color);
     }
-    if (glowing) r = Rect{r.x - 24, r.y - 24, r.w + 48, r.h + 48};
+    if (glowing) r = withGlow(r);
     if (!r.intersects(window)) return;
     h = mixer(h, reinterpret_cast<std::uintptr_t>(&o));
     h = mixer(h, prev);  // a change of stacking order changes what lies on top

@@ -67,6 +67,8 @@ class SceneController : public Controller {
   void Leave();
   void closebtnfun();
   void visFunc();
+  // Back to the view a box close-up was opened from (MyVar.cframe), "main" if none was saved.
+  void showSavedView();
 
   // The checks of the placement puzzles (puzzles/checks.cpp).
   void dollCheck();
