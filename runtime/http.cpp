@@ -56,7 +56,6 @@ struct Http::Transfer {
   HttpResponse response;
   Done done;
   Fail fail;
-  char error[CURL_ERROR_SIZE] = {};
 
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
     auto* self = static_cast<Transfer*>(user);
@@ -148,7 +147,6 @@ std::uint64_t Http::get(const std::string& url, Done done, Fail fail, const Http
   curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
 
   if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
@@ -218,7 +216,9 @@ void Http::harvest(std::vector<Completion>& into) {
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       c.reason = "response too large";
     } else {
-      const std::string detail = t.error[0] ? t.error : curl_easy_strerror(code);
+      // curl's own wording, not its error buffer: the buffer carries timings ("after 3 ms"), and
+      // a failure must read the same on every run for headless dumps to repeat.
+      const std::string detail = curl_easy_strerror(code);
       switch (code) {
         case CURLE_OPERATION_TIMEDOUT: c.reason = "timeout: " + detail; break;
         case CURLE_TOO_MANY_REDIRECTS: c.reason = "too many redirects: " + detail; break;
