@@ -1,0 +1,128 @@
+#pragma once
+// Display objects: the common node of the tree (transform, input flags, bounds, drawn-pixel test,
+// listeners), and the two leaves, a drawing and a text.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/event.h"
+#include "runtime/geometry.h"
+#include "runtime/symbol.h"
+
+namespace kh {
+
+class Clip;
+class Stage;
+
+// An outer glow around what an object draws (drawn behind it).
+struct Glow {
+  unsigned color = 0xFFFFFF;
+  double alpha = 1;
+  double blurX = 6, blurY = 6;  // in design units, as wide as the glow spreads
+  double strength = 2;
+  int quality = 1;  // blur passes: 1 low, 3 high
+  bool operator==(const Glow&) const = default;
+};
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+ public:
+  enum class Kind { Shape, Clip, Text };
+  explicit DisplayObject(Kind k) : kind_(k) {}
+  virtual ~DisplayObject() = default;
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  Kind kind() const { return kind_; }
+  Clip* asClip();
+  const Clip* asClip() const;
+
+  std::string name;
+  double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+  bool visible = true;
+  // Registration point: local (0, 0) is this point of the drawing.
+  double originX = 0, originY = 0;
+  // Input: an object with mouseEnabled false is never the target of pointer input; a container
+  // with mouseChildren false is tested as one piece (its children are never targets).
+  bool mouseEnabled = true;
+  bool mouseChildren = true;
+  bool buttonMode = false;  // hand cursor over it
+  std::optional<Glow> glow;
+
+  Clip* parent() const { return parent_; }
+  Stage* stage() const { return stage_; }
+  bool onStage() const { return stage_ != nullptr; }
+  // Index of the timeline placement that made this child; -1 when the code added it.
+  int placement() const { return placement_; }
+
+  Matrix localMatrix() const;
+  Matrix globalMatrix() const;  // to window pixels
+  Point localToGlobal(Point p) const { return globalMatrix().apply(p); }
+  Point globalToLocal(Point p) const { return globalMatrix().inverted().apply(p); }
+  // Bounds of what this object draws (visible or not), in the space of another object
+  // (nullptr: window pixels). Empty when it draws nothing.
+  Rect bounds(const DisplayObject* space = nullptr) const;
+  // Does this object draw the window point (drawn pixels, not boxes)? Ignores input flags and
+  // visibility of this object itself, honours the visibility of its children.
+  bool drawsPoint(Point global) const;
+  bool visibleOnStage() const;  // visible, and every ancestor visible
+
+  // Events dispatched on this object (and bubbling from its children).
+  void on(EventType t, const std::string& key, Handler h);
+  void off(EventType t, const std::string& key);
+  bool hasListener(EventType t, const std::string& key) const;
+  bool hasAny(EventType t) const;
+
+  std::string path() const;  // dot-separated instance names from below the root
+
+ protected:
+  friend class Clip;
+  friend class Stage;
+  virtual void contentBounds(const Matrix& toSpace, Rect& acc) const = 0;
+  virtual bool contentDraws(Point local, const Matrix& global) const = 0;
+  virtual void attach(Stage* s);
+  virtual void detach();
+
+  struct Listener {
+    std::string key;
+    std::shared_ptr<Handler> fn;
+    std::uint64_t serial;
+  };
+  std::map<EventType, std::vector<Listener>> listeners_;
+
+ private:
+  Kind kind_;
+  Clip* parent_ = nullptr;
+  Stage* stage_ = nullptr;
+  int placement_ = -1;
+};
+
+class Shape : public DisplayObject {
+ public:
+  explicit Shape(int art) : DisplayObject(Kind::Shape), art_(art) {}
+  int art() const { return art_; }
+
+ protected:
+  void contentBounds(const Matrix& toSpace, Rect& acc) const override;
+  bool contentDraws(Point local, const Matrix& global) const override;
+
+ private:
+  int art_;
+};
+
+class TextField : public DisplayObject {
+ public:
+  TextField(std::string text, TextStyle style) : DisplayObject(Kind::Text), text(std::move(text)), style(style) {}
+  std::string text;
+  TextStyle style;
+  // Measured by the renderer's font; a rough estimate until then.
+  Rect box() const;
+
+ protected:
+  void contentBounds(const Matrix& toSpace, Rect& acc) const override;
+  bool contentDraws(Point local, const Matrix& global) const override;
+};
+
+}  // namespace kh

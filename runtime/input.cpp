@@ -1,0 +1,281 @@
+#include "runtime/stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/art.h"
+
+namespace kh {
+
+const char* eventName(EventType t) {
+  switch (t) {
+    case EventType::Tap: return "tap";
+    case EventType::PointerDown: return "pointerdown";
+    case EventType::PointerUp: return "pointerup";
+    case EventType::Click: return "click";
+    case EventType::PointerMove: return "pointermove";
+    case EventType::TouchBegin: return "touchbegin";
+    case EventType::TouchEnd: return "touchend";
+    case EventType::TouchMove: return "touchmove";
+    case EventType::Key: return "key";
+    case EventType::FocusLost: return "focuslost";
+    case EventType::FocusGained: return "focusgained";
+    case EventType::Resize: return "resize";
+    case EventType::EnterFrame: return "enterframe";
+    case EventType::Change: return "change";
+    case EventType::FocusIn: return "focusin";
+  }
+  return "?";
+}
+
+// ---- Window-level listeners -------------------------------------------------------------------
+
+void Stage::on(EventType t, DisplayObject* owner, const std::string& key, Handler h) {
+  // Records of owners that are gone would otherwise match a new object at the same address.
+  stageListeners_.erase(std::remove_if(stageListeners_.begin(), stageListeners_.end(),
+                                       [](const StageListener& l) { return l.ownerRaw && l.owner.expired(); }),
+                        stageListeners_.end());
+  for (auto& l : stageListeners_)
+    if (l.type == t && l.ownerRaw == owner && l.key == key) return;
+  std::weak_ptr<DisplayObject> w;
+  if (owner) w = owner->weak_from_this();
+  stageListeners_.push_back({t, w, owner, key, std::make_shared<Handler>(std::move(h)), nextSerial(), nullptr});
+}
+
+void Stage::off(EventType t, DisplayObject* owner, const std::string& key) {
+  stageListeners_.erase(std::remove_if(stageListeners_.begin(), stageListeners_.end(),
+                                       [&](const StageListener& l) { return l.type == t && l.ownerRaw == owner && l.key == key; }),
+                        stageListeners_.end());
+}
+
+bool Stage::hasListener(EventType t, DisplayObject* owner, const std::string& key) const {
+  for (auto& l : stageListeners_)
+    if (l.type == t && l.ownerRaw == owner && l.key == key) return true;
+  return false;
+}
+
+// ---- Dragging, hit test, dispatch and pointer input -------------------------------------------
+
+void Stage::startDrag(DisplayObject* obj, std::optional<Rect> bounds) {
+  if (!obj || !obj->parent()) return;
+  drag_.obj = obj->weak_from_this();
+  drag_.bounds = bounds;
+  drag_.offX = drag_.offY = 0;
+  drag_.touch = -1;
+  // The offset is taken at the pointer's latest press.
+  for (auto& [id, p] : presses_) {
+    Point local = obj->parent()->globalToLocal({p.x, p.y});
+    drag_.offX = obj->x - local.x;
+    drag_.offY = obj->y - local.y;
+    drag_.touch = id;
+  }
+}
+
+void Stage::stopDrag() { drag_.obj.reset(); }
+
+DisplayObject* Stage::hitIn(DisplayObject* obj, Point p) const {
+  if (!obj->visible) return nullptr;
+  Clip* c = obj->asClip();
+  if (!c) {
+    if (obj->drawsPoint(p)) return obj;
+    return nullptr;
+  }
+  if (!c->mouseChildren) {
+    if (c->mouseEnabled && c->drawsPoint(p)) return c;
+    return nullptr;
+  }
+  for (auto it = c->children_.rbegin(); it != c->children_.rend(); ++it) {
+    DisplayObject* k = it->get();
+    if (!k->visible) continue;
+    if (k->kind() == DisplayObject::Kind::Shape) {
+      if (k->drawsPoint(p)) {
+        // A drawing the code listens to (a handle, a tap area) is a target of its own; any other
+        // drawing belongs to its clip, which is the target if it takes input.
+        bool own = k->mouseEnabled && (k->buttonMode || k->hasAny(EventType::Tap) || k->hasAny(EventType::Click) ||
+                                       k->hasAny(EventType::PointerDown) || k->hasAny(EventType::PointerUp));
+        if (own) return k;
+        if (c->mouseEnabled) return c;
+      }
+      continue;
+    }
+    if (DisplayObject* hit = hitIn(k, p)) {
+      if (hit->kind() == DisplayObject::Kind::Text && !hit->mouseEnabled) {
+        if (c->mouseEnabled) return c;
+        continue;
+      }
+      return hit;
+    }
+  }
+  return nullptr;
+}
+
+DisplayObject* Stage::hitTest(Point p) const {
+  if (!root_) return nullptr;
+  DisplayObject* hit = hitIn(root_.get(), p);
+  if (hit == root_.get()) return nullptr;
+  if (hit && !hit->mouseEnabled) return nullptr;
+  return hit;
+}
+
+bool Stage::handAt(Point p) const {
+  for (DisplayObject* o = hitTest(p); o; o = o->parent())
+    if (o->hasAny(EventType::Tap) || o->hasAny(EventType::Click) || o->hasAny(EventType::PointerDown)) return true;
+  return false;
+}
+
+void Stage::dispatchOn(DisplayObject* obj, Event& e) {
+  auto it = obj->listeners_.find(e.type);
+  if (it == obj->listeners_.end() || it->second.empty()) return;
+  auto keep = obj->shared_from_this();
+  std::vector<DisplayObject::Listener> snapshot = it->second;
+  for (auto& l : snapshot) {
+    // Still subscribed? A handler may have removed a later one.
+    auto now = obj->listeners_.find(e.type);
+    if (now == obj->listeners_.end()) return;
+    bool still = false;
+    for (auto& cur : now->second)
+      if (cur.serial == l.serial) still = true;
+    if (!still) continue;
+    e.currentTarget = obj;
+    (*l.fn)(e);
+  }
+}
+
+void Stage::dispatchStage(Event& e) {
+  std::vector<StageListener> snapshot;
+  for (auto& l : stageListeners_)
+    if (l.type == e.type) snapshot.push_back(l);
+  for (auto& l : snapshot) {
+    bool still = false;
+    for (auto& cur : stageListeners_)
+      if (cur.serial == l.serial) still = true;
+    if (!still) continue;
+    std::shared_ptr<DisplayObject> owner;
+    if (l.ownerRaw) {
+      owner = l.owner.lock();
+      if (!owner || !owner->onStage()) continue;
+    }
+    e.currentTarget = nullptr;
+    (*l.fn)(e);
+  }
+}
+
+void Stage::dispatch(Event& e, DisplayObject* target) {
+  e.target = target;
+  if (target) {
+    std::vector<std::shared_ptr<DisplayObject>> chain;
+    for (DisplayObject* o = target; o; o = o->parent()) chain.push_back(o->shared_from_this());
+    for (auto& o : chain) {
+      if (!o->onStage()) break;
+      dispatchOn(o.get(), e);
+    }
+  }
+  dispatchStage(e);
+}
+
+void Stage::dispatchTouchAndPointer(EventType touch, EventType pointer, double x, double y, int id, DisplayObject* t) {
+  // The touch event first, then the pointer event, to the same target if a handler of the first
+  // has not taken it off the stage meanwhile.
+  std::weak_ptr<DisplayObject> wt = t ? t->weak_from_this() : std::weak_ptr<DisplayObject>();
+  Event e;
+  e.type = touch;
+  e.stageX = x;
+  e.stageY = y;
+  e.touchId = id;
+  dispatch(e, t);
+  auto still = wt.lock();
+  Event p = e;
+  p.type = pointer;
+  p.consumed = false;
+  dispatch(p, still && still->onStage() ? still.get() : nullptr);
+}
+
+void Stage::pointerDown(double x, double y, int id) {
+  DisplayObject* t = hitTest({x, y});
+  presses_[id] = {t ? t->weak_from_this() : std::weak_ptr<DisplayObject>(), x, y};
+  dispatchTouchAndPointer(EventType::TouchBegin, EventType::PointerDown, x, y, id, t);
+}
+
+void Stage::pointerMove(double x, double y, int id) {
+  if (auto obj = drag_.obj.lock(); obj && obj->parent() && (drag_.touch < 0 || drag_.touch == id)) {
+    Point local = obj->parent()->globalToLocal({x, y});
+    double nx = local.x + drag_.offX, ny = local.y + drag_.offY;
+    if (drag_.bounds) {
+      nx = std::clamp(nx, drag_.bounds->x, drag_.bounds->right());
+      ny = std::clamp(ny, drag_.bounds->y, drag_.bounds->bottom());
+    }
+    obj->x = nx;
+    obj->y = ny;
+  }
+  Event e;
+  e.type = EventType::TouchMove;
+  e.stageX = x;
+  e.stageY = y;
+  e.touchId = id;
+  dispatchStage(e);
+  e.type = EventType::PointerMove;
+  dispatchStage(e);
+}
+
+void Stage::pointerUp(double x, double y, int id) {
+  pointerMove(x, y, id);
+  DisplayObject* t = hitTest({x, y});
+  std::weak_ptr<DisplayObject> wt = t ? t->weak_from_this() : std::weak_ptr<DisplayObject>();
+  Press press{};
+  bool hadPress = false;
+  if (auto it = presses_.find(id); it != presses_.end()) {
+    press = it->second;
+    hadPress = true;
+    presses_.erase(it);
+  }
+  dispatchTouchAndPointer(EventType::TouchEnd, EventType::PointerUp, x, y, id, t);
+  if (!hadPress) return;
+  // A tap needs the press and the release on the same object (or one inside the other), and a
+  // finger that barely moved: a swipe is never also a tap.
+  auto down = press.target.lock();
+  auto up = wt.lock();
+  if (!down || !up || !down->onStage() || !up->onStage()) return;
+  if (std::hypot(x - press.x, y - press.y) > 24) return;
+  DisplayObject* tapTarget = nullptr;
+  for (DisplayObject* o = up.get(); o; o = o->parent())
+    if (o == down.get()) tapTarget = down.get();
+  if (!tapTarget)
+    for (DisplayObject* o = down.get(); o; o = o->parent())
+      if (o == up.get()) tapTarget = up.get();
+  if (!tapTarget) return;
+  auto keep = tapTarget->shared_from_this();
+  Event tap;
+  tap.type = EventType::Tap;
+  tap.stageX = x;
+  tap.stageY = y;
+  tap.touchId = id;
+  dispatch(tap, tapTarget);
+  if (!keep->onStage()) return;
+  Event click = tap;
+  click.type = EventType::Click;
+  dispatch(click, tapTarget);
+}
+
+bool Stage::key(const std::string& name) {
+  Event e;
+  e.type = EventType::Key;
+  e.key = name;
+  dispatchStage(e);
+  return e.consumed;
+}
+
+void Stage::focus(bool gained) {
+  Event e;
+  e.type = gained ? EventType::FocusGained : EventType::FocusLost;
+  dispatchStage(e);
+}
+
+void Stage::textInput(const std::string& text) {
+  Event e;
+  e.type = EventType::Change;
+  e.text = text;
+  dispatchStage(e);
+}
+
+}  // namespace kh

@@ -1,0 +1,178 @@
+#pragma once
+// The stage: owns the display tree and the clock, runs frames, timers and tweens, and turns
+// window input into events. Its definitions are spread by concept: stage.cpp (tree, clock,
+// frames), timers.cpp (timers and tweens), input.cpp (dispatch, hit test, drag, presses).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/clip.h"
+#include "runtime/display_object.h"
+#include "runtime/event.h"
+#include "runtime/geometry.h"
+#include "runtime/symbol.h"
+#include "runtime/timers.h"
+
+namespace kh {
+
+class ArtLibrary;
+
+class Stage {
+ public:
+  static constexpr int kFrameRate = 30;
+
+  Stage(const SymbolLibrary& symbols, ArtLibrary& art, const ControllerRegistry& controllers);
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // Builds the root clip from a symbol and runs its first frame.
+  Clip* start(const std::string& rootSymbol, int width, int height);
+  Clip* root() const { return root_.get(); }
+  std::shared_ptr<Clip> create(const std::string& symbol);  // a clip for the code to add
+  const SymbolLibrary& symbols() const { return symbols_; }
+  ArtLibrary& art() const { return art_; }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void resize(int w, int h);
+
+  // The clock: microseconds since start. Interactive runs follow the wall clock, headless runs
+  // advance by exactly what they are told; both go through advance().
+  std::int64_t now() const { return now_; }
+  double nowMs() const { return double(now_) / 1000.0; }
+  std::int64_t frameCount() const { return frames_; }
+  void advance(std::int64_t us);
+  // Runs one frame right now (input commands of the automation do this).
+  void step();
+  // Something runs every frame (playing timelines, tweens, per-frame listeners, a drag).
+  bool busy() const;
+  // Microseconds until the next timer is due; -1 when none.
+  std::int64_t untilNextTimer() const;
+  // Microseconds until advance() next has work: the next frame boundary while anything runs
+  // every frame, else the frame boundary at which the next timer fires; -1 when nothing waits.
+  std::int64_t untilNextWork() const;
+
+  // Input, in window pixels. Mouse input is a touch point of its own (id 0 by convention).
+  void pointerDown(double x, double y, int id);
+  void pointerMove(double x, double y, int id);
+  void pointerUp(double x, double y, int id);
+  bool key(const std::string& name);  // true when a handler consumed it
+  void focus(bool gained);
+  void textInput(const std::string& text);
+
+  // Window-level listeners, owned by a display object: they die when it leaves the stage.
+  void on(EventType t, DisplayObject* owner, const std::string& key, Handler h);
+  void off(EventType t, DisplayObject* owner, const std::string& key);
+  bool hasListener(EventType t, DisplayObject* owner, const std::string& key) const;
+  // A per-frame listener that has nothing to do most of the time can say when it has: while
+  // wants() is false it does not keep the interactive loop ticking in real time (its frames
+  // still all run, in order, when the loop wakes for something else).
+  void setFrameDemand(DisplayObject* owner, const std::string& key, std::function<bool()> wants);
+
+  // Timers belong to a display object and die when it leaves the stage. repeat 0 = for ever.
+  TimerId timer(DisplayObject* owner, double ms, int repeat, std::function<void()> fn, bool start = true);
+  TimerId delay(DisplayObject* owner, double ms, std::function<void()> fn) { return timer(owner, ms, 1, std::move(fn)); }
+  void startTimer(TimerId id);  // restarts a full period from now
+  void stopTimer(TimerId id);
+  void killTimer(TimerId id);
+  bool timerRunning(TimerId id) const;
+
+  void tween(DisplayObject* obj, double ms, TweenTo to, std::function<void()> done = nullptr);
+  void killTweens(DisplayObject* obj);
+
+  // Dragging keeps the pointer's offset; bounds are in the parent's coordinates.
+  void startDrag(DisplayObject* obj, std::optional<Rect> bounds = std::nullopt);
+  void stopDrag();
+  DisplayObject* dragged() const { return drag_.obj.lock().get(); }
+
+  // The object that receives pointer input at a window point (null: nothing but the stage).
+  DisplayObject* hitTest(Point p) const;
+  bool handAt(Point p) const;
+
+  void log(const std::string& line);
+  std::vector<std::string> takeLog();
+  void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
+  // Runs at the start of every frame (the HTTP layer delivers its results there).
+  void setBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
+  // Asks the renderer to get a frame of a symbol ready ahead of need.
+  void prefetch(const Clip& holder, int frame) const {
+    if (prefetch_) prefetch_(holder, frame);
+  }
+  void setPrefetch(std::function<void(const Clip&, int)> fn) { prefetch_ = std::move(fn); }
+
+
+ private:
+  friend class Clip;
+  friend class DisplayObject;
+  struct TimerRec {
+    std::weak_ptr<DisplayObject> owner;
+    std::int64_t period, due;
+    int repeat, count = 0;
+    bool running;
+    std::shared_ptr<std::function<void()>> fn;
+  };
+  struct TweenRec {
+    std::weak_ptr<DisplayObject> obj;
+    std::int64_t start, duration;
+    double from[5], to[5];
+    bool has[5];
+    std::function<void()> done;
+    std::uint64_t serial;
+  };
+  struct StageListener {
+    EventType type;
+    std::weak_ptr<DisplayObject> owner;
+    DisplayObject* ownerRaw;
+    std::string key;
+    std::shared_ptr<Handler> fn;
+    std::uint64_t serial;
+    std::function<bool()> wants;
+  };
+  struct Press {
+    std::weak_ptr<DisplayObject> target;
+    double x, y;
+  };
+  void runFrame();
+  void fireTimers(std::int64_t upTo);
+  void updateTweens();
+  void advanceTimelines();
+  void dispatch(Event& e, DisplayObject* target);  // bubbles, then window-level listeners
+  void dispatchStage(Event& e);
+  void dispatchTouchAndPointer(EventType touch, EventType pointer, double x, double y, int id, DisplayObject* t);
+  void dispatchOn(DisplayObject* obj, Event& e);
+  DisplayObject* hitIn(DisplayObject* obj, Point p) const;
+  void purgeOwner(DisplayObject* owner);
+  std::uint64_t nextSerial() { return ++serial_; }
+
+  const SymbolLibrary& symbols_;
+  ArtLibrary& art_;
+  const ControllerRegistry& controllers_;
+  std::shared_ptr<Clip> root_;
+  int width_ = 1280, height_ = 720;
+  std::int64_t now_ = 0;
+  std::int64_t frames_ = 0;   // frames run, including those that input commands run at once
+  std::int64_t boundary_ = 0; // frame boundaries of the clock passed so far
+  std::uint64_t serial_ = 0;
+  std::function<void()> beforeFrame_;
+  std::map<TimerId, TimerRec> timers_;
+  std::vector<TweenRec> tweens_;
+  std::vector<StageListener> stageListeners_;
+  std::unordered_map<int, Press> presses_;
+  struct {
+    std::weak_ptr<DisplayObject> obj;
+    double offX = 0, offY = 0;
+    std::optional<Rect> bounds;
+    int touch = -1;
+  } drag_;
+  std::vector<std::string> log_;
+  std::function<void(const std::string&)> logSink_;
+  std::function<void(const Clip&, int)> prefetch_;
+};
+
+}  // namespace kh
