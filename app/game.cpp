@@ -9,7 +9,7 @@
 #include <iostream>
 #include <thread>
 
-#include "shell/services.h"
+#include "runtime/assets_dir.h"
 
 namespace kh {
 
@@ -61,6 +61,19 @@ void trace(const char* what) {
 
 bool Game::init(std::string& error) {
   trace("init");
+  // --assets first, then the paths.assets setting, then beside the executable.
+  if (options_.assets.empty()) options_.assets = options_.settings.assets;
+  if (options_.assets.empty()) {
+    std::string tried;
+    options_.assets = findAssets(executableDir(), "keyhole", KEYHOLE_ASSETS_DIR, tried);
+    if (options_.assets.empty()) {
+      error = "cannot find the game's assets (looked in " + tried + "); name the folder with --assets DIR";
+      return false;
+    }
+  } else if (std::error_code ec; !std::filesystem::is_directory(options_.assets / "clips", ec)) {
+    error = "no assets in " + options_.assets.string() + " (it has no clips/ folder)";
+    return false;
+  }
   const auto& dir = options_.assets;
   art_ = std::make_unique<ArtLibrary>(dir / "art");
   // The timelines load and are checked while the sounds load and the window opens: each takes
@@ -145,7 +158,21 @@ bool Game::init(std::string& error) {
   else if (!options_.headless) art_->setWorkers(std::max(1, std::min(4, int(std::thread::hardware_concurrency()) - 1)));
 
   registerGameControllers(controllers_);
-  stage_ = std::make_unique<Stage>(symbols_, *art_, controllers_);
+  Services services;
+  services.sound = sound_.get();
+  services.http = http_.get();
+  services.settings = &options_.settings;
+  services.openUrl = [this](const std::string& u) { openUrl(u); };
+  services.quit = [this](int code) {
+    quitting_ = true;
+    exitCode_ = code;
+  };
+  services.keepAwake = [this](bool on) {
+    if (!sdlVideo_) return;
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+  };
+  stage_ = std::make_unique<Stage>(symbols_, *art_, controllers_, std::move(services));
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
   Stage* st = stage_.get();
   sound_->setClock([st] { return double(st->now()) / 1e6; });
@@ -157,21 +184,6 @@ bool Game::init(std::string& error) {
     renderer_->prefetch(*stage_, *holder.symbol(), frame, holder.globalMatrix());
   });
 
-  auto& s = services();
-  s.sound = sound_.get();
-  s.http = http_.get();
-  s.settings = &options_.settings;
-  s.stage = stage_.get();
-  s.openUrl = [this](const std::string& u) { openUrl(u); };
-  s.quit = [this](int code) {
-    quitting_ = true;
-    exitCode_ = code;
-  };
-  s.keepAwake = [this](bool on) {
-    if (!sdlVideo_) return;
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
-  };
   return true;
 }
 

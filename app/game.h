@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "runtime/settings.h"
 #include "runtime/art.h"
 #include "runtime/display.h"
 #include "runtime/http.h"
@@ -26,7 +26,7 @@ struct GameOptions {
   bool verbose = false;
   std::uint64_t seed = 1;
   int rasterWorkers = 0;  // 0: the default (none headless, a few in a window)
-  std::filesystem::path assets = KEYHOLE_ASSETS_DIR;
+  std::filesystem::path assets;  // empty: the paths.assets setting, else found beside the executable
   Settings settings;
 };
 

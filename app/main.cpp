@@ -21,6 +21,7 @@ const char* kUsage =
     "  --verbose             write the development log to standard error\n"
     "  --config FILE         settings file (default: $XDG_CONFIG_HOME/keyhole/keyhole.toml if present)\n"
     "  --set KEY=VALUE       override one setting, e.g. --set servers.game=http://127.0.0.1:8765\n"
+    "  --assets DIR          the assets folder (default: found beside the executable)\n"
     "  --headless            run without a window or audio device, on the headless clock\n"
     "  --script FILE|-       headless: run this script (- reads standard input)\n"
     "  --seed N              headless: seed of the game's random choices\n"
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
     } else if (a == "--set") {
       if (!value(v) || v.find('=') == std::string::npos) return fail("--set needs KEY=VALUE");
       sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+    } else if (a == "--assets") {
+      if (!value(v) || v.empty()) return fail("--assets needs a DIR");
+      opt.assets = v;
     } else if (a == "--script") {
       if (!value(script)) return fail("--script needs a FILE or -");
       haveScript = true;

@@ -2,7 +2,6 @@
 
 #include "runtime/sound.h"
 #include "scene/scene.h"
-#include "shell/services.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -108,7 +107,7 @@ void EscapeController::onFrame(int frame) {
     } else if (frame == 2) {
       clip.stop();
     } else if (frame == 3) {
-      if (Sound* snd = services().sound) snd->stopAll();
+      if (Sound* snd = stage().services().sound) snd->stopAll();
       if (scene) {
         scene->DisabledFunc();
         if (auto* r = scene->clip.child("rightbtn")) r->visible = false;

@@ -71,6 +71,27 @@ struct Http::Transfer {
   }
 };
 
+HttpRequest::HttpRequest(Http& http, std::uint64_t id) : http_(&http), alive_(http.alive_), id_(id) {}
+
+HttpRequest& HttpRequest::operator=(HttpRequest&& o) noexcept {
+  if (this != &o) {
+    cancel();
+    http_ = o.http_;
+    alive_ = std::move(o.alive_);
+    id_ = o.id_;
+    o.http_ = nullptr;
+    o.id_ = 0;
+  }
+  return *this;
+}
+
+void HttpRequest::cancel() {
+  // The Http may be in its own destructor (alive false) or gone (expired): nothing to cancel then.
+  if (auto a = alive_.lock(); a && *a && http_ && id_) http_->cancel(id_);
+  http_ = nullptr;
+  id_ = 0;
+}
+
 Http::Http(HttpOptions defaults) : defaults_(defaults), alive_(std::make_shared<bool>(true)) {
   globalInit();
   multi_ = curl_multi_init();

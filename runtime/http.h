@@ -29,6 +29,28 @@ struct HttpResponse {
   std::string url;  // where the body came from, after redirects
 };
 
+class Http;
+
+// A request that dies with its holder: destroying or replacing the handle cancels the request, so
+// callbacks that name the holder never run after it is gone. Harmless if the Http went first.
+class HttpRequest {
+ public:
+  HttpRequest() = default;
+  HttpRequest(Http& http, std::uint64_t id);
+  ~HttpRequest() { cancel(); }
+  HttpRequest(HttpRequest&& o) noexcept { *this = std::move(o); }
+  HttpRequest& operator=(HttpRequest&& o) noexcept;
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+  void cancel();
+  std::uint64_t id() const { return id_; }
+
+ private:
+  Http* http_ = nullptr;
+  std::weak_ptr<bool> alive_;
+  std::uint64_t id_ = 0;
+};
+
 class Http {
  public:
   using Done = std::function<void(const HttpResponse&)>;
@@ -75,6 +97,7 @@ class Http {
     Fail fail;
   };
 
+  friend class HttpRequest;
   void drive();
   void harvest(std::vector<Completion>& into);
   void deliver();

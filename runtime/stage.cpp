@@ -10,8 +10,9 @@ namespace kh {
 
 // ---- Stage ------------------------------------------------------------------------------------
 
-Stage::Stage(const SymbolLibrary& symbols, ArtLibrary& art, const ControllerRegistry& controllers)
-    : symbols_(symbols), art_(art), controllers_(controllers) {}
+Stage::Stage(const SymbolLibrary& symbols, ArtLibrary& art, const ControllerRegistry& controllers,
+             Services services)
+    : symbols_(symbols), art_(art), controllers_(controllers), services_(std::move(services)) {}
 
 Stage::~Stage() {
   if (root_) root_->detach();

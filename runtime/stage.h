@@ -15,6 +15,7 @@
 #include "runtime/display_object.h"
 #include "runtime/event.h"
 #include "runtime/geometry.h"
+#include "runtime/services.h"
 #include "runtime/symbol.h"
 #include "runtime/timers.h"
 
@@ -26,7 +27,10 @@ class Stage {
  public:
   static constexpr int kFrameRate = 30;
 
-  Stage(const SymbolLibrary& symbols, ArtLibrary& art, const ControllerRegistry& controllers);
+  // The services live at least as long as the stage: its owner (the game object) builds them
+  // first and destroys the stage first.
+  Stage(const SymbolLibrary& symbols, ArtLibrary& art, const ControllerRegistry& controllers,
+        Services services = {});
   ~Stage();
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
@@ -37,6 +41,7 @@ class Stage {
   std::shared_ptr<Clip> create(const std::string& symbol);  // a clip for the code to add
   const SymbolLibrary& symbols() const { return symbols_; }
   ArtLibrary& art() const { return art_; }
+  const Services& services() const { return services_; }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -153,6 +158,7 @@ class Stage {
   const SymbolLibrary& symbols_;
   ArtLibrary& art_;
   const ControllerRegistry& controllers_;
+  const Services services_;
   std::shared_ptr<Clip> root_;
   int width_ = 1280, height_ = 720;
   std::int64_t now_ = 0;

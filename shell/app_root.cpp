@@ -1,9 +1,8 @@
 #include "shell/app_root.h"
 
-#include "app/settings.h"
+#include "runtime/settings.h"
 #include "runtime/art.h"
 #include "runtime/http.h"
-#include "shell/services.h"
 
 namespace kh {
 
@@ -14,13 +13,15 @@ void AppRootController::onFrame(int frame) {
   stage().on(EventType::Resize, &clip, "resizeBg", [this](Event&) { scaleSetting(); });
   scaleSetting();
   // The probe: one GET per run; only whether it completes matters.
-  urlPath = services().settings ? services().settings->gameServer + "/amfphp/gateway.php" : std::string();
+  const Services& sv = stage().services();
+  urlPath = sv.settings ? sv.settings->gameServer + "/amfphp/gateway.php" : std::string();
   netStatus = 0;
   checkNetStatus();
-  if (services().http && !urlPath.empty())
-    nloader = services().http->get(
-        urlPath, [this](const HttpResponse&) { checkConnection(); },
-        [this](const std::string& why) { failureConnection(why); });
+  // The request dies with this controller, so its callbacks may name it.
+  if (sv.http && !urlPath.empty())
+    nloader = HttpRequest(*sv.http, sv.http->get(
+                                        urlPath, [this](const HttpResponse&) { checkConnection(); },
+                                        [this](const std::string& why) { failureConnection(why); }));
   wthrw = false;
   sndVar = false;
 }
@@ -63,8 +64,9 @@ void AppRootController::ratingGameFun() {
   if (rating_) return;
   RatingConfig c{"", "Rate This App", "If you like this app, please rate it!", "Rate Now", "Ask Me Later",
                  "Don't ask again", 2, 0, 0};
-  std::string page = services().settings ? services().settings->ratingPage : std::string();
-  rating_ = std::make_unique<RatingService>(stage(), c, page, services().openUrl);
+  const Services& sv = stage().services();
+  std::string page = sv.settings ? sv.settings->ratingPage : std::string();
+  rating_ = std::make_unique<RatingService>(stage(), c, page, sv.openUrl);
   rating_->setEvents({[this] { onRateDisplayed(); }, [this] { onDidRate(); }, [this] { onDeclinedToRate(); },
                       [this] { onWillNeverRate(); }});
 }

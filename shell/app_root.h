@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/display.h"
+#include "runtime/http.h"
 #include "runtime/rating.h"
 
 namespace kh {
@@ -36,7 +37,7 @@ class AppRootController : public Controller {
   std::string urlPath;
 
  private:
-  std::uint64_t nloader = 0;
+  HttpRequest nloader;
   bool listening_ = false;
   std::unique_ptr<RatingService> rating_;
 };

@@ -1,9 +1,8 @@
 #include "shell/shell.h"
 
-#include "app/settings.h"
+#include "runtime/settings.h"
 #include "runtime/sound.h"
 #include "shell/app_root.h"
-#include "shell/services.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -47,7 +46,7 @@ void ShellController::onFrame(int frame) {
         loader->mouseEnabled = false;
         loader->mouseChildren = false;
       }
-      if (services().keepAwake) services().keepAwake(true);
+      if (auto& awake = stage().services().keepAwake) awake(true);
       // Frame 1 is no screen: the timeline plays on into the title screen.
       clip.play();
       break;
@@ -88,7 +87,8 @@ void ShellController::backFun() { clip.gotoAndStop("start"); }
 void ShellController::skipFunc() { clip.gotoAndStop("game"); }
 
 void ShellController::logoFunc() {
-  if (services().openUrl && services().settings) services().openUrl(services().settings->logoLinkUrl);
+  const Services& sv = stage().services();
+  if (sv.openUrl && sv.settings) sv.openUrl(sv.settings->logoLinkUrl);
 }
 
 void ShellController::againFunc() {
@@ -110,13 +110,13 @@ void ShellController::reset() {
 }
 
 void ShellController::playSound(const std::string& soundId) {
-  Sound* s = services().sound;
+  Sound* s = stage().services().sound;
   if (!s) return;
   scm = s->playEffect(soundId, svol);
 }
 
 void ShellController::startMusic() {
-  if (Sound* s = services().sound) {
+  if (Sound* s = stage().services().sound) {
     s->playMusic("bg", 2147483647LL, soundVolume);
     sc = 0;
   }
@@ -124,7 +124,7 @@ void ShellController::startMusic() {
 
 void ShellController::pauseSoundStop() {
   if (sound && sc >= 0)
-    if (Sound* s = services().sound) s->stopAll();
+    if (Sound* s = stage().services().sound) s->stopAll();
 }
 
 void ShellController::pauseSoundPlay() {

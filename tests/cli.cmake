@@ -35,3 +35,11 @@ expect_exit(2 "nopath.khs:1: no object at gameAll.nothing_here" --headless --scr
 expect_exit(2 "badwait.khs:1: wait needs MS" --headless --script ${D}/badwait.khs)
 expect_exit(2 "cannot read script" --headless --script ${D}/missing.khs)
 expect_exit(2 "--script needs --headless" --script ${D}/bad.khs)
+
+# The assets folder: a flag or a setting names it; a folder that holds none is refused by name.
+expect_exit(2 "no assets in ${D}" --headless --assets ${D})
+expect_exit(2 "no assets in ${D}/nowhere" --headless --set paths.assets=${D}/nowhere)
+file(WRITE ${D}/assets.toml "[paths]\nassets = \"nowhere\"\n")
+expect_exit(2 "no assets in ${D}/nowhere" --headless --config ${D}/assets.toml)
+file(WRITE ${D}/ok.khs "wait 10\n")
+expect_exit(0 "" --headless --assets ${SRC_ASSETS} --script ${D}/ok.khs)

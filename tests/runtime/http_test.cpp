@@ -298,6 +298,33 @@ TEST_F(HttpTest, CancelledRequestsNeverCallBack) {
   EXPECT_EQ(http.nextWakeMs(), -1);
 }
 
+// A request handle cancels when its holder goes (or is handed another request), and is
+// harmless when the Http went first.
+TEST_F(HttpTest, ARequestHandleCancelsWithItsHolder) {
+  kh::Http http(quick());
+  Outcome dropped, replaced, kept;
+  {
+    kh::HttpRequest gone(http, http.get(url("/delay/50"), recordDone(dropped), recordFail(dropped)));
+  }
+  kh::HttpRequest held(http, http.get(url("/delay/50"), recordDone(replaced), recordFail(replaced)));
+  held = kh::HttpRequest(http, http.get(url("/hello"), recordDone(kept), recordFail(kept)));
+  kh::HttpRequest moved = std::move(held);
+  held.cancel();  // moved from: cancels nothing
+  http.settle();
+  EXPECT_EQ(dropped.calls, 0);
+  EXPECT_EQ(replaced.calls, 0);
+  EXPECT_EQ(kept.calls, 1);
+
+  kh::HttpRequest outlives;
+  {
+    kh::Http shortLived(quick());
+    Outcome late;
+    outlives = kh::HttpRequest(shortLived, shortLived.get(url("/delay/50"), recordDone(late), recordFail(late)));
+  }
+  outlives.cancel();  // its Http is gone: nothing to reach
+  EXPECT_EQ(outlives.id(), 0u);
+}
+
 TEST_F(HttpTest, SettleDeliversEverythingInRequestOrder) {
   kh::Http http(quick());
   std::vector<std::string> order;

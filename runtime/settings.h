@@ -17,10 +17,13 @@ struct Settings {
   std::string logoLinkUrl = "https://keyhole.example/more"; // links.logo
   long httpConnectTimeoutMs = 4000;                        // http.connect_timeout_ms
   long httpTotalTimeoutMs = 10000;                         // http.total_timeout_ms
+  // paths.assets: the assets folder; empty means found beside the executable (runtime/assets_dir.h).
+  std::string assets;
 
   // Applies "section.key" = value; false with a message for an unknown key or a bad value.
   bool set(const std::string& key, const std::string& value, std::string& error);
-  // Reads a TOML file; false with a message naming the file, line and key.
+  // Reads a TOML file; false with a message naming the file, line and key. A relative
+  // paths.assets is taken from the file's own folder, not from wherever the game was started.
   bool loadFile(const std::string& path, std::string& error);
   static std::vector<std::string> keys();
   std::string get(const std::string& key) const;

@@ -1,6 +1,7 @@
-#include "app/settings.h"
+#include "runtime/settings.h"
 
 #include <charconv>
+#include <filesystem>
 #include <toml++/toml.h>
 
 namespace kh {
@@ -14,7 +15,7 @@ bool validUrl(const std::string& v) {
 
 std::vector<std::string> Settings::keys() {
   return {"servers.game", "servers.catalogue", "servers.video", "video.walkthrough_id", "links.rating_page",
-          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms"};
+          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "paths.assets"};
 }
 
 std::string Settings::get(const std::string& key) const {
@@ -26,6 +27,7 @@ std::string Settings::get(const std::string& key) const {
   if (key == "links.logo") return logoLinkUrl;
   if (key == "http.connect_timeout_ms") return std::to_string(httpConnectTimeoutMs);
   if (key == "http.total_timeout_ms") return std::to_string(httpTotalTimeoutMs);
+  if (key == "paths.assets") return assets;
   return {};
 }
 
@@ -56,6 +58,14 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   if (key == "links.logo") return url(logoLinkUrl);
   if (key == "http.connect_timeout_ms") return ms(httpConnectTimeoutMs);
   if (key == "http.total_timeout_ms") return ms(httpTotalTimeoutMs);
+  if (key == "paths.assets") {
+    if (value.empty() || value.find('\0') != std::string::npos) {
+      error = "paths.assets must name a folder";
+      return false;
+    }
+    assets = value;
+    return true;
+  }
   if (key == "video.walkthrough_id") {
     bool ok = !value.empty() && value.size() < 64;
     for (char c : value) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
@@ -67,7 +77,8 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
     return true;
   }
   error = "unknown setting \"" + key + "\" (known: servers.game, servers.catalogue, servers.video, "
-          "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms)";
+          "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms, "
+          "paths.assets)";
   return false;
 }
 
@@ -94,6 +105,8 @@ bool Settings::loadFile(const std::string& path, std::string& error) {
         error = path + ":" + std::to_string(v.source().begin.line) + ": " + key + " must be a string or a number";
         return false;
       }
+      if (key == "paths.assets" && !value.empty() && std::filesystem::path(value).is_relative())
+        value = (std::filesystem::absolute(path).parent_path() / value).lexically_normal().string();
       std::string e;
       if (!set(key, value, e)) {
         error = path + ":" + std::to_string(v.source().begin.line) + ": " + e;

@@ -1,27 +1,25 @@
 #pragma once
-// What the game's clips need from outside the display tree: sound, HTTP, settings, the browser
-// and the end of the run. The application sets it up before the root clip is built.
+// What clips need from outside the display tree: sound, HTTP, settings, the browser, the end of
+// the run and the screen saver. The game object owns every one of them and hands this record to
+// its stage when it builds it; the stage goes first when the game object is destroyed, so a
+// controller that reaches a service through its stage never finds it gone.
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace kh {
 
-class Sound;
 class Http;
+class Sound;
 struct Settings;
-class Stage;
 
 struct Services {
+  // Null on a bare stage (the runtime's own tests): every use checks.
   Sound* sound = nullptr;
   Http* http = nullptr;
   const Settings* settings = nullptr;
-  Stage* stage = nullptr;
   std::function<void(const std::string&)> openUrl;  // outside the game: the browser or the store
   std::function<void(int)> quit;                    // ends the run with an exit code
   std::function<void(bool)> keepAwake;
 };
-
-Services& services();
 
 }  // namespace kh
