@@ -21,16 +21,6 @@ std::int64_t processStartUs() {
 // Taken as early as static initialisation allows, for the start-up measurement.
 [[maybe_unused]] const std::int64_t kProcessStart = processStartUs();
 
-std::string keyName(const SDL_Keysym& k) {
-  switch (k.sym) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return "back";
-    case SDLK_MENU:
-    case SDLK_APPLICATION: return "menu";
-    case SDLK_AC_SEARCH: return "search";
-    default: return SDL_GetKeyName(k.sym);
-  }
-}
 }  // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)) {}
@@ -251,58 +241,19 @@ bool Game::present(bool wait) {
 }
 
 void Game::handle(const SDL_Event& e) {
-  Stage& s = *stage_;
+  if (input_.translate(e, stage_->width(), stage_->height())) return;
+  // Input queued before this event reaches the stage first: the order stays the order SDL gave.
+  flushInput();
   switch (e.type) {
     case SDL_QUIT:
       quitting_ = true;
       exitCode_ = 0;
       break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      mouseDown_ = true;
-      s.pointerDown(e.button.x, e.button.y, 0);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      mouseDown_ = false;
-      s.pointerUp(e.button.x, e.button.y, 0);
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      if (mouseDown_) s.pointerMove(e.motion.x, e.motion.y, 0);
-      SDL_SetCursor(s.handAt({double(e.motion.x), double(e.motion.y)}) ? hand_ : arrow_);
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-      double x = e.tfinger.x * s.width(), y = e.tfinger.y * s.height();
-      // Mouse input is touch point 0; fingers count from 1.
-      int id = int(e.tfinger.fingerId % 1000000) + 1;
-      if (e.type == SDL_FINGERDOWN) s.pointerDown(x, y, id);
-      else if (e.type == SDL_FINGERUP) s.pointerUp(x, y, id);
-      else s.pointerMove(x, y, id);
-      break;
-    }
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_F11) {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        break;
-      }
-      s.key(keyName(e.key.keysym));
-      break;
-    case SDL_TEXTINPUT:
-      s.textInput(e.text.text);
-      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         int w, h;
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-        s.resize(w, h);
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        s.focus(false);
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        s.focus(true);
+        stage_->resize(w, h);
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
         renderer_->invalidate();
       }
@@ -310,6 +261,20 @@ void Game::handle(const SDL_Event& e) {
     default:
       if (e.type == wakeEvent_) artArrived_ = true;
       break;
+  }
+}
+
+void Game::flushInput() {
+  InputEvent in;
+  while (!quitting_ && input_.next(in)) {
+    if (in.kind == InputEvent::Kind::Key && in.key == "F11") {
+      bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      continue;
+    }
+    SdlInput::deliver(*stage_, in);
+    if (!in.touch && (in.kind == InputEvent::Kind::Hover || in.kind == InputEvent::Kind::PointerMove))
+      SDL_SetCursor(stage_->handAt({in.x, in.y}) ? hand_ : arrow_);
   }
 }
 
@@ -336,6 +301,7 @@ int Game::run() {
     ++passes_;
     SDL_Event e;
     while (!quitting_ && SDL_PollEvent(&e)) handle(e);
+    flushInput();
     if (quitting_) break;
     auto now = clock::now();
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
@@ -354,7 +320,10 @@ int Game::run() {
     if (waitUs < 0) waitUs = 1000000;
     long hw = http_->nextWakeMs();
     if (hw >= 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
-    if (waitUs > 0 && SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000))) handle(e);
+    if (waitUs > 0 && SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000))) {
+      handle(e);
+      flushInput();
+    }
   }
   if (options_.verbose) std::cerr << "frames presented: " << presented_ << ", loop passes: " << passes_ << "\n";
   return exitCode_;

@@ -14,6 +14,7 @@
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/render.h"
+#include "runtime/sdl_input.h"
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
 
@@ -63,6 +64,7 @@ class Game {
 
  private:
   void handle(const SDL_Event& e);
+  void flushInput();
   bool present(bool wait);
   void openUrl(const std::string& url);
 
@@ -88,7 +90,7 @@ class Game {
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;
   std::int64_t firstFrameUs_ = -1;
-  bool mouseDown_ = false;
+  SdlInput input_;
   long presented_ = 0, passes_ = 0;
 };
 

@@ -9,7 +9,7 @@ class DisplayObject;
 
 enum class EventType {
   Tap, PointerDown, PointerUp, Click, PointerMove, TouchBegin, TouchEnd, TouchMove,
-  Key, FocusLost, FocusGained, Resize, EnterFrame, Change, FocusIn,
+  Key, FocusLost, FocusGained, Resize, EnterFrame, Change, FocusIn, FocusOut,
 };
 const char* eventName(EventType t);
 
@@ -21,6 +21,8 @@ struct Event {
   std::string text;
   DisplayObject* target = nullptr;
   DisplayObject* currentTarget = nullptr;
+  // A consumed event reaches no further handler (the rest of the object's, its ancestors' or the
+  // window-level ones): the back key's rules depend on it.
   bool consumed = false;
   void consume() { consumed = true; }
 };

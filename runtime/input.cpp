@@ -25,6 +25,7 @@ const char* eventName(EventType t) {
     case EventType::EnterFrame: return "enterframe";
     case EventType::Change: return "change";
     case EventType::FocusIn: return "focusin";
+    case EventType::FocusOut: return "focusout";
   }
   return "?";
 }
@@ -63,13 +64,16 @@ void Stage::startDrag(DisplayObject* obj, std::optional<Rect> bounds) {
   drag_.bounds = bounds;
   drag_.offX = drag_.offY = 0;
   drag_.touch = -1;
-  // The offset is taken at the pointer's latest press.
-  for (auto& [id, p] : presses_) {
-    Point local = obj->parent()->globalToLocal({p.x, p.y});
-    drag_.offX = obj->x - local.x;
-    drag_.offY = obj->y - local.y;
-    drag_.touch = id;
-  }
+  auto press = presses_.find(inputTouch_);
+  if (press == presses_.end())
+    for (auto it = presses_.begin(); it != presses_.end(); ++it)
+      if (press == presses_.end() || it->second.serial > press->second.serial) press = it;
+  if (press == presses_.end()) return;
+  // The offset is taken at that touch point's press.
+  Point local = obj->parent()->globalToLocal({press->second.x, press->second.y});
+  drag_.offX = obj->x - local.x;
+  drag_.offY = obj->y - local.y;
+  drag_.touch = press->first;
 }
 
 void Stage::stopDrag() { drag_.obj.reset(); }
@@ -137,6 +141,7 @@ void Stage::dispatchOn(DisplayObject* obj, Event& e) {
     for (auto& cur : now->second)
       if (cur.serial == l.serial) still = true;
     if (!still) continue;
+    if (e.consumed) return;
     e.currentTarget = obj;
     (*l.fn)(e);
   }
@@ -156,6 +161,7 @@ void Stage::dispatchStage(Event& e) {
       owner = l.owner.lock();
       if (!owner || !owner->onStage()) continue;
     }
+    if (e.consumed) return;
     e.currentTarget = nullptr;
     (*l.fn)(e);
   }
@@ -167,7 +173,7 @@ void Stage::dispatch(Event& e, DisplayObject* target) {
     std::vector<std::shared_ptr<DisplayObject>> chain;
     for (DisplayObject* o = target; o; o = o->parent()) chain.push_back(o->shared_from_this());
     for (auto& o : chain) {
-      if (!o->onStage()) break;
+      if (!o->onStage() || e.consumed) break;
       dispatchOn(o.get(), e);
     }
   }
@@ -191,13 +197,27 @@ void Stage::dispatchTouchAndPointer(EventType touch, EventType pointer, double x
   dispatch(p, still && still->onStage() ? still.get() : nullptr);
 }
 
+namespace {
+// Marks the touch point whose event is being handled, for as long as its handlers run.
+struct InputTouch {
+  int& slot;
+  int saved;
+  InputTouch(int& s, int id) : slot(s), saved(s) { slot = id; }
+  ~InputTouch() { slot = saved; }
+  InputTouch(const InputTouch&) = delete;
+  InputTouch& operator=(const InputTouch&) = delete;
+};
+}  // namespace
+
 void Stage::pointerDown(double x, double y, int id) {
+  InputTouch touch(inputTouch_, id);
   DisplayObject* t = hitTest({x, y});
-  presses_[id] = {t ? t->weak_from_this() : std::weak_ptr<DisplayObject>(), x, y};
+  presses_[id] = {t ? t->weak_from_this() : std::weak_ptr<DisplayObject>(), x, y, nextSerial()};
   dispatchTouchAndPointer(EventType::TouchBegin, EventType::PointerDown, x, y, id, t);
 }
 
 void Stage::pointerMove(double x, double y, int id) {
+  InputTouch touch(inputTouch_, id);
   if (auto obj = drag_.obj.lock(); obj && obj->parent() && (drag_.touch < 0 || drag_.touch == id)) {
     Point local = obj->parent()->globalToLocal({x, y});
     double nx = local.x + drag_.offX, ny = local.y + drag_.offY;
@@ -220,6 +240,7 @@ void Stage::pointerMove(double x, double y, int id) {
 
 void Stage::pointerUp(double x, double y, int id) {
   pointerMove(x, y, id);
+  InputTouch touch(inputTouch_, id);
   DisplayObject* t = hitTest({x, y});
   std::weak_ptr<DisplayObject> wt = t ? t->weak_from_this() : std::weak_ptr<DisplayObject>();
   Press press{};
@@ -261,7 +282,7 @@ bool Stage::key(const std::string& name) {
   Event e;
   e.type = EventType::Key;
   e.key = name;
-  dispatchStage(e);
+  dispatch(e, focused());
   return e.consumed;
 }
 
@@ -275,7 +296,30 @@ void Stage::textInput(const std::string& text) {
   Event e;
   e.type = EventType::Change;
   e.text = text;
-  dispatchStage(e);
+  dispatch(e, focused());
+}
+
+bool Stage::setFocus(DisplayObject* obj) {
+  if (obj && !obj->onStage()) {
+    log("focus refused: " + obj->path() + " is not on the stage");
+    return false;
+  }
+  auto old = focus_.lock();
+  if (old.get() == obj) return true;
+  focus_ = obj ? obj->weak_from_this() : std::weak_ptr<DisplayObject>();
+  // The FocusOut handlers may move focus again; the FocusIn goes out only if they did not.
+  if (old && old->onStage()) {
+    Event out;
+    out.type = EventType::FocusOut;
+    dispatch(out, old.get());
+  }
+  auto now = focus_.lock();
+  if (now && now.get() == obj) {
+    Event in;
+    in.type = EventType::FocusIn;
+    dispatch(in, now.get());
+  }
+  return true;
 }
 
 }  // namespace kh

@@ -162,6 +162,7 @@ void Stage::purgeOwner(DisplayObject* owner) {
                                }),
                 tweens_.end());
   if (drag_.obj.lock().get() == owner) drag_.obj.reset();
+  if (focus_.lock().get() == owner || focus_.expired()) focus_.reset();
 }
 
 void Stage::log(const std::string& line) {

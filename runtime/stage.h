@@ -67,9 +67,16 @@ class Stage {
   void pointerDown(double x, double y, int id);
   void pointerMove(double x, double y, int id);
   void pointerUp(double x, double y, int id);
+  // Keys and text go to the focused object first (bubbling), then to window-level listeners.
   bool key(const std::string& name);  // true when a handler consumed it
-  void focus(bool gained);
+  void focus(bool gained);            // the window's focus
   void textInput(const std::string& text);
+
+  // Keyboard focus inside the stage (text fields): one owner at a time. The owner loses focus,
+  // silently, when it leaves the stage. Moving focus sends FocusOut to the old owner and then
+  // FocusIn to the new one; both bubble. False (and a log line) for an object off the stage.
+  bool setFocus(DisplayObject* obj);
+  DisplayObject* focused() const { return focus_.lock().get(); }
 
   // Window-level listeners, owned by a display object: they die when it leaves the stage.
   void on(EventType t, DisplayObject* owner, const std::string& key, Handler h);
@@ -91,7 +98,9 @@ class Stage {
   void tween(DisplayObject* obj, double ms, TweenTo to, std::function<void()> done = nullptr);
   void killTweens(DisplayObject* obj);
 
-  // Dragging keeps the pointer's offset; bounds are in the parent's coordinates.
+  // Dragging keeps the pointer's offset; bounds are in the parent's coordinates. The drag follows
+  // the touch point of the input event being handled when it starts (outside input handling, the
+  // latest press), and ignores every other touch point.
   void startDrag(DisplayObject* obj, std::optional<Rect> bounds = std::nullopt);
   void stopDrag();
   DisplayObject* dragged() const { return drag_.obj.lock().get(); }
@@ -142,6 +151,7 @@ class Stage {
   struct Press {
     std::weak_ptr<DisplayObject> target;
     double x, y;
+    std::uint64_t serial;
   };
   void runFrame();
   void fireTimers(std::int64_t upTo);
@@ -169,7 +179,9 @@ class Stage {
   std::map<TimerId, TimerRec> timers_;
   std::vector<TweenRec> tweens_;
   std::vector<StageListener> stageListeners_;
-  std::unordered_map<int, Press> presses_;
+  std::unordered_map<int, Press> presses_;  // by touch id
+  int inputTouch_ = -1;  // touch id of the pointer event being dispatched; -1 outside one
+  std::weak_ptr<DisplayObject> focus_;
   struct {
     std::weak_ptr<DisplayObject> obj;
     double offX = 0, offY = 0;

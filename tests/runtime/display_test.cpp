@@ -9,9 +9,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/art.h"
+#include "runtime/sdl_input.h"
 
 namespace {
 
@@ -637,6 +639,153 @@ TEST_F(DisplayHits, WindowTouchEndWhileTheSceneIsDisabled) {
   tap(10, 190);
   EXPECT_EQ(taps, 0);
   EXPECT_EQ(ends, (std::vector<std::pair<double, double>>{{140, 40}, {10, 190}}));
+}
+
+// ---- Keys, drags, focus and the platform's input ---------------------------------------------
+
+TEST_F(DisplayHits, AConsumedKeyReachesNoLaterHandler) {
+  Clip* panel = part("panel");
+  Clip* knob = panel->clip("knob");
+  Log got;
+  std::string consumer;
+  auto handler = [&](const std::string& tag) {
+    return [&got, &consumer, tag](kh::Event& e) {
+      got.push_back(tag);
+      if (tag == consumer) e.consume();
+    };
+  };
+  knob->on(EventType::Key, "a", handler("knob"));
+  knob->on(EventType::Key, "b", handler("knob2"));
+  panel->on(EventType::Key, "a", handler("panel"));
+  stage->on(EventType::Key, board, "a", handler("window"));
+  stage->on(EventType::Key, board, "b", handler("window2"));
+  struct Case {
+    const char* consumer;
+    bool focusKnob;
+    Log heard;
+  } cases[] = {
+      {"", true, {"knob", "knob2", "panel", "window", "window2"}},
+      {"knob", true, {"knob"}},
+      {"panel", true, {"knob", "knob2", "panel"}},
+      {"window", true, {"knob", "knob2", "panel", "window"}},
+      {"", false, {"window", "window2"}},
+      {"window", false, {"window"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.consumer) + (c.focusKnob ? " with the knob focused" : " without focus"));
+    consumer = c.consumer;
+    stage->setFocus(c.focusKnob ? knob : nullptr);
+    got.clear();
+    EXPECT_EQ(stage->key("back"), !consumer.empty());
+    EXPECT_EQ(got, c.heard);
+  }
+}
+
+TEST_F(DisplayHits, ADragFollowsTheTouchPointThatStartedIt) {
+  Clip* panel = part("panel");
+  Clip* knob = panel->clip("knob");
+  knob->on(EventType::PointerDown, "grab", [&](kh::Event& e) {
+    if (e.touchId == 2) stage->startDrag(knob);
+  });
+  // Whichever finger came first, the drag is the knob's finger's, with its offset kept.
+  for (bool knobFirst : {false, true}) {
+    SCOPED_TRACE(knobFirst ? "the knob's finger first" : "the other finger first");
+    double x0 = knob->x, y0 = knob->y;
+    if (knobFirst) stage->pointerDown(140, 40, 2);
+    stage->pointerDown(20, 180, 1);
+    if (!knobFirst) stage->pointerDown(140, 40, 2);
+    ASSERT_EQ(stage->dragged(), knob);
+    EXPECT_EQ(knob->x, x0);  // no jump on the press
+    EXPECT_EQ(knob->y, y0);
+    stage->pointerMove(60, 150, 1);
+    EXPECT_EQ(knob->x, x0);
+    EXPECT_EQ(knob->y, y0);
+    stage->pointerMove(150, 46, 2);
+    kh::Point a = panel->globalToLocal({140, 40}), b = panel->globalToLocal({150, 46});
+    EXPECT_NEAR(knob->x - x0, b.x - a.x, 1e-9);
+    EXPECT_NEAR(knob->y - y0, b.y - a.y, 1e-9);
+    stage->pointerUp(60, 150, 1);
+    stage->pointerUp(150, 46, 2);
+    stage->stopDrag();
+    knob->x = x0;
+    knob->y = y0;
+  }
+}
+
+TEST_F(DisplayHits, FocusHasOneOwnerAndLeavesWithIt) {
+  Clip* panel = part("panel");
+  Clip* knob = panel->clip("knob");
+  Clip* floor = part("floor");
+  Log got;
+  auto listen = [&](DisplayObject* o, const std::string& tag) {
+    o->on(EventType::FocusIn, "in", [&got, tag](kh::Event& e) { got.push_back(tag + " in<" + e.target->name); });
+    o->on(EventType::FocusOut, "out", [&got, tag](kh::Event& e) { got.push_back(tag + " out<" + e.target->name); });
+  };
+  listen(knob, "knob");
+  listen(panel, "panel");
+  listen(floor, "floor");
+  EXPECT_TRUE(stage->setFocus(knob));
+  EXPECT_EQ(stage->focused(), knob);
+  EXPECT_TRUE(stage->setFocus(knob));  // already there: no notices
+  EXPECT_TRUE(stage->setFocus(floor));
+  EXPECT_EQ(got, (Log{"knob in<knob", "panel in<knob", "knob out<knob", "panel out<knob", "floor in<floor"}));
+  std::string typed;
+  floor->on(EventType::Change, "t", [&](kh::Event& e) { typed += e.text; });
+  stage->textInput("7");
+  EXPECT_EQ(typed, "7");
+
+  // The owner (here, its parent) leaves the stage: nobody has focus, and nothing is sent to it.
+  got.clear();
+  auto keep = board->shared_from_this();
+  root->removeChild(board);
+  EXPECT_EQ(stage->focused(), nullptr);
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(stage->setFocus(knob));  // off the stage: refused
+  EXPECT_EQ(stage->focused(), nullptr);
+  root->addChild(keep);
+  EXPECT_EQ(stage->focused(), nullptr);
+  EXPECT_TRUE(stage->setFocus(nullptr));
+}
+
+TEST_F(DisplayHits, APressAndReleaseBetweenTwoFramesAreBothDelivered) {
+  int taps = 0;
+  part("panel")->clip("knob")->on(EventType::Tap, "t", [&](kh::Event&) { ++taps; });
+  kh::SdlInput input;
+  auto mouse = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  SDL_Event fromFinger = mouse(SDL_MOUSEBUTTONDOWN, 140, 40);
+  fromFinger.button.which = SDL_TOUCH_MOUSEID;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  // Everything one frame's poll finds: a mouse click, a finger's tap, and what SDL made up.
+  for (const SDL_Event& e : {mouse(SDL_MOUSEBUTTONDOWN, 140, 40), mouse(SDL_MOUSEBUTTONUP, 141, 41), fromFinger,
+                             finger(SDL_FINGERDOWN, 5, 0.7f, 0.2f), finger(SDL_FINGERUP, 5, 0.7f, 0.2f)})
+    EXPECT_TRUE(input.translate(e, 200, 200));
+  EXPECT_FALSE(input.translate(quit, 200, 200));
+  using K = kh::InputEvent::Kind;
+  std::vector<std::tuple<K, int, bool>> queued;
+  kh::InputEvent in;
+  while (input.next(in)) {
+    queued.emplace_back(in.kind, in.id, in.touch);
+    kh::SdlInput::deliver(*stage, in);
+  }
+  EXPECT_EQ(queued, (std::vector<std::tuple<K, int, bool>>{
+                        {K::PointerDown, 0, false}, {K::PointerUp, 0, false}, {K::PointerDown, 6, true}, {K::PointerUp, 6, true}}));
+  EXPECT_EQ(taps, 2);
 }
 
 // ---- The clock --------------------------------------------------------------------------------

@@ -1,0 +1,88 @@
+#include "runtime/sdl_input.h"
+
+#include "runtime/stage.h"
+
+namespace kh {
+
+namespace {
+std::string keyName(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return "back";
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return "menu";
+    case SDLK_AC_SEARCH: return "search";
+    default: return SDL_GetKeyName(k.sym);
+  }
+}
+}  // namespace
+
+bool SdlInput::translate(const SDL_Event& e, int width, int height) {
+  InputEvent in;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // The mouse events SDL makes up from fingers would press twice: fingers come on their own.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+      in.kind = mouseDown_ ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+      in.x = e.button.x;
+      in.y = e.button.y;
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      in.kind = mouseDown_ ? InputEvent::Kind::PointerMove : InputEvent::Kind::Hover;
+      in.x = e.motion.x;
+      in.y = e.motion.y;
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      in.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
+                : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
+                                         : InputEvent::Kind::PointerMove;
+      in.x = e.tfinger.x * width;
+      in.y = e.tfinger.y * height;
+      in.id = int(e.tfinger.fingerId % 1000000) + 1;
+      in.touch = true;
+      break;
+    case SDL_KEYDOWN:
+      in.kind = InputEvent::Kind::Key;
+      in.key = keyName(e.key.keysym);
+      break;
+    case SDL_TEXTINPUT:
+      in.kind = InputEvent::Kind::Text;
+      in.key = e.text.text;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return false;
+      in.kind = InputEvent::Kind::WindowFocus;
+      in.gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      break;
+    default:
+      return false;
+  }
+  queue_.push_back(std::move(in));
+  return true;
+}
+
+bool SdlInput::next(InputEvent& out) {
+  if (queue_.empty()) return false;
+  out = std::move(queue_.front());
+  queue_.pop_front();
+  return true;
+}
+
+void SdlInput::deliver(Stage& s, const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::PointerDown: s.pointerDown(e.x, e.y, e.id); break;
+    case InputEvent::Kind::PointerMove: s.pointerMove(e.x, e.y, e.id); break;
+    case InputEvent::Kind::PointerUp: s.pointerUp(e.x, e.y, e.id); break;
+    case InputEvent::Kind::Hover: break;
+    case InputEvent::Kind::Key: s.key(e.key); break;
+    case InputEvent::Kind::Text: s.textInput(e.key); break;
+    case InputEvent::Kind::WindowFocus: s.focus(e.gained); break;
+  }
+}
+
+}  // namespace kh
