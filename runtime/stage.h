@@ -1,7 +1,7 @@
 #pragma once
 // The stage: owns the display tree and the clock, runs frames, timers and tweens, and turns
 // window input into events. Its definitions are spread by concept: stage.cpp (tree, clock,
-// frames), timers.cpp (timers and tweens), input.cpp (dispatch, hit test, drag, presses).
+// frames), timers.cpp (timers and tweens), input.cpp (dispatch, hit test, drag, presses, focus).
 #include <cstdint>
 #include <functional>
 #include <map>
