@@ -1,8 +1,11 @@
 #include "scene/scene.h"
 
-#include <cstdio>
+#include <cmath>
 
+#include "inventory/bar.h"
+#include "scene/help.h"
 #include "scene/view_table.h"
+#include "scene/view_walk.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
 #include "state/my_var.h"
@@ -41,6 +44,76 @@ void SceneController::DisabledFunc() {
   clip.mouseChildren = false;
 }
 
+void SceneController::gateFor(int frame, int shutOn, int openOn) {
+  if (openOn < shutOn) return;
+  if (frame == shutOn) DisabledFunc();
+  if (frame == openOn) EnabledFunc();
+}
+
+BarController* SceneController::bar() const {
+  Clip* b = clip.clip("speedControl");
+  return b ? b->controllerAs<BarController>() : nullptr;
+}
+
+Clip* SceneController::barItem(const std::string& name) const {
+  BarController* b = bar();
+  return b ? b->barItem(name) : nullptr;
+}
+
+void SceneController::andInvFunc(Clip* item) {
+  if (BarController* b = bar()) b->andInvFunc(item);
+}
+
+void SceneController::invSpliceFun(Clip* item) {
+  if (BarController* b = bar()) b->invSpliceFun(item);
+}
+
+std::vector<std::string> SceneController::carriedNames() const {
+  BarController* b = bar();
+  return b ? b->carriedNames() : std::vector<std::string>{};
+}
+
+bool SceneController::barReady() const {
+  BarController* b = bar();
+  return b && b->barReady();
+}
+
+HelpController* SceneController::help() const {
+  Clip* h = clip.clip("HelpMc");
+  return h ? h->controllerAs<HelpController>() : nullptr;
+}
+
+void SceneController::helpFunc() {
+  if (HelpController* h = help()) h->helpFunc();
+}
+
+void SceneController::helpClsFunc() {
+  if (HelpController* h = help()) h->helpClsFunc();
+}
+
+void SceneController::showLoader(bool on) {
+  if (ShellController* s = shell())
+    if (auto* loader = s->clip.child("bLoader")) loader->visible = on;
+}
+
+double SceneController::netStatus() const {
+  AppRootController* r = root();
+  return r ? r->netStatus : 2;
+}
+
+Clip* SceneController::at(const std::string& path) const {
+  Clip* c = &clip;
+  size_t start = 0;
+  while (c && start <= path.size()) {
+    size_t dot = path.find('.', start);
+    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    c = c->clip(part);
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return c;
+}
+
 void SceneController::onFrame(int frame) {
   if (frame == 1) {
     // Start-up of a new game.
@@ -57,7 +130,8 @@ void SceneController::onFrame(int frame) {
       p->buttonMode = true;
       p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
     }
-    invPrepare();
+    if (BarController* b = bar()) b->invPrepare();
+    else stage().log("scene: no bar speedControl");
     showView("main");
     return;
   }
@@ -207,16 +281,20 @@ void SceneController::downbtnFun() {
 void SceneController::backMove() {
   const ViewInfo* v = viewByLabel(view());
   if (!v || v->back.empty()) return;
-  // Leaving the icon lock unsolved gives every placed icon back.
-  if (v->label == "f25" && !MyVar.btns) iconLockReset();
+  for (BackMoveHook* h : controllersBelow<BackMoveHook>(clip)) h->beforeBackMove();
   showView(std::string(v->back));
 }
 
-std::vector<std::string> SceneController::carriedNames() const {
-  std::vector<std::string> out;
-  for (size_t i = 1; i < andInvArray.size(); ++i)
-    if (andInvArray[i]) out.push_back(andInvArray[i]->name);
-  return out;
+void SceneController::closebtnfun() {
+  playSound("Arrowsnd");
+  if (BarController* b = bar()) b->boxViewClosed(view());
+  if (auto* btn = clip.child("closebtn")) btn->off(EventType::Tap, "closebtnfun");
+  showSavedView();
+}
+
+void SceneController::showSavedView() {
+  const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
+  showView(back ? std::string(back->label) : std::string("main"));
 }
 
 std::string SceneController::clockText() const {
