@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "inventory/bar.h"
-#include "scene/help.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/app_root.h"
@@ -48,70 +47,6 @@ void SceneController::gateFor(int frame, int shutOn, int openOn) {
   if (openOn < shutOn) return;
   if (frame == shutOn) DisabledFunc();
   if (frame == openOn) EnabledFunc();
-}
-
-BarController* SceneController::bar() const {
-  Clip* b = clip.clip("speedControl");
-  return b ? b->controllerAs<BarController>() : nullptr;
-}
-
-Clip* SceneController::barItem(const std::string& name) const {
-  BarController* b = bar();
-  return b ? b->barItem(name) : nullptr;
-}
-
-void SceneController::andInvFunc(Clip* item) {
-  if (BarController* b = bar()) b->andInvFunc(item);
-}
-
-void SceneController::invSpliceFun(Clip* item) {
-  if (BarController* b = bar()) b->invSpliceFun(item);
-}
-
-std::vector<std::string> SceneController::carriedNames() const {
-  BarController* b = bar();
-  return b ? b->carriedNames() : std::vector<std::string>{};
-}
-
-bool SceneController::barReady() const {
-  BarController* b = bar();
-  return b && b->barReady();
-}
-
-HelpController* SceneController::help() const {
-  Clip* h = clip.clip("HelpMc");
-  return h ? h->controllerAs<HelpController>() : nullptr;
-}
-
-void SceneController::helpFunc() {
-  if (HelpController* h = help()) h->helpFunc();
-}
-
-void SceneController::helpClsFunc() {
-  if (HelpController* h = help()) h->helpClsFunc();
-}
-
-void SceneController::showLoader(bool on) {
-  if (ShellController* s = shell())
-    if (auto* loader = s->clip.child("bLoader")) loader->visible = on;
-}
-
-double SceneController::netStatus() const {
-  AppRootController* r = root();
-  return r ? r->netStatus : 2;
-}
-
-Clip* SceneController::at(const std::string& path) const {
-  Clip* c = &clip;
-  size_t start = 0;
-  while (c && start <= path.size()) {
-    size_t dot = path.find('.', start);
-    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    c = c->clip(part);
-    if (dot == std::string::npos) break;
-    start = dot + 1;
-  }
-  return c;
 }
 
 void SceneController::onFrame(int frame) {
@@ -295,48 +230,6 @@ void SceneController::closebtnfun() {
 void SceneController::showSavedView() {
   const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
   showView(back ? std::string(back->label) : std::string("main"));
-}
-
-std::string SceneController::clockText() const {
-  auto* t = dynamic_cast<const TextField*>(clip.child("times"));
-  return t ? t->text : std::string();
-}
-
-void SceneController::gtimefun() {
-  ShellController* s = shell();
-  if (s && s->Pause) return;
-  ++MyVar.gcount;
-  sec = MyVar.gcount % 60;
-  ssec = (sec < 10 ? "0" : "") + std::to_string(sec);
-  min = MyVar.gcount / 60;
-  smin = (min < 10 ? "0" : "") + std::to_string(min);
-  if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = smin + ":" + ssec;
-}
-
-void SceneController::pauseit() {
-  ShellController* s = shell();
-  if (!s) return;
-  auto* panel = clip.child("pausemc");
-  if (!s->Pause) {
-    s->pauseSoundStop();
-    stage().stopTimer(gtime);
-    if (panel) panel->visible = true;
-    s->gameDisable = true;
-    s->Pause = true;
-  } else {
-    s->pauseSoundPlay();
-    s->gameDisable = false;
-    stage().startTimer(gtime);
-    if (panel) panel->visible = false;
-    s->Pause = false;
-  }
-}
-
-void SceneController::callCong() {
-  remov();
-  stage().killTimer(gtime);
-  gtime = 0;
-  if (ShellController* s = shell()) s->clip.gotoAndStop("cong");
 }
 
 }  // namespace kh
