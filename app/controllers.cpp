@@ -1,49 +1,83 @@
-#include "app/game.h"
-#include "inventory/items.h"
+#include "app/controllers.h"
+
+#include <map>
+
+#include "inventory/bar.h"
+#include "inventory/box2_lid.h"
+#include "inventory/door.h"
+#include "inventory/mirror.h"
+#include "inventory/picture.h"
+#include "inventory/pickup.h"
+#include "puzzles/holders.h"
 #include "puzzles/icon_lock.h"
-#include "puzzles/placement.h"
+#include "puzzles/slot.h"
+#include "scene/help.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
 
 namespace kh {
 
+namespace {
+
+template <typename T>
+ControllerTable::Row one(const char* symbol) {
+  return {symbol, [](Clip& c) { return std::make_unique<T>(c); }};
+}
+
+// A table of rows that each hand their own row to the controller they make.
+template <typename C, typename R>
+ControllerTable fromRows(std::string name, std::string prefix, const std::vector<R>& rows) {
+  ControllerTable t{std::move(name), std::move(prefix), {}};
+  for (const R& r : rows) t.rows.push_back({r.symbol, [&r](Clip& c) { return std::make_unique<C>(c, r); }});
+  return t;
+}
+
+std::vector<ControllerTable> buildTables() {
+  std::vector<ControllerTable> t;
+  t.push_back({"clip table", "",
+               {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
+                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<Box2LidController>("Box2Lid")}});
+  t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
+  t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));
+  t.push_back(fromRows<MirrorController>("mirror table", "Mirror", mirrorRows()));
+  t.push_back(fromRows<SeenController>("picture table", "Seen", pictureRows()));
+  t.push_back(fromRows<SlotController>("slot table", "Slot", slotRows()));
+  t.push_back(fromRows<HoleIconController>("hole table", "HoleIcon", holeRows()));
+  ControllerTable holders{"holder table", "", {}};
+  for (const HolderRow& h : holderRows()) holders.rows.push_back({h.symbol, h.make});
+  t.push_back(std::move(holders));
+  return t;
+}
+
+}  // namespace
+
+const std::vector<ControllerTable>& controllerTables() {
+  static const std::vector<ControllerTable> tables = buildTables();
+  return tables;
+}
+
 void registerGameControllers(ControllerRegistry& r) {
-  r.add("AppRoot", [](Clip& c) { return std::make_unique<AppRootController>(c); });
-  r.add("Shell", [](Clip& c) { return std::make_unique<ShellController>(c); });
-  r.add("Scene", [](Clip& c) { return std::make_unique<SceneController>(c); });
-  r.add("Bar", [](Clip& c) { return std::make_unique<BarController>(c); });
-  r.add("Pick*", [](Clip& c) { return std::make_unique<PickupController>(c); });
-  r.add("Door*", [](Clip& c) { return std::make_unique<DoorController>(c); });
-  r.add("BtrflyDoor", [](Clip& c) { return std::make_unique<DoorController>(c); });
-  r.add("Mirror*", [](Clip& c) { return std::make_unique<MirrorController>(c); });
-  r.add("Seen*", [](Clip& c) { return std::make_unique<SeenController>(c); });
-  r.add("Box2Lid", [](Clip& c) { return std::make_unique<Box2LidController>(c); });
-  using F = SlotController::Family;
-  auto slots = [&](const std::string& prefix, F family, int count) {
-    for (int n = 1; n <= count; ++n)
-      r.add(prefix + std::to_string(n), [family, n](Clip& c) { return std::make_unique<SlotController>(c, family, n); });
-  };
-  slots("SlotDoll", F::Doll, 5);
-  slots("SlotWood", F::Wood, 3);
-  slots("SlotBtrfly", F::Butterfly, 4);
-  slots("SlotPiece", F::Piece, 5);
-  slots("SlotBtrflyCopy", F::ButterflyCopy, 4);
-  r.add("SlotBox1", [](Clip& c) { return std::make_unique<SlotController>(c, F::Box1, 1); });
-  r.add("SlotBox2", [](Clip& c) { return std::make_unique<SlotController>(c, F::Box2, 1); });
-  for (const char* h : {"DollDoor", "BoxWin", "BoxB1", "BoxBWin", "Box2Win", "PieceDoor"})
-    r.add(h, [](Clip& c) { return std::make_unique<HolderController>(c); });
-  for (const char* e : {"KeyAnim", "KeyAnim1", "ExitPicture", "KeyAnimCopy"})
-    r.add(e, [](Clip& c) { return std::make_unique<EscapeController>(c); });
-  r.add("BtnDoor", [](Clip& c) { return std::make_unique<BtnDoorController>(c); });
-  for (int icon = 1; icon <= 5; ++icon)
-    for (int hole = 1; hole <= 5; ++hole) {
-      std::string letter(1, char('A' + icon - 1));
-      r.add("HoleIcon" + letter + std::to_string(hole),
-            [icon, hole](Clip& c) { return std::make_unique<HoleIconController>(c, icon, hole, false); });
-      r.add("HoleIconCopy" + letter + std::to_string(hole),
-            [icon, hole](Clip& c) { return std::make_unique<HoleIconController>(c, icon, hole, true); });
+  for (const ControllerTable& t : controllerTables())
+    for (const ControllerTable::Row& row : t.rows) r.add(row.symbol, row.make);
+}
+
+std::string checkControllerTables(const SymbolLibrary& symbols) {
+  std::string out;
+  std::map<std::string, const ControllerTable*> owner;
+  for (const ControllerTable& t : controllerTables())
+    for (const ControllerTable::Row& row : t.rows) {
+      auto [it, fresh] = owner.emplace(row.symbol, &t);
+      if (!fresh) out += "  symbol " + row.symbol + " is a row of both the " + it->second->name + " and the " + t.name + "\n";
+      if (!symbols.find(row.symbol))
+        out += "  row " + row.symbol + " of the " + t.name + " has no symbol in assets/clips\n";
     }
+  for (const auto& [name, sym] : symbols.all())
+    for (const ControllerTable& t : controllerTables())
+      if (!t.prefix.empty() && name.rfind(t.prefix, 0) == 0 && owner.find(name) == owner.end())
+        out += "  symbol " + name + " (" + sym.file + ") is named like the rows of the " + t.name +
+               " but no row describes it\n";
+  return out.empty() ? out : "the game's assets do not match the code's tables:\n" + out;
 }
 
 }  // namespace kh

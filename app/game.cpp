@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/controllers.h"
 #include "runtime/assets_dir.h"
 
 namespace kh {
@@ -140,6 +141,12 @@ bool Game::init(std::string& error) {
       error = std::string("the game's assets are broken: no symbol ") + s + " in assets/clips";
       return false;
     }
+  // A symbol no table describes would get no behaviour, and a row with no symbol is a clip the
+  // game expects but never sees: both are content mistakes that must not ship silently.
+  if (std::string mismatch = checkControllerTables(symbols_); !mismatch.empty()) {
+    error = mismatch;
+    return false;
+  }
   trace("timelines loaded and checked");
   renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_);
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing

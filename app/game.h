@@ -94,7 +94,4 @@ class Game {
   long presented_ = 0, passes_ = 0;
 };
 
-// Registers every controller of the game (shell, scene, items, puzzles).
-void registerGameControllers(ControllerRegistry& r);
-
 }  // namespace kh

@@ -1,34 +1,46 @@
-// The inventory bar speedControl: 25 item clips that exist from the start, hidden; the carried
-// list alone decides where each sits. Slots are 100 apart; x 100 to 400 is the bar's window.
+// The bar's carried list, its layout, the scroll arrows and the wait for the probe's answer.
+#include "inventory/bar.h"
+
 #include "scene/scene.h"
-#include "shell/app_root.h"
-#include "shell/shell.h"
 #include "state/my_var.h"
 
 namespace kh {
 
-namespace {
-const char* const kRegistry[] = {"Doll1", "Doll2", "Doll3", "Doll4", "Doll5", "Piece1", "Box1", "Wood1", "Wood2",
-                                 "Wood3", "Key1",  "Icon1", "Box2",  "Icon2", "Icon3", "Icon4",  "Icon5", "Btrfly1",
-                                 "Btrfly2", "Btrfly3", "Btrfly4", "Piece2", "Piece3", "Piece4", "Piece5"};
-}  // namespace
-
-Clip* SceneController::bar() const { return clip.clip("speedControl"); }
-
-Clip* SceneController::barItem(const std::string& name) const {
-  Clip* b = bar();
-  return b ? b->clip(name) : nullptr;
+const std::vector<std::string>& barItemNames() {
+  static const std::vector<std::string> names = {
+      "Doll1", "Doll2", "Doll3", "Doll4", "Doll5", "Piece1",  "Box1",    "Wood1",   "Wood2",
+      "Wood3", "Key1",  "Icon1", "Box2",  "Icon2", "Icon3",   "Icon4",   "Icon5",   "Btrfly1",
+      "Btrfly2", "Btrfly3", "Btrfly4", "Piece2", "Piece3", "Piece4", "Piece5"};
+  return names;
 }
 
-void SceneController::invPrepare() {
-  Clip* b = bar();
+SceneController* BarController::scene() const {
+  Clip* p = clip.parent();
+  return p ? p->find<SceneController>() : nullptr;
+}
+
+Clip* BarController::barItem(const std::string& name) const { return clip.clip(name); }
+
+std::vector<std::string> BarController::carriedNames() const {
+  std::vector<std::string> out;
+  for (size_t i = 1; i < andInvArray.size(); ++i)
+    if (andInvArray[i]) out.push_back(andInvArray[i]->name);
+  return out;
+}
+
+void BarController::onFrame(int frame) {
+  // The bar shows on Box 1 the wood items placed so far, by the same rule as the close button.
+  if (frame == 1) visFunc();
+}
+
+void BarController::invPrepare() {
   invArray.assign(1, nullptr);
   initInd.assign(1, 0);
-  for (const char* n : kRegistry) {
-    Clip* item = b ? b->clip(n) : nullptr;
-    if (!item) stage().log(std::string("bar: no item clip ") + n);
+  for (const std::string& n : barItemNames()) {
+    Clip* item = clip.clip(n);
+    if (!item) stage().log("bar: no item clip " + n);
     invArray.push_back(item);
-    initInd.push_back(item && b ? b->childIndex(item) : 0);
+    initInd.push_back(item ? clip.childIndex(item) : 0);
     if (!item) continue;
     item->visible = false;
     item->buttonMode = true;
@@ -38,19 +50,21 @@ void SceneController::invPrepare() {
   values = 30;
   andInvArray.assign(1, nullptr);
   invMoveNum = 0;
-  if (ShellController* s = shell())
-    if (auto* loader = s->clip.child("bLoader")) loader->visible = true;
+  if (SceneController* s = scene()) s->showLoader(true);
   netCnt = 0;
   if (netTimer_) stage().killTimer(netTimer_);
   netTimer_ = stage().timer(&clip, 100, 0, [this] { netWaitFun(); });
 }
 
-void SceneController::setArrowAlpha(double a) {
+void BarController::setArrowAlpha(double a) {
+  SceneController* s = scene();
+  if (!s) return;
+  // The arrows are the scene's children, not the bar's.
   for (const char* n : {"Larrow", "Rarrow"})
-    if (auto* o = clip.child(n)) o->alpha = a;
+    if (auto* o = s->clip.child(n)) o->alpha = a;
 }
 
-void SceneController::invConceal() {
+void BarController::invConceal() {
   // Only the four slots of the window show: an item outside it is hidden from sight and from
   // presses (the one being dragged stays as it is).
   for (size_t i = 1; i < andInvArray.size(); ++i) {
@@ -62,7 +76,7 @@ void SceneController::invConceal() {
   }
 }
 
-void SceneController::andInvFunc(Clip* item) {
+void BarController::andInvFunc(Clip* item) {
   if (!item) return;
   andInvArray.push_back(item);
   size_t n = andInvArray.size() - 1;
@@ -73,7 +87,7 @@ void SceneController::andInvFunc(Clip* item) {
   invConceal();
 }
 
-void SceneController::invRevArrangeFun() {
+void BarController::invRevArrangeFun() {
   size_t n = andInvArray.size() - 1;
   for (size_t i = n; i >= 1; --i) {
     andInvArray[i]->x = 400 - 100 * double(n - i);
@@ -82,7 +96,7 @@ void SceneController::invRevArrangeFun() {
   invConceal();
 }
 
-void SceneController::invArrangeFun() {
+void BarController::invArrangeFun() {
   for (size_t i = 1; i < andInvArray.size(); ++i) {
     andInvArray[i]->x = 100 * double(i);
     andInvArray[i]->y = values;
@@ -90,7 +104,7 @@ void SceneController::invArrangeFun() {
   invConceal();
 }
 
-void SceneController::invResetFun(size_t index) {
+void BarController::invResetFun(size_t index) {
   if (index >= andInvArray.size()) return;
   double x0 = andInvArray[index]->x - 100;
   for (size_t i = index; i < andInvArray.size(); ++i) {
@@ -99,7 +113,7 @@ void SceneController::invResetFun(size_t index) {
   }
 }
 
-void SceneController::invSpliceFun(Clip* item) {
+void BarController::invSpliceFun(Clip* item) {
   size_t found = 0;
   for (size_t i = 1; i < andInvArray.size(); ++i)
     if (andInvArray[i] == item) {
@@ -117,7 +131,7 @@ void SceneController::invSpliceFun(Clip* item) {
   invConceal();
 }
 
-void SceneController::invMoveFun() {
+void BarController::invMoveFun() {
   size_t n = andInvArray.size() - 1;
   if (n < 4) return;
   if (invMoveNum == 1 && andInvArray[1]->x < 100) {
@@ -136,28 +150,29 @@ void SceneController::invMoveFun() {
   invConceal();
 }
 
-void SceneController::netWaitFun() {
+void BarController::netWaitFun() {
   netCnt += 1;
-  AppRootController* r = root();
-  double status = r ? r->netStatus : 2;
+  SceneController* s = scene();
+  double status = s ? s->netStatus() : 2;
   if (status == 1 || (netCnt >= 25 && status == 2)) {
     netCnt = 0;
-    if (ShellController* s = shell())
-      if (auto* loader = s->clip.child("bLoader")) loader->visible = false;
+    if (s) s->showLoader(false);
     stage().killTimer(netTimer_);
     netTimer_ = 0;
     invSetupFun();
   }
 }
 
-void SceneController::invSetupFun() {
-  Clip* b = bar();
-  if (!b) return;
+void BarController::invSetupFun() {
+  SceneController* sc = scene();
+  if (!sc) return;
+  Clip* b = &clip;
+  Clip& games = sc->clip;
   b->visible = true;
   DisplayObject* bg = b->child("invBg");
   if (bg) bg->visible = true;
-  if (auto* m = clip.child("invmc")) m->visible = false;
-  if (auto* ref = clip.child("refInvMc")) {
+  if (auto* m = games.child("invmc")) m->visible = false;
+  if (auto* ref = games.child("refInvMc")) {
     if (bg) {
       bg->scaleX = ref->scaleX;
       bg->scaleY = ref->scaleY;
@@ -168,16 +183,16 @@ void SceneController::invSetupFun() {
   setArrowAlpha(0.5);
   if (auto* help = b->child("helpBut")) {
     help->buttonMode = true;
-    help->on(EventType::Tap, "helpFunc", [this](Event&) { helpFunc(); });
+    help->on(EventType::Tap, "helpFunc", [sc](Event&) { sc->helpFunc(); });
   }
-  if (auto* own = clip.child("helpBut")) own->visible = false;
-  if (auto* p = clip.child("pausebut")) p->visible = false;
-  if (auto* l = clip.child("Larrow")) {
+  if (auto* own = games.child("helpBut")) own->visible = false;
+  if (auto* p = games.child("pausebut")) p->visible = false;
+  if (auto* l = games.child("Larrow")) {
     l->buttonMode = true;
     l->on(EventType::PointerDown, "invLeftMoves", [this](Event&) { invMoveNum = 1; });
     l->on(EventType::PointerUp, "invLeftStop", [this](Event&) { invMoveNum = 0; });
   }
-  if (auto* r = clip.child("Rarrow")) {
+  if (auto* r = games.child("Rarrow")) {
     r->buttonMode = true;
     r->on(EventType::PointerDown, "invRightMoves", [this](Event&) { invMoveNum = 2; });
     r->on(EventType::PointerUp, "invRightStop", [this](Event&) { invMoveNum = 0; });
@@ -186,38 +201,6 @@ void SceneController::invSetupFun() {
   // The scroll step acts only while an arrow is held; the rest of the time the game may idle.
   stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0; });
   barReady_ = true;
-}
-
-void SceneController::helpFunc() {
-  ShellController* s = shell();
-  if (!s) return;
-  s->Pause = true;
-  s->gameDisable = true;
-  Clip* help = clip.clip("HelpMc");
-  if (!help) return;
-  help->visible = true;
-  if (auto* cls = help->child("clsBtn")) {
-    cls->buttonMode = true;
-    cls->on(EventType::Tap, "helpClsFunc", [this](Event&) { helpClsFunc(); });
-  }
-  if (auto* music = help->child("musicMc")) {
-    music->buttonMode = true;
-    music->on(EventType::Tap, "musicFunc", [this](Event&) {
-      if (ShellController* sh = shell()) sh->muteFun();
-    });
-  }
-}
-
-void SceneController::helpClsFunc() {
-  ShellController* s = shell();
-  if (s) {
-    s->Pause = false;
-    s->gameDisable = false;
-  }
-  if (Clip* help = clip.clip("HelpMc")) {
-    if (auto* cls = help->child("clsBtn")) cls->off(EventType::Tap, "helpClsFunc");
-    help->visible = false;
-  }
 }
 
 }  // namespace kh

@@ -8,32 +8,37 @@ namespace kh {
 namespace {
 const char* const kFamily[6] = {"", "hh", "hd", "hk", "hdk", "hs"};
 const int kOwnHole[6] = {0, 1, 5, 2, 3, 4};
-
-SceneController* sceneOf(Clip& c) { return c.find<SceneController>(); }
 }  // namespace
 
 int ownHole(int icon) { return icon >= 1 && icon <= 5 ? kOwnHole[icon] : 0; }
 
 std::string holeCounter(int icon, int hole) { return std::string(kFamily[icon]) + std::to_string(hole); }
 
+const std::vector<HoleRow>& holeRows() {
+  static const std::vector<HoleRow> rows = [] {
+    std::vector<HoleRow> r;
+    for (int icon = 1; icon <= 5; ++icon)
+      for (int hole = 1; hole <= 5; ++hole)
+        r.push_back({"HoleIcon" + std::string(1, char('A' + icon - 1)) + std::to_string(hole), icon, hole});
+    return r;
+  }();
+  return rows;
+}
+
 void HoleIconController::onFrame(int frame) {
-  double& counter = MyVar.number(holeCounter(icon_, hole_));
-  SceneController* scene = sceneOf(clip);
+  double& counter = MyVar.number(holeCounter(row_.icon, row_.hole));
+  const int last = clip.totalFrames();
   if (frame == 1) {
     clip.stop();
-    if (counter >= 10) clip.gotoAndStop(clip.totalFrames());
+    if (counter >= 10) clip.gotoAndStop(last);
     return;
   }
-  if (copy_) {
-    clip.stop();
-    return;
-  }
-  if (frame == 2 && scene) scene->DisabledFunc();
-  if (frame == clip.totalFrames() - 1 && scene) scene->EnabledFunc();
-  if (frame == clip.totalFrames()) {
+  if (SceneController* scene = clip.find<SceneController>()) scene->gateFor(frame, 2, last - 1);
+  if (frame == last) {
     clip.stop();
     counter = 10;
-    if (!MyVar.btns && scene) scene->btnCheck();
+    if (!MyVar.btns)
+      if (auto* lock = clip.find<BtnDoorController>()) lock->btnCheck();
   }
 }
 
@@ -42,20 +47,21 @@ void BtnDoorController::onFrame(int frame) {
   if (frame == 1 && MyVar.btns) clip.gotoAndStop(2);
 }
 
-bool SceneController::iconDrop(Clip* item) {
+bool BtnDoorController::drop(Clip& item) {
   if (!MyVar.btnClue) return false;
-  const std::string& name = item->name;
-  if (name.size() != 5 || name.rfind("Icon", 0) != 0 || name[4] < '1' || name[4] > '5') return false;
+  SceneController* scene = clip.find<SceneController>();
+  const std::string& name = item.name;
+  if (!scene || name.size() != 5 || name.rfind("Icon", 0) != 0 || name[4] < '1' || name[4] > '5') return false;
   int icon = name[4] - '0';
-  Clip* row = at("btnDoor.btn1");
+  Clip* row = clip.clip("btn1");
   if (!row) return false;
   for (int hole = 1; hole <= 5; ++hole) {
     DisplayObject* area = row->child("ht" + std::to_string(hole));
     bool& filled = MyVar.flag("h" + std::to_string(hole) + "_Hitted");
-    if (!area || filled || !item->bounds(nullptr).intersects(area->bounds(nullptr))) continue;
-    invSpliceFun(item);
-    playSound("fix");
-    item->visible = false;
+    if (!area || filled || !overlaps(&item, area)) continue;
+    scene->invSpliceFun(&item);
+    scene->playSound("fix");
+    item.visible = false;
     filled = true;
     if (ownHole(icon) == hole) MyVar.flag("icon" + std::to_string(icon) + "_Hitted") = true;
     Clip* h = row->clip("h" + std::to_string(hole));
@@ -67,22 +73,29 @@ bool SceneController::iconDrop(Clip* item) {
   return false;
 }
 
-void SceneController::btnCheck() {
+void BtnDoorController::btnCheck() {
   for (int n = 1; n <= 5; ++n)
     if (!MyVar.flag("icon" + std::to_string(n) + "_Hitted")) return;
   MyVar.btns = true;
-  if (Clip* door = clip.clip("btnDoor")) door->gotoAndPlay(2);
+  clip.gotoAndPlay(2);
 }
 
-void SceneController::iconLockReset() {
+void BtnDoorController::beforeBackMove() {
+  // Leaving the lock unsolved gives every placed icon back.
+  if (!MyVar.btns) iconLockReset();
+}
+
+void BtnDoorController::iconLockReset() {
+  SceneController* scene = clip.find<SceneController>();
+  if (!scene) return;
   for (int n = 1; n <= 5; ++n) {
     for (int icon = 1; icon <= 5; ++icon) MyVar.number(holeCounter(icon, n)) = 1;
     MyVar.flag("h" + std::to_string(n) + "_Hitted") = false;
     MyVar.flag("icon" + std::to_string(n) + "_Hitted") = false;
-    Clip* item = barItem("Icon" + std::to_string(n));
+    Clip* item = scene->barItem("Icon" + std::to_string(n));
     if (!item) continue;
     if (MyVar.flag("icon" + std::to_string(n) + "_Taken")) {
-      if (!item->visible) andInvFunc(item);
+      if (!item->visible) scene->andInvFunc(item);
       item->visible = true;
     } else {
       item->visible = false;

@@ -1,9 +1,13 @@
 #pragma once
 // The icon lock of "f25": five holes, each taking any icon; it opens when every icon sits in its
-// own hole. Each hole holds one clip per icon, which remembers its frame in a MyVar counter.
+// own hole, and leaving the view unsolved gives every icon back. Each hole holds one clip per
+// icon, which remembers its frame in a MyVar counter.
 #include <string>
+#include <vector>
 
+#include "inventory/drop_target.h"
 #include "runtime/display.h"
+#include "scene/view_walk.h"
 
 namespace kh {
 
@@ -12,20 +16,29 @@ int ownHole(int icon);
 // The MyVar counter of the clip showing icon (1..5) in hole (1..5): one family per icon.
 std::string holeCounter(int icon, int hole);
 
+struct HoleRow {
+  std::string symbol;  // "HoleIconC2": icon 3 in hole 2
+  int icon, hole;
+};
+const std::vector<HoleRow>& holeRows();
+
 class HoleIconController : public Controller {
  public:
-  HoleIconController(Clip& c, int icon, int hole, bool copy) : Controller(c), icon_(icon), hole_(hole), copy_(copy) {}
+  HoleIconController(Clip& c, const HoleRow& row) : Controller(c), row_(row) {}
   void onFrame(int frame) override;
 
  private:
-  int icon_, hole_;
-  bool copy_;
+  const HoleRow& row_;
 };
 
-class BtnDoorController : public Controller {
+class BtnDoorController : public Controller, public DropTarget, public BackMoveHook {
  public:
   using Controller::Controller;
   void onFrame(int frame) override;
+  bool drop(Clip& item) override;
+  void beforeBackMove() override;
+  void btnCheck();
+  void iconLockReset();
 };
 
 }  // namespace kh

@@ -1,8 +1,10 @@
 #include "scene/scene.h"
 
-#include <cstdio>
+#include <cmath>
 
+#include "inventory/bar.h"
 #include "scene/view_table.h"
+#include "scene/view_walk.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
 #include "state/my_var.h"
@@ -41,6 +43,12 @@ void SceneController::DisabledFunc() {
   clip.mouseChildren = false;
 }
 
+void SceneController::gateFor(int frame, int shutOn, int openOn) {
+  if (openOn < shutOn) return;
+  if (frame == shutOn) DisabledFunc();
+  if (frame == openOn) EnabledFunc();
+}
+
 void SceneController::onFrame(int frame) {
   if (frame == 1) {
     // Start-up of a new game.
@@ -57,7 +65,8 @@ void SceneController::onFrame(int frame) {
       p->buttonMode = true;
       p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
     }
-    invPrepare();
+    if (BarController* b = bar()) b->invPrepare();
+    else stage().log("scene: no bar speedControl");
     showView("main");
     return;
   }
@@ -207,58 +216,20 @@ void SceneController::downbtnFun() {
 void SceneController::backMove() {
   const ViewInfo* v = viewByLabel(view());
   if (!v || v->back.empty()) return;
-  // Leaving the icon lock unsolved gives every placed icon back.
-  if (v->label == "f25" && !MyVar.btns) iconLockReset();
+  for (BackMoveHook* h : controllersBelow<BackMoveHook>(clip)) h->beforeBackMove();
   showView(std::string(v->back));
 }
 
-std::vector<std::string> SceneController::carriedNames() const {
-  std::vector<std::string> out;
-  for (size_t i = 1; i < andInvArray.size(); ++i)
-    if (andInvArray[i]) out.push_back(andInvArray[i]->name);
-  return out;
+void SceneController::closebtnfun() {
+  playSound("Arrowsnd");
+  if (BarController* b = bar()) b->boxViewClosed(view());
+  if (auto* btn = clip.child("closebtn")) btn->off(EventType::Tap, "closebtnfun");
+  showSavedView();
 }
 
-std::string SceneController::clockText() const {
-  auto* t = dynamic_cast<const TextField*>(clip.child("times"));
-  return t ? t->text : std::string();
-}
-
-void SceneController::gtimefun() {
-  ShellController* s = shell();
-  if (s && s->Pause) return;
-  ++MyVar.gcount;
-  sec = MyVar.gcount % 60;
-  ssec = (sec < 10 ? "0" : "") + std::to_string(sec);
-  min = MyVar.gcount / 60;
-  smin = (min < 10 ? "0" : "") + std::to_string(min);
-  if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = smin + ":" + ssec;
-}
-
-void SceneController::pauseit() {
-  ShellController* s = shell();
-  if (!s) return;
-  auto* panel = clip.child("pausemc");
-  if (!s->Pause) {
-    s->pauseSoundStop();
-    stage().stopTimer(gtime);
-    if (panel) panel->visible = true;
-    s->gameDisable = true;
-    s->Pause = true;
-  } else {
-    s->pauseSoundPlay();
-    s->gameDisable = false;
-    stage().startTimer(gtime);
-    if (panel) panel->visible = false;
-    s->Pause = false;
-  }
-}
-
-void SceneController::callCong() {
-  remov();
-  stage().killTimer(gtime);
-  gtime = 0;
-  if (ShellController* s = shell()) s->clip.gotoAndStop("cong");
+void SceneController::showSavedView() {
+  const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
+  showView(back ? std::string(back->label) : std::string("main"));
 }
 
 }  // namespace kh

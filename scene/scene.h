@@ -1,6 +1,8 @@
 #pragma once
 // The scene clip games: the 36 views, moving between them (arrows, swipes, hotspots, the back
-// move), the input gate, the clock, and the hub that the clips placed in the views call.
+// move), the input gate and the clock. It is also the hub that the clips placed in the views call
+// by name; what belongs to the bar, a puzzle or the help overlay lives with that clip's own
+// controller, and the hub only forwards to it.
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@ namespace kh {
 
 class ShellController;
 class AppRootController;
+class BarController;
+class HelpController;
 
 class SceneController : public Controller {
  public:
@@ -21,6 +25,9 @@ class SceneController : public Controller {
   void EnabledFunc();
   void DisabledFunc();
   bool gateOpen() const { return !swipe; }
+  // The gate around an animation that must not be interrupted: shut when the clip reaches frame
+  // shutOn, open again at openOn. A span that ends before it starts shuts nothing.
+  void gateFor(int frame, int shutOn, int openOn);
 
   void SwipeAndTap();
   void remov();
@@ -29,10 +36,13 @@ class SceneController : public Controller {
   void rightbtnFun();
   void leftbtnFun();
   void downbtnFun();
+  void closebtnfun();
 
   // Shows a view as the scene's own navigation does (its entry script runs).
   bool showView(const std::string& label);
   std::string view() const;
+  // Back to the view a box close-up was opened from (MyVar.cframe), "main" if none was saved.
+  void showSavedView();
   void playSound(const std::string& soundId);
 
   // The clock.
@@ -41,50 +51,26 @@ class SceneController : public Controller {
   void callCong();
   std::string clockText() const;
 
-  // Names of the carried items, left to right on the bar.
-  std::vector<std::string> carriedNames() const;
-
-  // The inventory bar (inventory/bar.cpp).
-  Clip* bar() const;
+  // The bar's operations that other clips call by name; the bar keeps the state.
+  BarController* bar() const;
   Clip* barItem(const std::string& name) const;
-  void invPrepare();
   void andInvFunc(Clip* item);
   void invSpliceFun(Clip* item);
-  void invRevArrangeFun();
-  void invArrangeFun();
-  void invResetFun(size_t index);
-  void invMoveFun();
-  void netWaitFun();
-  void invSetupFun();
-  void invConceal();
-  void setArrowAlpha(double a);
-  bool barReady() const { return barReady_; }
-
-  // Dragging items from the bar onto the targets of a view (inventory/drag.cpp).
-  void bstartdrag(Clip* item);
-  void bstopdrag();
-  void delayFun();
-  void Leave();
-  void closebtnfun();
-  void visFunc();
-  // Back to the view a box close-up was opened from (MyVar.cframe), "main" if none was saved.
-  void showSavedView();
-
-  // The checks of the placement puzzles (puzzles/checks.cpp).
-  void dollCheck();
-  void woodCheck();
-  void btrflyCheck();
-  void pieceCheck();
-  // The icon lock of "f25" (puzzles/icon_lock.cpp).
-  bool iconDrop(Clip* item);
-  void btnCheck();
-  void iconLockReset();
-  // Finds a clip below the scene by a dot-separated path of instance names.
-  Clip* at(const std::string& path) const;
+  // Names of the carried items, left to right on the bar.
+  std::vector<std::string> carriedNames() const;
+  bool barReady() const;
 
   // The help overlay's entry points that the bar uses.
+  HelpController* help() const;
   void helpFunc();
   void helpClsFunc();
+
+  // What the bar's status wait needs from the shell and the root.
+  void showLoader(bool on);
+  double netStatus() const;
+
+  // Finds a clip below the scene by a dot-separated path of instance names.
+  Clip* at(const std::string& path) const;
 
   ShellController* shell() const;
   AppRootController* root() const;
@@ -100,24 +86,6 @@ class SceneController : public Controller {
   void armArrow(const char* name, const char* key, void (SceneController::*fn)());
   void prefetchAround(const std::string& label);
   TimerId gtime = 0;
-
- public:
-  // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
-  std::vector<Clip*> andInvArray{nullptr};
-  // The 25 item clips in their fixed order (index 0 unused).
-  std::vector<Clip*> invArray{nullptr};
-  std::vector<int> initInd;  // stacking position of each item clip, by invArray index
-  double values = 30;
-  double invMoveNum = 0;
-  double netCnt = 0;
-  Clip* curinvMc = nullptr;
-  Point h;
-
- private:
-  bool dropOn(Clip* item);
-  TimerId netTimer_ = 0;
-  TimerId returnTimer_ = 0;
-  bool barReady_ = false;
 };
 
 }  // namespace kh

@@ -1,6 +1,15 @@
 // Every name the code looks up exists in the assets, on the frames where the code looks for it.
 #include <gtest/gtest.h>
 
+#include "app/controllers.h"
+#include "inventory/bar.h"
+#include "inventory/door.h"
+#include "inventory/mirror.h"
+#include "inventory/picture.h"
+#include "inventory/pickup.h"
+#include "puzzles/butterfly_board.h"
+#include "puzzles/icon_lock.h"
+#include "puzzles/slot.h"
 #include "runtime/art.h"
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
@@ -93,24 +102,20 @@ TEST_F(Names, TheSceneHasItsViewsAndWhatEveryViewNeeds) {
 
 TEST_F(Names, TheBarHoldsEveryItem) {
   ASSERT_EQ(child("Scene", "speedControl"), "Bar");
-  for (const char* n : {"Doll1", "Doll2", "Doll3", "Doll4", "Doll5", "Piece1", "Piece2", "Piece3", "Piece4", "Piece5",
-                        "Box1", "Box2", "Wood1", "Wood2", "Wood3", "Key1", "Icon1", "Icon2", "Icon3", "Icon4", "Icon5",
-                        "Btrfly1", "Btrfly2", "Btrfly3", "Btrfly4", "invBg", "helpBut"})
-    EXPECT_TRUE(has("Bar", n)) << n;
+  EXPECT_EQ(barItemNames().size(), 25u);
+  for (const std::string& n : barItemNames()) EXPECT_TRUE(has("Bar", n)) << n;
+  for (const char* n : {"invBg", "helpBut"}) EXPECT_TRUE(has("Bar", n)) << n;
   for (const char* n : {"a1", "a2", "a3"}) EXPECT_TRUE(has(child("Bar", "Box1"), n)) << n;
 }
 
+TEST_F(Names, EveryTableRowHasItsSymbolAndEverySymbolOfAFamilyItsRow) {
+  EXPECT_EQ(checkControllerTables(*lib_), "");
+}
+
 TEST_F(Names, EveryItemClipHasThePartsItsCodeUses) {
-  struct Door {
-    const char* symbol;
-    const char* part;
-    const char* handle;  // "" for doors that open by themselves
-  };
-  for (Door d : {Door{"DoorDoll2", "doll2", "Door1"}, Door{"DoorBox1", "box1", "Door2"}, Door{"DoorWood2", "wood2", "Door3"},
-                 Door{"DoorWood3", "wood3", "Door4"}, Door{"DoorIcon1", "icon1", "Door4"},
-                 Door{"DoorBtrfly1", "btrfly1", "btrfyDoor1"}, Door{"DoorBtrfly2", "btrfly2", "btrfyDoor2"},
-                 Door{"DoorBtrfly3", "btrfly3", "btrfyDoor3"}, Door{"DoorIcon3", "icon3", ""}, Door{"DoorPiece1", "piece1", ""},
-                 Door{"BtrflyDoor", "piece2", ""}, Door{"DoorPiece4", "piece4", ""}, Door{"DoorKey1", "key1", ""}}) {
+  std::vector<DoorRow> doors = doorRows();
+  doors.push_back(butterflyBoardDoor());
+  for (const DoorRow& d : doors) {
     SCOPED_TRACE(d.symbol);
     const Symbol* s = lib_->find(d.symbol);
     ASSERT_TRUE(s);
@@ -118,27 +123,25 @@ TEST_F(Names, EveryItemClipHasThePartsItsCodeUses) {
     ASSERT_GT(open, 2);
     ASSERT_GT(close, open + 1);
     EXPECT_TRUE(has(d.symbol, d.part, open));
-    if (*d.handle) {
+    if (!d.handle.empty()) {
       EXPECT_TRUE(has(d.symbol, d.handle, 1));
     }
-    EXPECT_TRUE(has(d.symbol, std::string(d.part) + "close", open));
-    EXPECT_TRUE(has(d.symbol, std::string(d.part) + "open", close));
+    EXPECT_TRUE(has(d.symbol, d.part + "close", open));
+    EXPECT_TRUE(has(d.symbol, d.part + "open", close));
+    EXPECT_TRUE(has("Bar", d.bar));
   }
-  for (const char* p : {"PickDoll1:doll1", "PickDoll3:doll3", "PickDoll4:doll4", "PickDoll5:doll5", "PickWood1:wood1",
-                        "PickBox2:box2", "PickIcon4:icon4", "PickIcon5:icon5", "PickBtrfly4:btrfly4"}) {
-    std::string s(p);
-    auto colon = s.find(':');
-    EXPECT_TRUE(has(s.substr(0, colon), s.substr(colon + 1))) << s;
+  for (const PickRow& p : pickRows()) {
+    EXPECT_TRUE(has(p.symbol, p.part)) << p.symbol;
+    EXPECT_TRUE(has("Bar", p.bar)) << p.symbol;
   }
   EXPECT_TRUE(has("PickDoll1", "a"));
-  for (const char* m : {"Mirrordoll2_Door", "Mirrorbox1_Door", "Mirrorwood2_Door", "Mirrorwood3_Door", "MirrorgrnIcon_Door",
-                        "Mirrorbtrfly1_Door", "Mirrorbtrfly2_Door", "Mirrorbtrfly3_Door", "Mirroricon3_Door",
-                        "Mirrordolls_Door", "Mirrorbutterfly_Door", "Mirroricons_Door"}) {
-    const Symbol* s = lib_->find(m);
-    ASSERT_TRUE(s) << m;
-    EXPECT_GT(s->frameOf("open"), 1) << m;
-    EXPECT_GT(s->frameOf("close"), s->frameOf("open")) << m;
+  for (const MirrorRow& m : mirrorRows()) {
+    const Symbol* s = lib_->find(m.symbol);
+    ASSERT_TRUE(s) << m.symbol;
+    EXPECT_GT(s->frameOf("open"), 1) << m.symbol;
+    EXPECT_GT(s->frameOf("close"), s->frameOf("open")) << m.symbol;
   }
+  for (const PictureRow& p : pictureRows()) EXPECT_TRUE(has("Bar", p.item)) << p.symbol;
   for (int n = 1; n <= 5; ++n) EXPECT_TRUE(has("Mirrordolls_Door", "e" + std::to_string(n))) << n;
   const Symbol* lid = lib_->find("Box2Lid");
   ASSERT_TRUE(lid);
@@ -168,11 +171,12 @@ TEST_F(Names, EveryPuzzleHolderHasItsSlotsAndTargets) {
   EXPECT_EQ(child("PieceDoor", "keyAnim1", 3), "KeyAnim1");
   std::string row = child("BtnDoor", "btn1", 1);
   ASSERT_FALSE(row.empty());
-  for (int h = 1; h <= 5; ++h) {
-    EXPECT_TRUE(has(row, "ht" + std::to_string(h))) << h;
-    std::string hole = child(row, "h" + std::to_string(h));
-    ASSERT_FALSE(hole.empty()) << h;
-    for (char icon = 'a'; icon <= 'e'; ++icon) EXPECT_TRUE(has(hole, std::string(1, icon) + std::to_string(h))) << icon << h;
+  for (int h = 1; h <= 5; ++h) EXPECT_TRUE(has(row, "ht" + std::to_string(h))) << h;
+  // Each hole clip is the row of the hole table for its icon and hole.
+  ASSERT_EQ(holeRows().size(), 25u);
+  for (const HoleRow& r : holeRows()) {
+    std::string hole = child(row, "h" + std::to_string(r.hole));
+    EXPECT_EQ(child(hole, std::string(1, char('a' + r.icon - 1)) + std::to_string(r.hole)), r.symbol);
   }
 }
 

@@ -39,6 +39,16 @@ class BrokenAssets : public ::testing::Test {
     s.replace(at, from.size(), to);
     std::ofstream(p, std::ios::trunc) << s;
   }
+  // Every mention of `from` in the timelines, so a symbol can be renamed with its placements.
+  void renameSymbol(const std::string& from, const std::string& to) {
+    for (const auto& e : fs::directory_iterator(dir_ / "clips")) {
+      std::ifstream in(e.path());
+      std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+      std::ofstream(e.path(), std::ios::trunc) << s;
+    }
+  }
   fs::path dir_;
 };
 
@@ -65,6 +75,24 @@ TEST_F(BrokenAssets, AMissingRootSymbolIsNamed) {
   replaceIn("clips/root.toml", "[symbol.AppRoot]", "[symbol.AppRootGone]");
   std::string err = initError();
   EXPECT_NE(err.find("AppRoot"), std::string::npos) << err;
+}
+
+// A door, pick-up or mirror that no table row describes would do nothing in the game.
+TEST_F(BrokenAssets, ASymbolNamedLikeATablesRowsButInNoneIsNamedWithTheTable) {
+  std::ofstream(dir_ / "clips" / "zz_extra.toml") << "[symbol.DoorMystery]\nframes = 3\n\n[symbol.PickNothing]\nframes = 1\n";
+  std::string err = initError();
+  EXPECT_NE(err.find("symbol DoorMystery (zz_extra.toml) is named like the rows of the door table but no row describes it"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("symbol PickNothing (zz_extra.toml) is named like the rows of the pick-up table"), std::string::npos) << err;
+}
+
+TEST_F(BrokenAssets, ATableRowWithNoSymbolIsNamedWithItsTable) {
+  renameSymbol("PickWood1", "LooseWood1");
+  renameSymbol("SlotBox2", "PlaceBox2");
+  std::string err = initError();
+  EXPECT_NE(err.find("row PickWood1 of the pick-up table has no symbol in assets/clips"), std::string::npos) << err;
+  EXPECT_NE(err.find("row SlotBox2 of the slot table has no symbol in assets/clips"), std::string::npos) << err;
 }
 
 TEST_F(BrokenAssets, ABadSoundFileIsNamed) {

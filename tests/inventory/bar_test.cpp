@@ -23,7 +23,7 @@ class BarTest : public kh::test::GameFixture {
   }
   std::vector<double> xs() {
     std::vector<double> out;
-    for (size_t i = 1; i < scene()->andInvArray.size(); ++i) out.push_back(scene()->andInvArray[i]->x);
+    for (size_t i = 1; i < bar()->andInvArray.size(); ++i) out.push_back(bar()->andInvArray[i]->x);
     return out;
   }
   double arrows() {
@@ -32,8 +32,8 @@ class BarTest : public kh::test::GameFixture {
   }
   // Every item outside the window is concealed; every one inside it is shown and pressable.
   void expectConcealed() {
-    for (size_t i = 1; i < scene()->andInvArray.size(); ++i) {
-      Clip* c = scene()->andInvArray[i];
+    for (size_t i = 1; i < bar()->andInvArray.size(); ++i) {
+      Clip* c = bar()->andInvArray[i];
       bool inside = c->x >= 100 && c->x <= 400;
       EXPECT_EQ(c->alpha, inside ? 1.0 : 0.0) << c->name << " at x " << c->x;
       EXPECT_EQ(c->mouseEnabled, inside) << c->name << " at x " << c->x;
@@ -52,7 +52,7 @@ TEST_F(BarTest, StaysUnsetWithTheLoaderShownUntilTheTwentyFifthStep) {
   play("wait 2400\n");
   EXPECT_TRUE(find("gameAll.bLoader")->visible);
   EXPECT_FALSE(scene()->barReady());
-  EXPECT_EQ(scene()->netCnt, 24);
+  EXPECT_EQ(bar()->netCnt, 24);
   play("wait 100\n");
   EXPECT_FALSE(find("gameAll.bLoader")->visible);
   EXPECT_TRUE(scene()->barReady());
@@ -75,11 +75,11 @@ TEST_P(BarLayout, AddsAndRemovals) {
   for (int i = 0; i < c.adds; ++i) add(kSix[size_t(i)]);
   for (auto& r : c.removes) {
     item(r)->visible = false;
-    scene()->invSpliceFun(item(r));
+    bar()->invSpliceFun(item(r));
   }
   EXPECT_EQ(xs(), c.x);
   EXPECT_EQ(arrows(), c.arrows);
-  for (size_t i = 1; i < scene()->andInvArray.size(); ++i) EXPECT_EQ(scene()->andInvArray[i]->y, 30);
+  for (size_t i = 1; i < bar()->andInvArray.size(); ++i) EXPECT_EQ(bar()->andInvArray[i]->y, 30);
   expectConcealed();
 }
 
@@ -101,11 +101,11 @@ TEST_F(BarTest, RemovalShiftsFromTheItemThatTakesTheGap) {
   // items after the gap close up behind the one now standing at the removed index.
   enterGame();
   for (auto& n : kSix) add(n);
-  scene()->invArrangeFun();
+  bar()->invArrangeFun();
   ASSERT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
-  scene()->invSpliceFun(item("Doll3"));
+  bar()->invSpliceFun(item("Doll3"));
   EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500}));
-  scene()->invSpliceFun(item("Doll1"));
+  bar()->invSpliceFun(item("Doll1"));
   EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400}));
   EXPECT_EQ(arrows(), 0.5);
 }
@@ -116,7 +116,7 @@ TEST_F(BarTest, HeldArrowsScrollTenAFrameAndStopAligned) {
   ASSERT_EQ(xs(), (std::vector<double>{-100, 0, 100, 200, 300, 400}));
   // The press runs its own frame, the first step.
   play("press gameAll.games.Larrow\n");
-  EXPECT_EQ(scene()->invMoveNum, 1);
+  EXPECT_EQ(bar()->invMoveNum, 1);
   EXPECT_EQ(xs(), (std::vector<double>{-90, 10, 110, 210, 310, 410}));
   // Half-way through a scroll the window still hides what is outside it.
   expectConcealed();
@@ -124,15 +124,15 @@ TEST_F(BarTest, HeldArrowsScrollTenAFrameAndStopAligned) {
   EXPECT_EQ(xs(), (std::vector<double>{90, 190, 290, 390, 490, 590}));
   frames(1);
   EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
-  EXPECT_EQ(scene()->invMoveNum, 0);
+  EXPECT_EQ(bar()->invMoveNum, 0);
   frames(5);  // still held: nothing more
   EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
   expectConcealed();
   play("release gameAll.games.Larrow\npress gameAll.games.Rarrow\n");
-  EXPECT_EQ(scene()->invMoveNum, 2);
+  EXPECT_EQ(bar()->invMoveNum, 2);
   frames(19);
   EXPECT_EQ(xs(), (std::vector<double>{-100, 0, 100, 200, 300, 400}));
-  EXPECT_EQ(scene()->invMoveNum, 0);
+  EXPECT_EQ(bar()->invMoveNum, 0);
   play("release gameAll.games.Rarrow\n");
   expectConcealed();
 }
@@ -143,7 +143,7 @@ TEST_F(BarTest, ReleasingTheArrowStopsTheScroll) {
   play("press gameAll.games.Larrow\n");
   frames(4);
   play("release gameAll.games.Larrow\n");
-  EXPECT_EQ(scene()->invMoveNum, 0);
+  EXPECT_EQ(bar()->invMoveNum, 0);
   frames(5);
   EXPECT_EQ(xs(), (std::vector<double>{-50, 50, 150, 250, 350, 450}));
 }
@@ -165,7 +165,7 @@ TEST_F(BarTest, ConcealedItemsTakeNoPress) {
   ASSERT_EQ(item("Doll1")->x, -100);
   play("press gameAll.games.speedControl.Doll1\n");
   EXPECT_FALSE(kh::MyVar.IsClick);
-  EXPECT_EQ(scene()->curinvMc, nullptr);
+  EXPECT_EQ(bar()->curinvMc, nullptr);
   play("release gameAll.games.speedControl.Doll1\n");
   play("press gameAll.games.speedControl.Doll3\n");
   EXPECT_TRUE(kh::MyVar.IsClick);

@@ -8,6 +8,7 @@
 
 #include "app/automation.h"
 #include "app/game.h"
+#include "inventory/bar.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
@@ -58,6 +59,10 @@ class GameFixture : public ::testing::Test {
   SceneController* scene() {
     Clip* s = root()->clip("gameAll")->clip("games");
     return s ? s->controllerAs<SceneController>() : nullptr;
+  }
+  BarController* bar() {
+    SceneController* s = scene();
+    return s ? s->bar() : nullptr;
   }
   DisplayObject* find(const std::string& path) { return automation_->find(path); }
 

@@ -1,0 +1,68 @@
+#pragma once
+// The inventory bar speedControl: 25 item clips that exist from the start, hidden; the carried
+// list alone decides where each sits. Slots are 100 apart; x 100 to 400 is the bar's window.
+// The bar owns its state, the dragging of its items and the hand-over of a dropped item to the
+// view's drop targets (inventory/drop_target.h).
+#include <string>
+#include <vector>
+
+#include "runtime/display.h"
+
+namespace kh {
+
+class SceneController;
+
+// The 25 item clips in the bar's fixed order (invArray without its placeholder).
+const std::vector<std::string>& barItemNames();
+
+class BarController : public Controller {
+ public:
+  using Controller::Controller;
+  void onFrame(int frame) override;
+
+  Clip* barItem(const std::string& name) const;
+  std::vector<std::string> carriedNames() const;
+  bool barReady() const { return barReady_; }
+
+  // The carried list and its layout (inventory/bar.cpp).
+  void invPrepare();
+  void andInvFunc(Clip* item);
+  void invSpliceFun(Clip* item);
+  void invRevArrangeFun();
+  void invArrangeFun();
+  void invResetFun(size_t index);
+  void invMoveFun();
+  void netWaitFun();
+  void invSetupFun();
+  void invConceal();
+  void setArrowAlpha(double a);
+
+  // Dragging items onto the targets of the view, and the boxes' close-ups (inventory/drag.cpp).
+  void bstartdrag(Clip* item);
+  void bstopdrag();
+  void delayFun();
+  void Leave();
+  void visFunc();
+  // A box close-up's close button was tapped in `view`: the box shows on the bar again.
+  void boxViewClosed(const std::string& view);
+
+  // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
+  std::vector<Clip*> andInvArray{nullptr};
+  // The 25 item clips in their fixed order (index 0 unused).
+  std::vector<Clip*> invArray{nullptr};
+  std::vector<int> initInd;  // stacking position of each item clip, by invArray index
+  double values = 30;
+  double invMoveNum = 0;
+  double netCnt = 0;
+  Clip* curinvMc = nullptr;
+  Point h;
+
+ private:
+  SceneController* scene() const;
+  bool dropOn(Clip& item);
+  TimerId netTimer_ = 0;
+  TimerId returnTimer_ = 0;
+  bool barReady_ = false;
+};
+
+}  // namespace kh

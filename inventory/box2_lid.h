@@ -1,0 +1,14 @@
+#pragma once
+// The lid of Box 2 in its close-up: opened once, for good; Icon2 lies under it and replaces the
+// box on the bar when taken.
+#include "runtime/display.h"
+
+namespace kh {
+
+class Box2LidController : public Controller {
+ public:
+  using Controller::Controller;
+  void onFrame(int frame) override;
+};
+
+}  // namespace kh

@@ -1,0 +1,86 @@
+#include "inventory/pickup.h"
+
+#include "scene/scene.h"
+#include "state/my_var.h"
+
+namespace kh {
+
+const std::vector<PickRow>& pickRows() {
+  static const std::vector<PickRow> rows = {
+      {"PickDoll1", "doll1", "Doll1", 1.2, std::nullopt}, {"PickDoll3", "doll3", "Doll3", 1.2, std::nullopt},
+      {"PickDoll4", "doll4", "Doll4", 1.1, std::nullopt}, {"PickDoll5", "doll5", "Doll5", 1.2, std::nullopt},
+      {"PickWood1", "wood1", "Wood1", 1.2, std::nullopt}, {"PickBox2", "box2", "Box2", 1.2, std::nullopt},
+      {"PickIcon4", "icon4", "Icon4", 1.2, Point{2, -2}}, {"PickIcon5", "icon5", "Icon5", 1.2, Point{0, -5}},
+      {"PickBtrfly4", "btrfly4", "Btrfly4", 1.2, std::nullopt},
+  };
+  return rows;
+}
+
+Glow looseGlow() { return {0xFFFFFF, 1, 7, 7, 5, 1}; }
+Glow doorGlow() { return {0xFFFFFF, 1, 12, 12, 2, 3}; }
+
+void intoBar(SceneController& scene, const std::string& barClip) {
+  if (Clip* b = scene.barItem(barClip)) {
+    b->visible = true;
+    scene.andInvFunc(b);
+  }
+}
+
+void startPickUp(SceneController& scene, Clip& owner, const PickUp& p, std::function<void()> done) {
+  DisplayObject* part = p.part;
+  if (!part) return;
+  Stage& st = scene.stage();
+  scene.playSound("collect");
+  part->glow = p.glow;
+  part->buttonMode = false;
+  if (p.raise && part->parent()) part->parent()->setChildIndex(part, part->parent()->numChildren() - 1);
+  scene.DisabledFunc();
+  TweenTo grow;
+  grow.scaleX = part->scaleX * p.scale;
+  grow.scaleY = part->scaleY * p.scale;
+  if (p.to) {
+    grow.x = p.to->x;
+    grow.y = p.to->y;
+  }
+  MyVar.flag(p.flag) = true;
+  SceneController* sc = &scene;
+  st.tween(part, 300, grow, [sc, &st, part, &owner, done] {
+    st.delay(&owner, 200, [sc, &st, part, done] {
+      st.tween(part, 300, TweenTo{.alpha = 0.0}, [sc, part, done] {
+        sc->EnabledFunc();
+        part->visible = false;
+        if (done) done();
+      });
+    });
+  });
+}
+
+void PickupController::onFrame(int frame) {
+  if (frame != 1) return;
+  clip.stop();
+  const PickRow& row = row_;
+  DisplayObject* part = clip.child(row.part);
+  SceneController* scene = clip.find<SceneController>();
+  if (!part || !scene) {
+    stage().log("pick-up " + row.symbol + ": no part " + row.part);
+    return;
+  }
+  std::string flag = row.part + "_Taken";
+  if (MyVar.flag(flag)) {
+    part->visible = false;
+    if (row.part == "doll1")
+      if (auto* a = clip.child("a")) a->visible = false;
+    return;
+  }
+  part->buttonMode = true;
+  part->on(EventType::Tap, "pickUp", [this, part, flag, scene](Event&) {
+    part->off(EventType::Tap, "pickUp");
+    if (row_.part == "doll1")
+      if (auto* a = clip.child("a")) a->visible = false;
+    PickUp p{part, row_.bar, flag, row_.scale, row_.to, looseGlow(), true};
+    std::string bar = row_.bar;
+    startPickUp(*scene, clip, p, [scene, bar] { intoBar(*scene, bar); });
+  });
+}
+
+}  // namespace kh

@@ -1,0 +1,24 @@
+#include "puzzles/butterfly_board.h"
+
+#include "state/my_var.h"
+
+namespace kh {
+
+const DoorRow& butterflyBoardDoor() {
+  static const DoorRow row{"BtrflyDoor", "piece2", "Piece2", "butterfly_Door", "", "", 6, 11};
+  return row;
+}
+
+bool ButterflyBoardController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Btrfly", "fly"); }
+
+void ButterflyBoardController::slotPlaced() {
+  if (!MyVar.butterfly) btrflyCheck();
+}
+
+void ButterflyBoardController::btrflyCheck() {
+  if (!allPlaced("btrfly", 4)) return;
+  MyVar.butterfly = true;
+  clip.gotoAndPlay(2);
+}
+
+}  // namespace kh

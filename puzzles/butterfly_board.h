@@ -1,0 +1,21 @@
+#pragma once
+// The butterfly board of "f30": a door that holds Piece2 and opens once the four butterflies
+// sit in their places on it.
+#include "inventory/door.h"
+#include "inventory/drop_target.h"
+#include "puzzles/slot.h"
+
+namespace kh {
+
+// The board's door: it has no handle and no gate flag; its check opens it.
+const DoorRow& butterflyBoardDoor();
+
+class ButterflyBoardController : public DoorController, public DropTarget, public SlotHolder {
+ public:
+  explicit ButterflyBoardController(Clip& c) : DoorController(c, butterflyBoardDoor()) {}
+  bool drop(Clip& item) override;
+  void slotPlaced() override;
+  void btrflyCheck();
+};
+
+}  // namespace kh

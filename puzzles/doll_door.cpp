@@ -1,0 +1,27 @@
+#include "puzzles/doll_door.h"
+
+#include "scene/scene.h"
+#include "state/my_var.h"
+
+namespace kh {
+
+void DollDoorController::onFrame(int) {
+  clip.stop();
+  // The solved doll door is never seen closed again: its view gives way to the open cabinet.
+  if (MyVar.dolls)
+    if (SceneController* scene = clip.find<SceneController>()) scene->showView("f10");
+}
+
+bool DollDoorController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Doll", "d"); }
+
+void DollDoorController::slotPlaced() {
+  if (!MyVar.dolls) dollCheck();
+}
+
+void DollDoorController::dollCheck() {
+  if (!allPlaced("doll", 5)) return;
+  MyVar.dolls = true;
+  if (SceneController* scene = clip.find<SceneController>()) scene->showView("f10");
+}
+
+}  // namespace kh

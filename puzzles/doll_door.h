@@ -1,0 +1,18 @@
+#pragma once
+// The doll cabinet of "f9": five dolls dropped into their places open the door that holds Piece1.
+#include "inventory/drop_target.h"
+#include "puzzles/slot.h"
+#include "runtime/display.h"
+
+namespace kh {
+
+class DollDoorController : public Controller, public DropTarget, public SlotHolder {
+ public:
+  using Controller::Controller;
+  void onFrame(int frame) override;
+  bool drop(Clip& item) override;
+  void slotPlaced() override;
+  void dollCheck();
+};
+
+}  // namespace kh

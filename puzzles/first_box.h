@@ -1,0 +1,27 @@
+#pragma once
+// The first box, in its close-up "f15": Box1 dropped on the closed box opens it (b1), and the
+// three wood items dropped into its window (bWin) open the key compartment.
+#include "inventory/drop_target.h"
+#include "puzzles/slot.h"
+#include "runtime/display.h"
+
+namespace kh {
+
+class BoxB1Controller : public Controller, public DropTarget, public SlotHolder {
+ public:
+  using Controller::Controller;
+  void onFrame(int) override { clip.stop(); }
+  bool drop(Clip& item) override;
+  void slotPlaced() override { clip.gotoAndStop(2); }
+};
+
+class BoxBWinController : public Controller, public DropTarget, public SlotHolder {
+ public:
+  using Controller::Controller;
+  void onFrame(int) override { clip.stop(); }
+  bool drop(Clip& item) override;
+  void slotPlaced() override;
+  void woodCheck();
+};
+
+}  // namespace kh

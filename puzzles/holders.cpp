@@ -1,0 +1,39 @@
+#include "puzzles/holders.h"
+
+#include "puzzles/butterfly_board.h"
+#include "puzzles/doll_door.h"
+#include "puzzles/escape.h"
+#include "puzzles/first_box.h"
+#include "puzzles/icon_lock.h"
+#include "puzzles/piece_door.h"
+#include "puzzles/second_box.h"
+
+namespace kh {
+
+namespace {
+// A holder with no rule of its own: it rests on whichever frame it is sent to.
+class RestController : public Controller {
+ public:
+  using Controller::Controller;
+  void onFrame(int) override { clip.stop(); }
+};
+
+template <typename T>
+HolderRow row(const char* symbol) {
+  return {symbol, [](Clip& c) { return std::make_unique<T>(c); }};
+}
+}  // namespace
+
+const std::vector<HolderRow>& holderRows() {
+  static const std::vector<HolderRow> rows = {
+      row<DollDoorController>("DollDoor"),      row<RestController>("BoxWin"),
+      row<BoxB1Controller>("BoxB1"),            row<BoxBWinController>("BoxBWin"),
+      row<Box2WinController>("Box2Win"),        row<ButterflyBoardController>("BtrflyDoor"),
+      row<PieceDoorController>("PieceDoor"),    row<BtnDoorController>("BtnDoor"),
+      row<KeyAnimController>("KeyAnim"),        row<KeyTurnController>("KeyAnim1"),
+      row<ExitPictureController>("ExitPicture"), row<KeyAnimCopyController>("KeyAnimCopy"),
+  };
+  return rows;
+}
+
+}  // namespace kh

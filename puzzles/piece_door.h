@@ -1,0 +1,19 @@
+#pragma once
+// The picture board of "f35": the five pieces dropped on it uncover the key hole (frame 2, the
+// key animation), and Key1 dropped into the hole (frame 3) turns and opens the exit.
+#include "inventory/drop_target.h"
+#include "puzzles/slot.h"
+#include "runtime/display.h"
+
+namespace kh {
+
+class PieceDoorController : public Controller, public DropTarget, public SlotHolder {
+ public:
+  using Controller::Controller;
+  void onFrame(int frame) override;
+  bool drop(Clip& item) override;
+  void slotPlaced() override;
+  void pieceCheck();
+};
+
+}  // namespace kh

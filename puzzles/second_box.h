@@ -1,0 +1,17 @@
+#pragma once
+// The second box, in its close-up "f18": Box2 dropped on it opens the window with its lid.
+#include "inventory/drop_target.h"
+#include "puzzles/slot.h"
+#include "runtime/display.h"
+
+namespace kh {
+
+class Box2WinController : public Controller, public DropTarget, public SlotHolder {
+ public:
+  using Controller::Controller;
+  void onFrame(int) override { clip.stop(); }
+  bool drop(Clip& item) override;
+  void slotPlaced() override { clip.gotoAndStop(2); }
+};
+
+}  // namespace kh

@@ -1,0 +1,51 @@
+// The game clock: one tick a second while the game is not paused, the pause panel, and the end
+// of the game.
+#include "scene/scene.h"
+#include "shell/shell.h"
+#include "state/my_var.h"
+
+namespace kh {
+
+std::string SceneController::clockText() const {
+  auto* t = dynamic_cast<const TextField*>(clip.child("times"));
+  return t ? t->text : std::string();
+}
+
+void SceneController::gtimefun() {
+  ShellController* s = shell();
+  if (s && s->Pause) return;
+  ++MyVar.gcount;
+  sec = MyVar.gcount % 60;
+  ssec = (sec < 10 ? "0" : "") + std::to_string(sec);
+  min = MyVar.gcount / 60;
+  smin = (min < 10 ? "0" : "") + std::to_string(min);
+  if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = smin + ":" + ssec;
+}
+
+void SceneController::pauseit() {
+  ShellController* s = shell();
+  if (!s) return;
+  auto* panel = clip.child("pausemc");
+  if (!s->Pause) {
+    s->pauseSoundStop();
+    stage().stopTimer(gtime);
+    if (panel) panel->visible = true;
+    s->gameDisable = true;
+    s->Pause = true;
+  } else {
+    s->pauseSoundPlay();
+    s->gameDisable = false;
+    stage().startTimer(gtime);
+    if (panel) panel->visible = false;
+    s->Pause = false;
+  }
+}
+
+void SceneController::callCong() {
+  remov();
+  stage().killTimer(gtime);
+  gtime = 0;
+  if (ShellController* s = shell()) s->clip.gotoAndStop("cong");
+}
+
+}  // namespace kh

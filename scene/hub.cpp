@@ -1,0 +1,75 @@
+// The scene as a hub: the operations that the clips placed in the views call by name, forwarded
+// to the clip that owns them (the bar, the help overlay, the shell and the root).
+#include "inventory/bar.h"
+#include "scene/help.h"
+#include "scene/scene.h"
+#include "shell/app_root.h"
+#include "shell/shell.h"
+
+namespace kh {
+
+BarController* SceneController::bar() const {
+  Clip* b = clip.clip("speedControl");
+  return b ? b->controllerAs<BarController>() : nullptr;
+}
+
+Clip* SceneController::barItem(const std::string& name) const {
+  BarController* b = bar();
+  return b ? b->barItem(name) : nullptr;
+}
+
+void SceneController::andInvFunc(Clip* item) {
+  if (BarController* b = bar()) b->andInvFunc(item);
+}
+
+void SceneController::invSpliceFun(Clip* item) {
+  if (BarController* b = bar()) b->invSpliceFun(item);
+}
+
+std::vector<std::string> SceneController::carriedNames() const {
+  BarController* b = bar();
+  return b ? b->carriedNames() : std::vector<std::string>{};
+}
+
+bool SceneController::barReady() const {
+  BarController* b = bar();
+  return b && b->barReady();
+}
+
+HelpController* SceneController::help() const {
+  Clip* h = clip.clip("HelpMc");
+  return h ? h->controllerAs<HelpController>() : nullptr;
+}
+
+void SceneController::helpFunc() {
+  if (HelpController* h = help()) h->helpFunc();
+}
+
+void SceneController::helpClsFunc() {
+  if (HelpController* h = help()) h->helpClsFunc();
+}
+
+void SceneController::showLoader(bool on) {
+  if (ShellController* s = shell())
+    if (auto* loader = s->clip.child("bLoader")) loader->visible = on;
+}
+
+double SceneController::netStatus() const {
+  AppRootController* r = root();
+  return r ? r->netStatus : 2;
+}
+
+Clip* SceneController::at(const std::string& path) const {
+  Clip* c = &clip;
+  size_t start = 0;
+  while (c && start <= path.size()) {
+    size_t dot = path.find('.', start);
+    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    c = c->clip(part);
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return c;
+}
+
+}  // namespace kh
