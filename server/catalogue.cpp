@@ -40,9 +40,6 @@ const Game* Catalogue::find(std::int64_t id) const {
 
 std::string Catalogue::feed(const std::string& base) const {
   pugi::xml_document doc;
-  auto decl = doc.append_child(pugi::node_declaration);
-  decl.append_attribute("version") = "1.0";
-  decl.append_attribute("encoding") = "UTF-8";
   auto root = doc.append_child("games");
   for (const std::string& cat : kCategories) {
     auto el = root.append_child(cat.c_str());

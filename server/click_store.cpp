@@ -9,6 +9,15 @@ namespace khs {
 ClickStore::~ClickStore() { close(); }
 
 void ClickStore::close() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard q(queueMutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    writer_.join();
+  }
+  stop_ = false;
   sqlite3_finalize(add_);
   sqlite3_finalize(counts_);
   add_ = counts_ = nullptr;
@@ -17,8 +26,8 @@ void ClickStore::close() {
 }
 
 bool ClickStore::open(const std::string& dir, std::string& error) {
-  std::lock_guard lock(mutex_);
   close();
+  std::lock_guard lock(mutex_);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return error = "cannot create " + dir + ": " + ec.message(), false;
@@ -52,17 +61,59 @@ bool ClickStore::open(const std::string& dir, std::string& error) {
     close();
     return false;
   }
+  writer_ = std::thread([this] { writer(); });
   return true;
 }
 
 bool ClickStore::add(std::int64_t gameId, std::string& error) {
+  std::unique_lock q(queueMutex_);
+  if (!writer_.joinable() || stop_) return error = "database not open", false;
+  if (!open_) open_ = std::make_shared<Batch>();
+  std::shared_ptr<Batch> mine = open_;
+  mine->ids.push_back(gameId);
+  work_.notify_one();
+  done_.wait(q, [&] { return mine->done; });
+  if (!mine->ok) error = mine->error;
+  return mine->ok;
+}
+
+void ClickStore::writer() {
+  std::unique_lock q(queueMutex_);
+  for (;;) {
+    work_.wait(q, [&] { return stop_ || open_; });
+    if (!open_) return;  // stopping, and every hit that came is committed
+    std::shared_ptr<Batch> batch = std::move(open_);
+    open_.reset();
+    q.unlock();
+    std::string error;
+    const bool ok = commit(batch->ids, error);
+    q.lock();
+    batch->done = true;
+    batch->ok = ok;
+    batch->error = error;
+    done_.notify_all();
+  }
+}
+
+bool ClickStore::commit(const std::vector<std::int64_t>& ids, std::string& error) {
   std::lock_guard lock(mutex_);
-  if (!add_) return error = "database not open", false;
-  sqlite3_bind_int64(add_, 1, gameId);
-  int rc = sqlite3_step(add_);
-  sqlite3_reset(add_);
-  sqlite3_clear_bindings(add_);
-  if (rc != SQLITE_DONE) return error = sqlite3_errmsg(db_), false;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return error = sqlite3_errmsg(db_), false;
+  for (std::int64_t id : ids) {
+    sqlite3_bind_int64(add_, 1, id);
+    int rc = sqlite3_step(add_);
+    sqlite3_reset(add_);
+    if (rc != SQLITE_DONE) {
+      error = sqlite3_errmsg(db_);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
   return true;
 }
 

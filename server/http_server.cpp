@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -82,6 +84,14 @@ HttpServer::HttpServer(const Catalogue& catalogue, ClickStore& store, std::strin
   http_->set_keep_alive_timeout(5);
   http_->set_keep_alive_max_count(1000);
   http_->set_tcp_nodelay(true);
+  // cpp-httplib 0.11 listens with a backlog of 5: many clients connecting at once overflow it and
+  // wait a second for the kernel to retry. The listening socket passes through here before it is
+  // bound, so bind() can raise its backlog afterwards (listen() again on Linux only resizes it).
+  http_->set_socket_options([this](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket_ = sock;
+  });
   routes();
 }
 
@@ -90,6 +100,7 @@ HttpServer::~HttpServer() = default;
 int HttpServer::bind(const std::string& host, int port) {
   host_ = host;
   port_ = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+  if (port_ > 0 && listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
   return port_;
 }
 

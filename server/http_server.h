@@ -35,6 +35,7 @@ class HttpServer {
   ClickStore& store_;
   std::string videoDir_, publicUrl_, host_;
   int port_ = -1;
+  int listenSocket_ = -1;
   std::unique_ptr<httplib::Server> http_;
 };
 

@@ -47,18 +47,19 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (!store.open(opt.dataDir, error)) {
-    std::fprintf(stderr, "keyhole-server: %s\n", error.c_str());
-    return 1;
-  }
-
-  // SIGINT and SIGTERM are taken by one thread that stops the server cleanly; the workers never see them.
+  // SIGINT and SIGTERM are taken by one thread that stops the server cleanly; every thread started
+  // after this (the database writer, the HTTP workers) inherits the mask and never sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+
+  if (!store.open(opt.dataDir, error)) {
+    std::fprintf(stderr, "keyhole-server: %s\n", error.c_str());
+    return 1;
+  }
 
   khs::HttpServer server(catalogue, store, opt.videoDir, opt.publicUrl);
   int port = server.bind(opt.host, opt.port);

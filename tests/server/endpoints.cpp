@@ -34,8 +34,11 @@ TEST_F(ServerTest, FeedHasFourCategoriesOfTenOrMoreGamesEachWithAPictureOnThisSe
   ASSERT_TRUE(res);
   ASSERT_EQ(res->status, 200);
   EXPECT_NE(res->get_header_value("Content-Type").find("xml"), std::string::npos);
+  // Strict parsers refuse a declaration anywhere but at the very start.
+  EXPECT_EQ(res->body.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(res->body.find("<?xml", 1), std::string::npos);
   pugi::xml_document doc;
-  ASSERT_TRUE(doc.load_string(res->body.c_str()));
+  ASSERT_TRUE(doc.load_string(res->body.c_str(), pugi::parse_default | pugi::parse_declaration));
   std::set<std::string> ids, names;
   size_t total = 0;
   const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/pictures/";
