@@ -166,6 +166,7 @@ void HttpServer::routes() {
         std::fprintf(stderr, "keyhole-server: counting %lld: %s\n", static_cast<long long>(id), error.c_str());
         return text(res, 503, "not counted\n");
       }
+      res.set_header("Cache-Control", "no-store");
       return text(res, 200, "counted\n");
     }
     if (page == "counts") {
