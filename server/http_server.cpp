@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -108,8 +109,9 @@ bool HttpServer::run() { return port_ > 0 && http_->listen_after_bind(); }
 
 void HttpServer::stop() { http_->stop(); }
 
-void HttpServer::waitUntilReady() const {
-  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+bool HttpServer::waitUntilReady() const {
+  for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return http_->is_running();
 }
 
 std::string HttpServer::baseFor(const std::string& hostHeader) const {

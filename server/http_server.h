@@ -24,8 +24,8 @@ class HttpServer {
   // Serves until stop(); false if it could not.
   bool run();
   void stop();
-  // Blocks until run() is accepting connections.
-  void waitUntilReady() const;
+  // Waits (up to 5 s) until run() accepts connections; false if it never did.
+  bool waitUntilReady() const;
 
  private:
   void routes();

@@ -51,7 +51,7 @@ class ServerTest : public ::testing::Test {
     port = server->bind("127.0.0.1", 0);
     ASSERT_GT(port, 0);
     thread = std::thread([this] { server->run(); });
-    server->waitUntilReady();
+    ASSERT_TRUE(server->waitUntilReady());
   }
   void stopServer() {
     if (!server) return;
