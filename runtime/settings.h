@@ -1,7 +1,7 @@
 #pragma once
 // The game's settings: addresses of the servers and pages it talks to. Read from a TOML file and
 // overridden on the command line; the defaults work on this machine out of the box (the game and
-// catalogue server is tools' sample server on loopback: without it the game simply plays offline).
+// catalogue server is keyhole-server on loopback: without it the game simply plays offline).
 #include <map>
 #include <string>
 #include <vector>

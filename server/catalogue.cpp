@@ -1,0 +1,115 @@
+#include "server/catalogue.h"
+
+#include <pugixml.hpp>
+#include <toml++/toml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace khs {
+
+const std::vector<std::string> kCategories = {"Escape_Game", "Dress_up_Game", "Kissing_Game", "Hidden_Objects"};
+
+namespace {
+
+constexpr std::uintmax_t kMaxPictureBytes = 512 * 1024;
+
+bool safeFileName(const std::string& s) {
+  if (s.empty() || s.size() > 80 || s.front() == '.') return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')) return false;
+  return s.size() > 4 && s.compare(s.size() - 4, 4, ".png") == 0;
+}
+
+bool webAddress(const std::string& s) {
+  if (s.rfind("https://", 0) != 0 && s.rfind("http://", 0) != 0) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+  return true;
+}
+
+}  // namespace
+
+const Game* Catalogue::find(std::int64_t id) const {
+  for (const Game& g : games)
+    if (g.id == id) return &g;
+  return nullptr;
+}
+
+std::string Catalogue::feed(const std::string& base) const {
+  pugi::xml_document doc;
+  auto root = doc.append_child("games");
+  for (const std::string& cat : kCategories) {
+    auto el = root.append_child(cat.c_str());
+    for (const Game& g : games) {
+      if (g.category != cat) continue;
+      auto d = el.append_child("data");
+      d.append_child("id").text() = static_cast<long long>(g.id);
+      d.append_child("game_name").text() = g.name.c_str();
+      d.append_child("icon").text() = (base + "/pictures/" + g.picture).c_str();
+      d.append_child("goole_play_link").text() = g.store.c_str();
+    }
+  }
+  std::ostringstream out;
+  doc.save(out, "  ", pugi::format_default | pugi::format_no_declaration);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + out.str();
+}
+
+bool loadCatalogue(const std::string& path, Catalogue& out, std::string& error) {
+  toml::table tbl;
+  try {
+    tbl = toml::parse_file(path);
+  } catch (const toml::parse_error& e) {
+    std::ostringstream m;
+    m << path << ":" << e.source().begin.line << ": " << e.description();
+    error = m.str();
+    return false;
+  }
+  const toml::array* list = tbl["game"].as_array();
+  if (!list || list->empty()) return error = path + ": no [[game]] entries", false;
+  const std::filesystem::path dir = std::filesystem::path(path).parent_path() / "pictures";
+  std::set<std::int64_t> ids;
+  Catalogue cat;
+  size_t n = 0;
+  for (const toml::node& node : *list) {
+    ++n;
+    const std::string where = path + ": game " + std::to_string(n) + ": ";
+    const toml::table* t = node.as_table();
+    if (!t) return error = where + "not a table", false;
+    Game g;
+    auto id = (*t)["id"].value<std::int64_t>();
+    g.name = (*t)["name"].value_or(std::string());
+    g.category = (*t)["category"].value_or(std::string());
+    g.picture = (*t)["picture"].value_or(std::string());
+    g.store = (*t)["store"].value_or(std::string());
+    if (!id || *id < 1 || *id > kMaxGameId) return error = where + "id must be a whole number from 1 to 999999999", false;
+    g.id = *id;
+    if (!ids.insert(g.id).second) return error = where + "id " + std::to_string(g.id) + " is used twice", false;
+    if (g.name.empty()) return error = where + "name is empty", false;
+    bool known = false;
+    for (const auto& c : kCategories) known |= c == g.category;
+    if (!known) return error = where + "category \"" + g.category + "\" is not one of the feed's four", false;
+    if (!safeFileName(g.picture))
+      return error = where + "picture must be a plain .png file name (a-z, 0-9, - _ .), not \"" + g.picture + "\"", false;
+    if (!webAddress(g.store)) return error = where + "store must be an http:// or https:// address", false;
+    if (!cat.pictures.count(g.picture)) {
+      const auto file = dir / g.picture;
+      std::error_code ec;
+      auto size = std::filesystem::file_size(file, ec);
+      if (ec || !std::filesystem::is_regular_file(file)) return error = where + "missing picture " + file.string(), false;
+      if (size > kMaxPictureBytes) return error = where + "picture " + file.string() + " is over 512 KB", false;
+      std::ifstream in(file, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.size() != size || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return error = where + "picture " + file.string() + " is not a PNG file", false;
+      cat.pictures[g.picture] = std::move(bytes);
+    }
+    cat.games.push_back(std::move(g));
+  }
+  out = std::move(cat);
+  return true;
+}
+
+}  // namespace khs

@@ -1,0 +1,39 @@
+#pragma once
+// The games the more-games panel offers, read from the committed catalogue file, and the feed the
+// panel reads, rendered from them.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace khs {
+
+// The feed's four category elements, in the order of the category menu's items it1 to it4.
+extern const std::vector<std::string> kCategories;
+
+struct Game {
+  std::int64_t id = 0;
+  std::string name;
+  std::string category;  // one of kCategories
+  std::string picture;   // file name under the catalogue's pictures/ folder
+  std::string store;     // the store page, http:// or https://
+};
+
+// Ids are whole numbers of at most nine digits, so a counter id can never overflow anything.
+constexpr std::int64_t kMaxGameId = 999'999'999;
+
+struct Catalogue {
+  std::vector<Game> games;                     // file order
+  std::map<std::string, std::string> pictures;  // file name -> PNG bytes, read once at start
+
+  const Game* find(std::int64_t id) const;
+  // The feed: a root element holding one element per category, each with one `data` per game.
+  // Picture addresses are `base` + "/pictures/" + file name.
+  std::string feed(const std::string& base) const;
+};
+
+// Reads and checks the catalogue file and every picture it names; false with a message naming the
+// file and the entry.
+bool loadCatalogue(const std::string& path, Catalogue& out, std::string& error);
+
+}  // namespace khs

@@ -1,0 +1,100 @@
+#include "server/options.h"
+
+#include <cstdlib>
+
+namespace khs {
+
+const char* const kUsage =
+    "usage: keyhole-server [options]\n"
+    "  --host ADDR      address to listen on (default 127.0.0.1: this machine only)\n"
+    "  --port N         port to listen on (default 8765; 0 picks a free one)\n"
+    "  --data DIR       where the click counts are kept (default $XDG_DATA_HOME/keyhole-server)\n"
+    "  --catalogue FILE the catalogue to serve (default: the one in the source tree)\n"
+    "  --videos DIR     the walkthrough videos (default: assets/video of the source tree)\n"
+    "  --public URL     address the feed gives for pictures (default: taken from each request's Host)\n"
+    "  --counts         print the click counts and exit\n"
+    "  --help           show this text\n";
+
+namespace {
+
+bool parsePort(const std::string& s, int& port) {
+  if (s.empty() || s.size() > 5) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  int v = std::atoi(s.c_str());
+  if (v > 65535) return false;
+  port = v;
+  return true;
+}
+
+bool isHttpBase(const std::string& s) {
+  if (s.rfind("http://", 0) != 0 && s.rfind("https://", 0) != 0) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == '\\' || c == 0x7f) return false;
+  return s.find('/', s.find("//") + 2) == std::string::npos;  // scheme and authority only
+}
+
+}  // namespace
+
+std::string defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::string(x) + "/keyhole-server";
+  if (const char* h = std::getenv("HOME"); h && *h == '/') return std::string(h) + "/.local/share/keyhole-server";
+  return {};
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i], value;
+    bool inlineValue = false;
+    if (auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= args.size()) {
+        error = flag + " needs a value";
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    if (flag == "--help" || flag == "-h") {
+      out.help = true;
+    } else if (flag == "--counts") {
+      out.counts = true;
+    } else if (flag == "--host") {
+      if (!takeValue()) return false;
+      if (value.empty()) return error = "--host needs an address", false;
+      out.host = value;
+    } else if (flag == "--port") {
+      if (!takeValue()) return false;
+      if (!parsePort(value, out.port)) return error = "--port needs a number from 0 to 65535, not \"" + value + "\"", false;
+    } else if (flag == "--data") {
+      if (!takeValue()) return false;
+      if (value.empty()) return error = "--data needs a directory", false;
+      out.dataDir = value;
+    } else if (flag == "--catalogue") {
+      if (!takeValue()) return false;
+      out.catalogue = value;
+    } else if (flag == "--videos") {
+      if (!takeValue()) return false;
+      out.videoDir = value;
+    } else if (flag == "--public") {
+      if (!takeValue()) return false;
+      while (value.size() > 8 && value.back() == '/') value.pop_back();
+      if (!isHttpBase(value))
+        return error = "--public needs an address like http://games.example:8765, not \"" + value + "\"", false;
+      out.publicUrl = value;
+    } else {
+      error = "unknown option \"" + args[i] + "\"";
+      return false;
+    }
+  }
+  if (out.dataDir.empty()) out.dataDir = defaultDataDir();
+  if (out.dataDir.empty()) return error = "no HOME or XDG_DATA_HOME: give --data DIR", false;
+  return true;
+}
+
+}  // namespace khs
