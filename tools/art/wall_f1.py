@@ -13,6 +13,7 @@ import math
 import random
 from pathlib import Path
 
+from ui_items import BTRFLY_LOWER, BTRFLY_TILT, BTRFLY_UPPER  # noqa: E402 - the outlines are the butterflies' own wings
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 ACC = ACCENT
@@ -776,18 +777,17 @@ FLY_S = 1.5
 
 
 def fly_outline(d, cx, cy, s, col):
-    def p(x, y):
-        return f"{fmt(cx + x * s)},{fmt(cy + y * s)}"
-    wings = []
-    for m in (-1, 1):
-        wings.append(f'M{p(m * 3, -6)} C{p(m * 14, -34)} {p(m * 46, -38)} {p(m * 42, -14)} C{p(m * 40, 0)} {p(m * 22, 4)} {p(m * 3, 0)} Z')
-        wings.append(f'M{p(m * 3, 3)} C{p(m * 26, 4)} {p(m * 38, 22)} {p(m * 26, 32)} C{p(m * 16, 40)} {p(m * 6, 26)} {p(m * 3, 8)} Z')
-    path = " ".join(wings)
+    """A butterfly's place: the butterfly's own wings (items.svg), pale and dashed, so that the
+    butterfly put here covers it exactly; its colour dot below."""
+    wings = (f'<path d="{BTRFLY_UPPER}"/><path d="{BTRFLY_LOWER}"/>'
+             f'<path d="{BTRFLY_UPPER}" transform="scale(-1 1)"/><path d="{BTRFLY_LOWER}" transform="scale(-1 1)"/>')
     dark = mix(col, "#000000", 0.45)
-    return (f'<path d="{path}" fill="{col}" fill-opacity="0.32"/>'
-            f'<path d="{path}" fill="none" stroke="{dark}" stroke-width="{fmt(2.2 * s / 1.5)}" stroke-dasharray="{fmt(7 * s / 1.5)} {fmt(5 * s / 1.5)}" stroke-linejoin="round"/>'
-            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy + 4 * s)}" rx="{fmt(3 * s)}" ry="{fmt(18 * s)}" fill="{dark}" fill-opacity="0.5"/>'
-            f'<path d="M{p(-1, -12)} Q{p(-6, -28)} {p(-12, -32)} M{p(1, -12)} Q{p(6, -28)} {p(12, -32)}" fill="none" stroke="{dark}" stroke-width="{fmt(1.5 * s / 1.5)}" stroke-opacity="0.6"/>'
+    return (f'<g transform="translate({fmt(cx)} {fmt(cy)}) scale({fmt(s)}) rotate({BTRFLY_TILT})">'
+            f'<g fill="{col}" fill-opacity="0.32">{wings}</g>'
+            f'<g fill="none" stroke="{dark}" stroke-width="1.4" stroke-dasharray="4.5 3.2" stroke-linejoin="round">{wings}</g>'
+            f'<ellipse cx="0" cy="2" rx="3" ry="15" fill="{dark}" fill-opacity="0.5"/>'
+            f'<path d="M -1 -15 C -4 -24 -8 -30 -12 -32 M 1 -15 C 4 -24 8 -30 12 -32" fill="none" stroke="{dark}" stroke-width="1" stroke-opacity="0.6"/>'
+            '</g>'
             f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="{col}"/>'
             f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="none" stroke="{BRASS[2]}" stroke-width="1.5"/>')
 
