@@ -966,11 +966,56 @@ def close_button(d):
             ell(cx - 8, cy - 14, 10, 5, "#fff", ' fill-opacity="0.35"'))
 
 
-def box_outline(d, x, y, w, h, label):
-    return (rect(x, y, w, h, PLUM[1], 16, ' fill-opacity="0.07"') +
-            rect(x, y, w, h, "none", 16, f' stroke="{PLUM[1]}" stroke-opacity="0.45" stroke-width="4" stroke-dasharray="18 12"') +
-            f'<text x="{f(x + w / 2)}" y="{f(y + h / 2 + 14)}" font-family="DejaVu Serif, serif" font-size="40" text-anchor="middle" '
-            f'fill="{PLUM[1]}" fill-opacity="0.3">{label}</text>')
+def velvet_tray(d, x, y, w, h, kind):
+    """The box's place on the cloth: a wooden tray lined with velvet, the box's shape pressed into
+    the velvet (its brass corners and clasp for Box 1, its lid's border, flower and knob for Box 2),
+    so that the player sees which box goes here."""
+    key = f"tray{kind}"
+    m = 34                                 # the tray's rim beyond the box
+    tx, ty, tw, th = x - m, y - m, w + 2 * m, h + 2 * m
+    velvet = (("#8a5a8c", "#66406a", "#3a2440") if kind == 1 else ("#4a8486", "#336264", "#1a3a3c"))
+    out = [soft_rect(d, tx + 10, ty + 14, tw, th, 0.4, 10)]
+    out.append(rect(tx, ty, tw, th, d.lin(key + "rim", [(0, "#b9825a"), (0.35, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 22))
+    out.append(g(grain(tx, ty, tw, th, 12, WOOD[3], 0.3, 40 + kind)))
+    out.append(rect(tx, ty, tw, th, "none", 22, ' stroke="#2e1a0e" stroke-width="2"'))
+    out.append(path(f"M{tx + 20},{ty + 3} L{tx + tw - 20},{ty + 3}", "none", ' stroke="#ffe2bf" stroke-opacity="0.5" stroke-width="3" stroke-linecap="round"'))
+    # the velvet bed, sunk under the rim: shade below its top and left edges
+    vx, vy, vw, vh = tx + 16, ty + 16, tw - 32, th - 32
+    out.append(rect(vx, vy, vw, vh, d.rad(key + "vel", [(0, velvet[0]), (0.6, velvet[1]), (1, velvet[2])], 0.35, 0.3, 0.9), 12))
+    d.raw_def(key + "nap", f'<pattern id="{key}nap" width="5" height="5" patternUnits="userSpaceOnUse" patternTransform="rotate(35)">'
+              '<path d="M0 2.5H5" stroke="#fff" stroke-opacity="0.05"/></pattern>')
+    out.append(rect(vx, vy, vw, vh, f"url(#{key}nap)", 12))
+    out.append(path(f"M{vx},{vy + vh} L{vx},{vy + 12} Q{vx},{vy} {vx + 12},{vy} L{vx + vw},{vy} L{vx + vw - 10},{vy + 10} "
+                    f"L{vx + 10},{vy + 10} L{vx + 10},{vy + vh - 10} Z", "#000", ' fill-opacity="0.35"'))
+    # the pressed-in shape of the box: a darker hollow, its lower and right lips catching the light
+    out.append(rect(x + 4, y + 6, w, h, "#000", 16, ' fill-opacity="0.28"'))
+    out.append(rect(x, y, w, h, velvet[2], 16, ' fill-opacity="0.55"'))
+    out.append(rect(x + 1.5, y + 1.5, w - 3, h - 3, "none", 15, f' stroke="{velvet[0]}" stroke-opacity="0.9" stroke-width="3"'))
+    out.append(path(f"M{x + w - 2},{y + 18} L{x + w - 2},{y + h - 16} Q{x + w - 2},{y + h - 2} {x + w - 16},{y + h - 2} L{x + 18},{y + h - 2}",
+                    "none", ' stroke="#fff" stroke-opacity="0.22" stroke-width="3" stroke-linecap="round"'))
+    deep = velvet[2]
+
+    def pressed(shape_fn):
+        # each detail pressed in: a lit edge a little below and right of its dark hollow
+        return shape_fn("#ffffff", ' fill-opacity="0.16"', 2.5) + shape_fn(deep, ' fill-opacity="0.85"', 0)
+
+    if kind == 1:
+        def corners(col, op, o):
+            r = "".join(rect(cx + 2 + o, cy + 2 + o, 26, 26, col, 6, op)
+                        for cx, cy in ((x, y), (x + w - 30, y), (x, y + h - 30), (x + w - 30, y + h - 30)))
+            return r + rect(x + w / 2 - 22 + o, y + h - 24 + o, 44, 22, col, 5, op)
+        out.append(pressed(corners))
+        out.append(rect(x + 28.5, y + 28.5, w - 52, h - 52, "none", 6, ' stroke="#fff" stroke-width="3" stroke-opacity="0.16"'))
+        out.append(rect(x + 26, y + 26, w - 52, h - 52, "none", 6, f' stroke="{deep}" stroke-width="3" stroke-opacity="0.85"'))
+    else:
+        out.append(rect(x + 20.5, y + 20.5, w - 36, h - 36, "none", 8, ' stroke="#fff" stroke-width="4" stroke-opacity="0.16"'))
+        out.append(rect(x + 18, y + 18, w - 36, h - 36, "none", 8, f' stroke="{deep}" stroke-width="4" stroke-opacity="0.85"'))
+
+        def flower(col, op, o):
+            petals = "".join(g(ell(22, 0, 20, 10, col, op), f"rotate({a})") for a in range(0, 360, 60))
+            return g(petals, f"translate({f(x + w / 2 + o)},{f(y + h / 2 - 10 + o)})") + ell(x + w / 2 + o, y + h - 6 + o, 28, 16, col, op)
+        out.append(pressed(flower))
+    return "".join(out)
 
 
 def b1_base(d):
@@ -1329,7 +1374,7 @@ def build():
     d.add("f15_bg", table_cloth(d))
     d.add("f15_close", close_button(d))
     x, y, w, h = B1
-    d.add("b1_outline", box_outline(d, x, y, w, h, "Box 1"))
+    d.add("b1_outline", velvet_tray(d, x, y, w, h, 1))
     d.add("b1_hit", hit(box=(x - 40, y - 40, w + 80, h + 80)))
     d.add("b1_base", b1_base(d))
     d.add("b1_shadow", soft_rect(d, x + 14, y + 20, w, h, 0.45, 12))
@@ -1402,7 +1447,7 @@ def build():
     d.add("f18_bg", table_cloth(d))
     d.add("f18_close", close_button(d))
     x, y, w, h = B2
-    d.add("b2_outline", box_outline(d, x, y, w, h, "Box 2"))
+    d.add("b2_outline", velvet_tray(d, x, y, w, h, 2))
     d.add("b2_hit", hit(box=(x - 60, y - 60, w + 120, h + 120)))
     d.add("b2_base", b2_base(d))
     d.add("b2_shadow", soft_rect(d, x + 12, y + 18, w, h, 0.45, 12))
