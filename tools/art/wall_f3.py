@@ -789,17 +789,28 @@ def _box(el, m=(1, 0, 0, 1, 0, 0)):
     return (min(p[0] for p in pts) - pad, min(p[1] for p in pts) - pad, max(p[0] for p in pts) + pad, max(p[1] for p in pts) + pad)
 
 
-def tile_pictures(d):
+# The second tile puzzle: the same painting on a 7 x 6 grid of 42 tiles over the same frame.
+BIG_COLS, BIG_ROWS = 7, 6
+BTW, BTH = 4 * TW / BIG_COLS, 3 * TH / BIG_ROWS
+BIG_CELLS = [(GRID_X + (k % BIG_COLS) * BTW + BTW / 2, GRID_Y + (k // BIG_COLS) * BTH + BTH / 2) for k in range(42)]
+# where tile k (1..42) lies at the start: k -> 5k + 3 (mod 42) moves every tile (4k = -3 has no
+# solution mod 42), so no tile starts home
+BIG_SCRAMBLE = {k: (5 * (k - 1) + 3) % 42 + 1 for k in range(1, 43)}
+
+
+def tile_pictures(d, cells=None, size=None, prefix="lhpic"):
     """The picture once whole ("lhpic") and, for each tile, only the parts of it that reach the tile:
     a tile then draws a dozen shapes, not the whole painting cut down to its square."""
+    cells = cells or CELLS[:11]
+    tw, th = size or (TW, TH)
     parts = lighthouse_picture(d, False, True)
     d.raw_def("lhpic", '<g id="lhpic">' + "".join(parts) + "</g>")
     boxes = [_box(ET.fromstring(p_)) for p_ in parts]
-    for k in range(1, 12):
-        cx, cy = CELLS[k - 1]
-        x0, y0, x1, y1 = cx - TW / 2, cy - TH / 2, cx + TW / 2, cy + TH / 2
+    for k in range(1, len(cells) + 1):
+        cx, cy = cells[k - 1]
+        x0, y0, x1, y1 = cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2
         mine = [p_ for p_, bx in zip(parts, boxes) if bx[0] < x1 and bx[2] > x0 and bx[1] < y1 and bx[3] > y0]
-        d.raw_def(f"lhpic{k}", f'<g id="lhpic{k}">' + "".join(mine) + "</g>")
+        d.raw_def(f"{prefix}{k}", f'<g id="{prefix}{k}">' + "".join(mine) + "</g>")
 
 
 def lighthouse_picture(d, letters, as_parts=False):
@@ -866,6 +877,13 @@ def tile_frame(d):
     return "".join(out)
 
 
+def cell12(d):
+    """The grid's twelfth cell, which no tile fills: a brass maker's plaque."""
+    cx, cy = CELLS[11]
+    return (rect(cx - TW / 2, cy - TH / 2, TW, TH, "#1c2526") + rect(cx - 46, cy - 18, 92, 36, brass_grad(d), 4) +
+            f'<text x="{f(cx)}" y="{f(cy + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
+
+
 def cell_slot(d, k):
     cx, cy = CELLS[k - 1]
     return (rect(cx - TW / 2 + 3, cy - TH / 2 + 3, TW - 6, TH - 6, "#2a3536") +
@@ -873,14 +891,16 @@ def cell_slot(d, k):
             f'<text x="{f(cx)}" y="{f(cy + 36)}" font-family="DejaVu Serif, serif" font-size="20" text-anchor="middle" fill="#8fa9a6" fill-opacity="0.25">{k}</text>')
 
 
-def tile_art(d, k, pic_id="lhpic"):
-    """Tile k: its part of the picture, with a bevel, drawn at its own cell."""
-    cx, cy = CELLS[k - 1]
-    x, y = cx - TW / 2 + 2, cy - TH / 2 + 2
-    w, h = TW - 4, TH - 4
-    d.raw_def(f"tclip{k}", f'<clipPath id="tclip{k}"><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" rx="3"/></clipPath>')
+def tile_art(d, k, pic_id="lhpic", cells=None, size=None):
+    """Tile k: its part of the picture, with a bevel, drawn at its own cell. Its edge is one clean
+    rectangle, so the selection's orange glow hugs it."""
+    cx, cy = (cells or CELLS)[k - 1]
+    tw, th = size or (TW, TH)
+    x, y = cx - tw / 2 + 2, cy - th / 2 + 2
+    w, h = tw - 4, th - 4
+    d.raw_def(f"{pic_id}clip{k}", f'<clipPath id="{pic_id}clip{k}"><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" rx="3"/></clipPath>')
     out = [soft_rect(d, x + 3, y + 5, w, h, 0.45, 3)]
-    out.append(g(f'<use xlink:href="#{pic_id}{k}"/>', None, f' clip-path="url(#tclip{k})"'))
+    out.append(g(f'<use xlink:href="#{pic_id}{k}"/>', None, f' clip-path="url(#{pic_id}clip{k})"'))
     out.append(path(f"M{f(x)},{f(y + h)} L{f(x)},{f(y)} L{f(x + w)},{f(y)}", "none", ' stroke="#fff" stroke-opacity="0.55" stroke-width="3"'))
     out.append(path(f"M{f(x + w)},{f(y)} L{f(x + w)},{f(y + h)} L{f(x)},{f(y + h)}", "none", ' stroke="#000" stroke-opacity="0.45" stroke-width="3"'))
     out.append(rect(x, y, w, h, "none", 3, ' stroke="#3a2a1a" stroke-opacity="0.6" stroke-width="1"'))
@@ -1338,16 +1358,36 @@ def build():
     for k in range(1, 12):
         d.add(f"place{k}", cell_slot(d, k))
         d.add(f"tile{k}", tile_art(d, k))
-    plaque = (rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
-              f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
-    d.add("cell12", rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") + plaque)
+    d.add("cell12", cell12(d))
     d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' fill-opacity="0.35"'))
     d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') +
           rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") +
           rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
           f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
     d.raw_def("solvedclip", f'<clipPath id="solvedclip"><path d="M{GRID_X},{GRID_Y} h{4 * TW} v{2 * TH} h{-TW} v{TH} h{-3 * TW}Z"/></clipPath>')
+    # the second puzzle: 42 tiles of the same painting in the same frame
+    tile_pictures(d, BIG_CELLS, (BTW, BTH), "lhbig")
+    d.add("big_frame", tile_frame(d))
+    for k in range(1, 43):
+        d.add(f"big_tile{k}", tile_art(d, k, "lhbig", BIG_CELLS, (BTW, BTH)))
+    d.add("big_place", rect(-BTW / 2 + 2, -BTH / 2 + 2, BTW - 4, BTH - 4, "#2a3536", 3) +
+          rect(-BTW / 2 + 2, -BTH / 2 + 2, BTW - 4, BTH - 4, "none", 3, ' stroke="#8fa9a6" stroke-opacity="0.3" stroke-width="1.5"'))
     d.write()
+    T.symbol("TilePuzzle42", 1, note="the second tile puzzle: places n1..n42 (each with its marker ss) under the tiles m1..m42, "
+             "scrambled k -> 5k + 3 (mod 42); drawn in the coordinates of \"f33\", frame included")
+    T.child("TilePuzzle42", name="frame", art="f33.svg#big_frame")
+    T.symbol("BigPlace", 1, note="a place of the 42-tile puzzle, centred on (0, 0), with its marker ss")
+    T.child("BigPlace", name="slot", art="f33.svg#big_place")
+    T.child("BigPlace", name="ss", art="f33.svg#ss_dot")
+    for k in range(1, 43):
+        cx, cy = BIG_CELLS[k - 1]
+        T.child("TilePuzzle42", name=f"n{k}", symbol="BigPlace", x=round(cx, 3), y=round(cy, 3))
+    for k in range(1, 43):
+        cx, cy = BIG_CELLS[k - 1]
+        px, py = BIG_CELLS[BIG_SCRAMBLE[k] - 1]
+        T.symbol(f"BigTile{k}", 1)
+        T.child(f"BigTile{k}", name="pic", art=f"f33.svg#big_tile{k}", origin=[round(cx, 3), round(cy, 3)])
+        T.child("TilePuzzle42", name=f"m{k}", symbol=f"BigTile{k}", x=round(px, 3), y=round(py, 3))
     fr = VIEW_FRAME["f33"]
     T.child(scene, art="f33.svg#f33_bg", frames=[fr, fr], z=0)
     T.symbol("ClueHolder", 2, stops=[1, 2], note="f33: 1 the tile puzzle, 2 the solved picture with the letters")
@@ -1492,7 +1532,7 @@ def build():
     parts.append(g(tapestry(d), tr("tapestry")))
     parts.append(g(sideboard(d, 920), tr("sideboard")))
     parts.append(g(mb_back(d), tr("mbox")))
-    parts.append(g(tile_frame(d) + "".join(cell_slot(d, k) for k in range(1, 13)), tr("frame")))
+    parts.append(g(tile_frame(d) + "".join(cell_slot(d, k) for k in range(1, 12)) + cell12(d), tr("frame")))
     parts.append(g(plant(d), tr("plant")))
     d.add("f3_bg", "".join(parts))
     # the small tile picture, scrambled as the puzzle starts
@@ -1503,6 +1543,8 @@ def build():
         px, py = CELLS[SCRAMBLE[k] - 1]
         tiles.append(g(tile_art(d, k), f"translate({f(px - cx)},{f(py - cy)})"))
     d.add("f3_tiles", g("".join(tiles), tr("frame")))
+    d.add("f3_solved", g(g(lighthouse_picture(d, True), None, ' clip-path="url(#f3solvedclip)"'), tr("frame")))
+    d.raw_def("f3solvedclip", f'<clipPath id="f3solvedclip"><path d="M{GRID_X + 2},{GRID_Y + 2} h{4 * TW - 4} v{2 * TH - 4} h{-TW} v{TH} h{-3 * TW + 4}Z"/></clipPath>')
     d.add("f3_plantfront", g(plant_front_leaves(d), tr("plant")))
     d.add("mb_lid", mb_lid(d), tr("mbox"))
     d.add("mb_lidin", mb_lid_inside(d), tr("mbox"))
@@ -1525,7 +1567,10 @@ def build():
     d.write()
     fr = VIEW_FRAME["f3"]
     T.child(scene, art="f3.svg#f3_bg", frames=[fr, fr], z=0)
-    T.child(scene, art="f3.svg#f3_tiles", frames=[fr, fr], z=0)
+    T.symbol("TilePictureCopy", 2, stops=[1, 2], note="f3: the small tile picture on the wall: 1 scrambled, 2 solved")
+    T.child("TilePictureCopy", art="f3.svg#f3_tiles", frames=[1, 1])
+    T.child("TilePictureCopy", art="f3.svg#f3_solved", frames=[2, 2])
+    T.child(scene, name="TilePictureCopy", symbol="TilePictureCopy", frames=[fr, fr], z=0)
     s = PLACE["tapestry"][0]
     for x, icon in TAPESTRY_SLOTS:
         px, py = at("tapestry", x, TAPESTRY_Y)
