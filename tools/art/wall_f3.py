@@ -885,10 +885,15 @@ def cell12(d):
 
 
 def cell_slot(d, k):
+    """The bed of place k, seen while a tile is lifted: a sunken square with its number cut in."""
     cx, cy = CELLS[k - 1]
-    return (rect(cx - TW / 2 + 3, cy - TH / 2 + 3, TW - 6, TH - 6, "#2a3536") +
-            rect(cx - TW / 2 + 3, cy - TH / 2 + 3, TW - 6, TH - 6, "none", 4, ' stroke="#8fa9a6" stroke-opacity="0.35" stroke-width="2" stroke-dasharray="8 6"') +
-            f'<text x="{f(cx)}" y="{f(cy + 36)}" font-family="DejaVu Serif, serif" font-size="20" text-anchor="middle" fill="#8fa9a6" fill-opacity="0.25">{k}</text>')
+    x, y, w, h = cx - TW / 2 + 3, cy - TH / 2 + 3, TW - 6, TH - 6
+    return (rect(x, y, w, h, "#243032", 3) +
+            path(f"M{f(x)},{f(y + h)} L{f(x)},{f(y)} L{f(x + w)},{f(y)} L{f(x + w - 4)},{f(y + 4)} L{f(x + 4)},{f(y + 4)} L{f(x + 4)},{f(y + h - 4)}Z",
+                 "#000", ' fill-opacity="0.45"') +
+            path(f"M{f(x + w)},{f(y)} L{f(x + w)},{f(y + h)} L{f(x)},{f(y + h)} L{f(x + 4)},{f(y + h - 4)} L{f(x + w - 4)},{f(y + h - 4)} L{f(x + w - 4)},{f(y + 4)}Z",
+                 "#8fa9a6", ' fill-opacity="0.25"') +
+            f'<text x="{f(cx)}" y="{f(cy + 36)}" font-family="DejaVu Serif, serif" font-size="20" text-anchor="middle" fill="#8fa9a6" fill-opacity="0.3">{k}</text>')
 
 
 def tile_art(d, k, pic_id="lhpic", cells=None, size=None):
