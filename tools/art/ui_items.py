@@ -135,7 +135,7 @@ def torn_rect(w, h, seed, jag=1.6, inset=0.0):
     return "M " + " L ".join(f"{x:.2f} {y:.2f}" for x, y in pts) + " Z"
 
 
-def _define(doc, key, make):
+def define(doc, key, make):
     """Adds make(id) to the defs of either kind of document once; returns the id."""
     if isinstance(doc.defs, dict):
         if key not in doc.defs:
@@ -144,14 +144,22 @@ def _define(doc, key, make):
     return doc._def(("raw", key), make)
 
 
-def picture_paint(doc, key, dx, dy, s=1.0):
-    """The sunset picture as a paint with its top-left at (dx, dy), scaled by s. A path filled with
-    it keeps the path's own ink box; a clip-path round the whole picture would not, and every piece
-    would measure the full picture's width in the drop tests. The picture is in the defs once,
-    however many pieces show it."""
-    src = _define(doc, "piece_pic_src", lambda i: f'<g id="{i}">{picture(doc)}</g>')
-    pid = _define(doc, key, lambda i: (f'<pattern id="{i}" patternUnits="userSpaceOnUse" x="0" y="0" width="{PW}" height="{PH}" '
-                                       f'patternTransform="translate({dx:g} {dy:g}) scale({s:g})"><use xlink:href="#{src}"/></pattern>'))
+def picture_source(doc):
+    """The id of the whole picture in the defs, for a <use> (added once)."""
+    return define(doc, "piece_pic_src", lambda i: f'<g id="{i}">{picture(doc)}</g>')
+
+
+def picture_paint(doc, key, dx, dy, tile):
+    """The sunset picture as a paint, its top-left moved to (dx, dy). Only the part tile = (x, y, w, h)
+    of the picture is painted (and repeated beyond it): a pattern is drawn off-screen tile by tile,
+    so a tile no larger than the shape it fills keeps it cheap. A path filled with it keeps the
+    path's own ink box; a clip-path round the whole picture would not, and every piece would
+    measure the full picture's width in the drop tests."""
+    src = picture_source(doc)
+    # the pattern's content is laid out from its tile's top-left, so the picture moves back by it
+    x, y, w, h = tile
+    pid = define(doc, key, lambda i: (f'<pattern id="{i}" patternUnits="userSpaceOnUse" x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}" '
+                                      f'patternTransform="translate({dx:g} {dy:g})"><use xlink:href="#{src}" transform="translate({-x:g} {-y:g})"/></pattern>'))
     return f"url(#{pid})"
 
 
@@ -164,7 +172,7 @@ def piece(doc, i):
     return "".join([
         soft_shadow(f'<path d="{card}"/>', (-w / 2 - 1.6, -h / 2, w / 2 + 1.6, h / 2), 3, 4, 2.5, 0.45),
         f'<path d="{card}" fill="{paper}" stroke="#b9a57e" stroke-width="0.8"/>',
-        f'<path d="{inner}" fill="{picture_paint(doc, f"piece{i}_pic", dx, -PH / 2)}"/>',
+        f'<path d="{inner}" fill="{picture_paint(doc, f"piece{i}_pic", dx, -PH / 2, (-dx - 27, -1, 54, PH + 2))}"/>',
         f'<path d="{inner}" fill="none" stroke="#7a5a3a" stroke-width="0.7" stroke-opacity="0.6"/>',
         f'<path d="M {-w / 2 + 3} {-h / 2 + 1.5} L {w / 2 - 3} {-h / 2 + 1.5}" stroke="#fff" stroke-width="1.2" stroke-opacity="0.8"/>',
         f'<path d="M {-w / 2 + 2} {-h / 2 + 4} L {w / 2 - 3} {-h / 2 + 4} L {w / 2 - 3} 0 Z" fill="#fff" fill-opacity="0.10"/>',

@@ -1007,9 +1007,6 @@ def velvet_tray(d, x, y, w, h, kind):
     # the velvet bed, sunk under the rim: shade below its top and left edges
     vx, vy, vw, vh = tx + 16, ty + 16, tw - 32, th - 32
     out.append(rect(vx, vy, vw, vh, d.rad(key + "vel", [(0, velvet[0]), (0.6, velvet[1]), (1, velvet[2])], 0.35, 0.3, 0.9), 12))
-    d.raw_def(key + "nap", f'<pattern id="{key}nap" width="5" height="5" patternUnits="userSpaceOnUse" patternTransform="rotate(35)">'
-              '<path d="M0 2.5H5" stroke="#fff" stroke-opacity="0.05"/></pattern>')
-    out.append(rect(vx, vy, vw, vh, f"url(#{key}nap)", 12))
     out.append(path(f"M{vx},{vy + vh} L{vx},{vy + 12} Q{vx},{vy} {vx + 12},{vy} L{vx + vw},{vy} L{vx + vw - 10},{vy + 10} "
                     f"L{vx + 10},{vy + 10} L{vx + 10},{vy + vh - 10} Z", "#000", ' fill-opacity="0.35"'))
     # the pressed-in shape of the box: a darker hollow, its lower and right lips catching the light

@@ -12,7 +12,7 @@ import random
 import re
 from pathlib import Path
 
-from ui_items import PH, picture_paint  # noqa: E402 - the board shows the pieces' own picture
+from ui_items import PH, define, picture_source  # noqa: E402 - the board shows the pieces' own picture
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 
@@ -772,13 +772,15 @@ def board(d, numbers=True):
     # five carved places, each a recess the size of its card with that card's part of the picture
     # pressed faintly into its floor, so the player sees which piece goes where
     w, h = 52 * PIECE_S + 1.6, 78 * PIECE_S + 1.6
-    ghost = picture_paint(d, "board_pic", 0, 0)
+    # the picture shows through a clip, not a pattern: a pattern is drawn off-screen once per place
+    src = picture_source(d)
     for k in range(5):
         sx = cx + (k - 2) * PITCH
         rx, ry = sx - w / 2, cy - h / 2
         o.append(f'<rect x="{rx:.2f}" y="{ry:.2f}" width="{w:.2f}" height="{h:.2f}" rx="1.2" fill="#101919"/>')
+        cid = define(d, f"board_clip{k}", lambda i: f'<clipPath id="{i}"><rect x="{50 * k + 1}" y="1" width="48" height="{PH - 2}"/></clipPath>')
         o.append(f'<g transform="translate({sx - (50 * k + 25) * PIECE_S:.3f} {cy - PH / 2 * PIECE_S:.3f}) scale({PIECE_S})">'
-                 f'<rect x="{50 * k + 1}" y="1" width="48" height="{PH - 2}" fill="{ghost}"/></g>')
+                 f'<g clip-path="url(#{cid})"><use xlink:href="#{src}"/></g></g>')
         o.append(f'<rect x="{rx + 0.8:.2f}" y="{ry + 0.8:.2f}" width="{w - 1.6:.2f}" height="{h - 1.6:.2f}" fill="#1d2b2c" fill-opacity="0.8"/>')
         # the carving: shade under the top and left lips, light on the lower and right ones
         o.append(f'<path d="M {rx:.2f} {ry + h:.2f} L {rx:.2f} {ry:.2f} L {rx + w:.2f} {ry:.2f} L {rx + w - 1.6:.2f} {ry + 1.6:.2f} '
