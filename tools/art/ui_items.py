@@ -135,17 +135,44 @@ def torn_rect(w, h, seed, jag=1.6, inset=0.0):
     return "M " + " L ".join(f"{x:.2f} {y:.2f}" for x, y in pts) + " Z"
 
 
+def define(doc, key, make):
+    """Adds make(id) to the defs of either kind of document once; returns the id."""
+    if isinstance(doc.defs, dict):
+        if key not in doc.defs:
+            doc.defs[key] = make(key)
+        return key
+    return doc._def(("raw", key), make)
+
+
+def picture_source(doc):
+    """The id of the whole picture in the defs, for a <use> (added once)."""
+    return define(doc, "piece_pic_src", lambda i: f'<g id="{i}">{picture(doc)}</g>')
+
+
+def picture_paint(doc, key, dx, dy, tile):
+    """The sunset picture as a paint, its top-left moved to (dx, dy). Only the part tile = (x, y, w, h)
+    of the picture is painted (and repeated beyond it): a pattern is drawn off-screen tile by tile,
+    so a tile no larger than the shape it fills keeps it cheap. A path filled with it keeps the
+    path's own ink box; a clip-path round the whole picture would not, and every piece would
+    measure the full picture's width in the drop tests."""
+    src = picture_source(doc)
+    # the pattern's content is laid out from its tile's top-left, so the picture moves back by it
+    x, y, w, h = tile
+    pid = define(doc, key, lambda i: (f'<pattern id="{i}" patternUnits="userSpaceOnUse" x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}" '
+                                      f'patternTransform="translate({dx:g} {dy:g})"><use xlink:href="#{src}" transform="translate({-x:g} {-y:g})"/></pattern>'))
+    return f"url(#{pid})"
+
+
 def piece(doc, i):
     w, h = 52, 78
     card = torn_rect(w, h, i * 3 + 1)
     inner = torn_rect(w - 5, h - 6, i * 3 + 2, 1.2)
-    cid = doc.clip(f"piece{i}_clip", f'<path d="{inner}"/>')
     paper = doc.lin([(0, "#fbf4e2"), (1, CREAM[1])], 0, 0, 1, 1)
     dx = -(50 * (i - 1) + 25)
     return "".join([
         soft_shadow(f'<path d="{card}"/>', (-w / 2 - 1.6, -h / 2, w / 2 + 1.6, h / 2), 3, 4, 2.5, 0.45),
         f'<path d="{card}" fill="{paper}" stroke="#b9a57e" stroke-width="0.8"/>',
-        f'<g clip-path="{cid}"><g transform="translate({dx} {-PH / 2})">{picture(doc)}</g></g>',
+        f'<path d="{inner}" fill="{picture_paint(doc, f"piece{i}_pic", dx, -PH / 2, (-dx - 27, -1, 54, PH + 2))}"/>',
         f'<path d="{inner}" fill="none" stroke="#7a5a3a" stroke-width="0.7" stroke-opacity="0.6"/>',
         f'<path d="M {-w / 2 + 3} {-h / 2 + 1.5} L {w / 2 - 3} {-h / 2 + 1.5}" stroke="#fff" stroke-width="1.2" stroke-opacity="0.8"/>',
         f'<path d="M {-w / 2 + 2} {-h / 2 + 4} L {w / 2 - 3} {-h / 2 + 4} L {w / 2 - 3} 0 Z" fill="#fff" fill-opacity="0.10"/>',
@@ -324,12 +351,18 @@ def icon(doc, i):
     ])
 
 
+# A butterfly's left wings (the right ones mirror them), tilted by BTRFLY_TILT degrees; the board
+# of "f30" draws its outlines from the same paths, so a placed butterfly covers its outline exactly.
+BTRFLY_UPPER = "M -2 -4 C -10 -22 -30 -34 -38 -26 C -43 -20 -36 -6 -24 0 C -16 3 -8 3 -2 1 Z"
+BTRFLY_LOWER = "M -2 1 C -10 4 -26 8 -28 20 C -29 30 -18 32 -10 24 C -5 18 -3 10 -2 4 Z"
+BTRFLY_TILT = -8
+
+
 def butterfly(doc, i):
     col, edge = FLIES[i - 1]
     up = doc.rad([(0, shade(col, 0.5)), (0.55, col), (1, shade(col, -0.35))], 0.8, 0.6, 0.9)
     low = doc.rad([(0, shade(col, 0.35)), (0.6, shade(col, -0.05)), (1, shade(col, -0.4))], 0.8, 0.2, 0.9)
-    upper = "M -2 -4 C -10 -22 -30 -34 -38 -26 C -43 -20 -36 -6 -24 0 C -16 3 -8 3 -2 1 Z"
-    lower = "M -2 1 C -10 4 -26 8 -28 20 C -29 30 -18 32 -10 24 C -5 18 -3 10 -2 4 Z"
+    upper, lower = BTRFLY_UPPER, BTRFLY_LOWER
     veins = ('<path d="M -3 -2 C -14 -12 -24 -20 -34 -24 M -4 -1 C -14 -6 -24 -8 -33 -8 M -3 2 C -10 8 -18 14 -22 24" '
              f'fill="none" stroke="{edge}" stroke-width="1" stroke-opacity="0.6"/>')
     spots = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#fff" fill-opacity="0.9"/>'
@@ -343,8 +376,8 @@ def butterfly(doc, i):
                 f'{veins}{spots}</g>')
 
     shape = f'<path d="{upper}"/><path d="{lower}"/><path d="{upper}" transform="scale(-1 1)"/><path d="{lower}" transform="scale(-1 1)"/>'
-    return (soft_shadow(shape, (-43, -34, 43, 32), 3, 6, 3, 0.4, transform="rotate(-8)")
-            + '<g transform="rotate(-8)">'
+    return (soft_shadow(shape, (-43, -34, 43, 32), 3, 6, 3, 0.4, transform=f"rotate({BTRFLY_TILT})")
+            + f'<g transform="rotate({BTRFLY_TILT})">'
             + half(False) + half(True)
             + f'<ellipse cx="0" cy="2" rx="3" ry="15" fill="{INK}"/>'
             + f'<circle cx="0" cy="-13" r="3.6" fill="{INK}"/>'
@@ -384,8 +417,25 @@ def draw_items():
 
 
 # The item art sits this far below the item clip's (0, 0), so that an item the code puts at the
-# bar's row y = 30 is centred in its cubby (bar y 55).
-ITEM_DY = 25
+# bar's row y = 30 is centred in its cubby (bar y 60, the middle of its felt).
+ITEM_DY = 30
+
+# Each item's ink box in items.svg, shadow included, as the game measures it (x0, y0, x1, y1 around
+# the item's own (0, 0)). An item is scaled down to fit the cubby's felt (92 x 76) with a margin,
+# and moved so that its ink, not its origin, sits in the middle: a key drawn on the slant or a
+# butterfly's shadow must not hang over the brass frame.
+ITEM_INK = {"doll": (-26, -41, 26, 42), "piece": (-28, -39.4, 30.4, 43), "box1": (-35.1, -26.7, 46, 37),
+            "box2": (-35.6, -33.3, 42, 37), "wood1": (-40, -33.4, 42, 36), "wood2": (-40, -30.8, 43, 26.8),
+            "wood3": (-40, -30.8, 40, 36), "key1": (-54.4, -52.6, 61, 65.3), "icon": (-34.7, -34.7, 37, 39),
+            "btrfly": (-48, -41.5, 47.5, 42.6)}
+CUBBY_FIT = (84, 66)
+
+
+def bar_fit(item):
+    x0, y0, x1, y1 = ITEM_INK.get(item, None) or ITEM_INK[item.rstrip("0123456789")]
+    s = min(1.0, CUBBY_FIT[0] / (x1 - x0), CUBBY_FIT[1] / (y1 - y0))
+    s = math.floor(s * 1000) / 1000
+    return s, round(-(x0 + x1) / 2 * s, 2), round(ITEM_DY - (y0 + y1) / 2 * s, 2)
 
 
 def item_symbol_name(item):
@@ -460,10 +510,14 @@ def write_items_toml():
     for item in ITEMS:
         sym = item_symbol_name(item)
         t.symbol(sym, frames=1)
-        t.child(sym, art=f"items.svg#{item}", y=ITEM_DY)
+        sc, x, y = bar_fit(item)
+        if sc < 1:
+            t.child(sym, art=f"items.svg#{item}", x=x, y=y, scale=sc)
+        else:
+            t.child(sym, art=f"items.svg#{item}", x=x, y=y)
         if item == "box1":
-            for k, (m, x) in enumerate([("mark_tri", -20), ("mark_moon", 0), ("mark_sq", 20)], 1):
-                t.child(sym, name=f"a{k}", art=f"items.svg#{m}", x=x, y=ITEM_DY + 21)
+            for k, (m, mx) in enumerate([("mark_tri", -20), ("mark_moon", 0), ("mark_sq", 20)], 1):
+                t.child(sym, name=f"a{k}", art=f"items.svg#{m}", x=round(x + mx * sc, 2), y=round(y + 21 * sc, 2))
     t.symbol("Bar", frames=1, comment="the inventory bar speedControl; items sit on the row y = 30 at x 100, 200, 300, 400")
     o = [BAR_X, BAR_Y]
     t.child("Bar", name="invBg", art="ui_bar.svg#bar_bg", origin=o)

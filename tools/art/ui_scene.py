@@ -121,9 +121,12 @@ def draw_scene_art():
     # pause panel
     doc.add("pause_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.72"/>'
             + paper_panel(doc, 440, 230, 400, 230, dark=True)
-            + text(640, 330, "Paused", 56, CREAM[0], family=SERIF)
-            + f'<path d="M 520 352 L 760 352" stroke="{BRASS[1]}" stroke-width="2"/>'
-            + text(640, 400, "Tap pause to go on", 24, GLOW, weight="normal"))
+            + text(640, 318, "Paused", 56, CREAM[0], family=SERIF)
+            + f'<path d="M 520 340 L 760 340" stroke="{BRASS[1]}" stroke-width="2"/>'
+            # a tap anywhere on the panel goes on, as the pause button's second tap does
+            + f'<circle cx="640" cy="384" r="24" fill="{ACCENT}" stroke="{BRASS[1]}" stroke-width="2"/>'
+            + '<path d="M 632 371 L 653 384 L 632 397 Z" fill="#fffaf0"/>'
+            + text(640, 440, "Tap anywhere to go on", 22, GLOW, weight="normal"))
     doc.add("loader", loader(doc))
     doc.write("ui_scene.svg")
 

@@ -257,26 +257,45 @@ def draw_buttons():
     doc.write("ui_buttons.svg")
 
 
+# volume track and knob, in the track's own coordinates
+TRACK_X, TRACK_W, TRACK_H, KNOB_W = 430, 420, 40, 60
+
+
+def speaker(cx, cy, waves):
+    """A small speaker glyph, quiet (no waves) or loud (three), marking a track's ends."""
+    body = (f'<path d="M {cx - 9} {cy - 4} L {cx - 4} {cy - 4} L {cx + 2} {cy - 10} L {cx + 2} {cy + 10} '
+            f'L {cx - 4} {cy + 4} L {cx - 9} {cy + 4} Z" fill="{PLUM[1]}"/>')
+    arcs = "".join(f'<path d="M {cx + 5 + 4 * k} {cy - 4 - 2 * k} Q {cx + 9 + 5 * k} {cy} {cx + 5 + 4 * k} {cy + 4 + 2 * k}" '
+                   f'fill="none" stroke="{PLUM[1]}" stroke-width="2" stroke-linecap="round"/>' for k in range(waves))
+    return body + arcs
+
+
 def draw_overlays():
     doc = Doc("ov")
-    # volume panel 640 x 380, centred
+    # volume panel 640 x 380, centred. The code takes each track's drag range from the track's own
+    # bounds, slider included, so nothing of a track may reach beyond its groove's box: the readout
+    # rides on the knob itself, and the knob spans the track's full height, so its top is the top of
+    # the range (TRACK_W - KNOB_W = 360 of travel).
     doc.add("sound_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.6"/>'
             + paper_panel(doc, 320, 170, 640, 380, title="Music & sound")
-            + text(360, 352, "Music", 26, PLUM[1], anchor="start", family=SERIF)
-            + text(360, 462, "Effects", 26, PLUM[1], anchor="start", family=SERIF))
+            + text(TRACK_X, 306, "Music", 24, PLUM[1], anchor="start", family=SERIF)
+            + text(TRACK_X, 416, "Effects", 24, PLUM[1], anchor="start", family=SERIF)
+            + speaker(TRACK_X - 26, 338, 0) + speaker(TRACK_X + TRACK_W + 26, 338, 3)
+            + speaker(TRACK_X - 26, 448, 0) + speaker(TRACK_X + TRACK_W + 26, 448, 3))
     groove = doc.lin([(0, "#3a2818"), (1, "#6b4329")], 0, 0, 0, 1)
     fill = doc.lin([(0, GLOW), (1, ACCENT)], 0, 0, 0, 1)
-    doc.add("track", f'<rect x="0" y="0" width="400" height="32" fill="#000" fill-opacity="0.004"/>'
-            + rrect(0, 9, 400, 14, 7, f'fill="{groove}" stroke="{WOOD[3]}" stroke-width="1.5"')
-            + rrect(2, 11, 396, 4, 2, 'fill="#000" fill-opacity="0.3"')
-            + "".join(f'<rect x="{20 + 40 * k - 1}" y="26" width="2" height="6" fill="{WOOD[2]}"/>' for k in range(10)))
-    doc.add("track_fill", rrect(0, 9, 400, 14, 7, f'fill="{fill}" fill-opacity="0.0"'))
-    knob = doc.rad([(0, "#f8e6a8"), (0.55, BRASS[1]), (1, BRASS[2])], 0.35, 0.3, 0.8)
-    doc.add("knob", shadow_circle(doc, 20, 16, 17, 2, 3, 2.5, 0.5)
-            + f'<circle cx="20" cy="16" r="17" fill="{knob}" stroke="#6d5420" stroke-width="1.5"/>'
-            + f'<circle cx="20" cy="16" r="7" fill="{ACCENT}" stroke="#8a3a10" stroke-width="1"/>'
-            + '<ellipse cx="15" cy="9" rx="7" ry="3.5" fill="#fff" fill-opacity="0.55"/>')
-    doc.add("num_tag", rrect(-2, -30, 44, 26, 7, f'fill="{INK}" fill-opacity="0.85"') + '<path d="M 14 -5 L 20 2 L 26 -5 Z" fill="#1f2a2b" fill-opacity="0.85"/>')
+    mid = TRACK_H / 2
+    doc.add("track", f'<rect x="0" y="0" width="{TRACK_W}" height="{TRACK_H}" fill="#000" fill-opacity="0.004"/>'
+            + rrect(0.75, mid - 7, TRACK_W - 1.5, 14, 7, f'fill="{groove}" stroke="{WOOD[3]}" stroke-width="1.5"')
+            + rrect(2, mid - 5, TRACK_W - 4, 4, 2, 'fill="#000" fill-opacity="0.3"')
+            # eleven ticks at the knob centre's stops 0, 10 ... 100
+            + "".join(f'<rect x="{KNOB_W / 2 + 36 * k - 1}" y="{TRACK_H - 6}" width="2" height="6" fill="{WOOD[2]}"/>'
+                      for k in range(11)))
+    knob = doc.lin([(0, "#f8e6a8"), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 0, 1)
+    doc.add("knob", rrect(2, 3, KNOB_W - 2, TRACK_H - 3, 10, 'fill="#000" fill-opacity="0.28"')
+            + rrect(0.75, 0.75, KNOB_W - 3.5, TRACK_H - 4.5, 10, f'fill="{knob}" stroke="#6d5420" stroke-width="1.5"')
+            + rrect(7, 7, KNOB_W - 16, TRACK_H - 17, 6, f'fill="{INK}" fill-opacity="0.88" stroke="{ACCENT}" stroke-width="1.5"')
+            + rrect(4, 2, KNOB_W - 10, 4, 2, 'fill="#fff" fill-opacity="0.45"'))
     # exit dialog
     doc.add("exit_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.65"/>'
             + paper_panel(doc, 380, 220, 520, 280)
@@ -332,16 +351,17 @@ def write_toml():
     P = "UiSoundPanel"
     t.symbol(P, frames=1, comment="volume panel; each track's (0, 0) is the left end of the knob's travel")
     t.child(P, art="ui_shell.svg#sound_panel")
-    t.child(P, name="track_mc", symbol="UiTrack", x=480, y=318)
-    t.child(P, name="sound_mc", symbol="UiTrack", x=480, y=428)
+    t.child(P, name="track_mc", symbol="UiTrack", x=TRACK_X, y=318)
+    t.child(P, name="sound_mc", symbol="UiTrack", x=TRACK_X, y=428)
     t.child(P, name="cls", symbol="UiCloseBtn", x=948, y=182)
-    t.symbol("UiTrack", frames=1, comment="a track 400 wide; the knob (40 wide) starts at mid-travel, x = (400 - 40) / 2")
+    t.symbol("UiTrack", frames=1, comment=f"a track {TRACK_W} x {TRACK_H}; the knob ({KNOB_W} wide) starts at mid-travel, "
+             f"x = ({TRACK_W} - {KNOB_W}) / 2, on the track's top")
     t.child("UiTrack", art="ui_shell.svg#track")
-    t.child("UiTrack", name="slider_mc", symbol="UiKnob", x=180, y=0)
-    t.symbol("UiKnob", frames=1, comment="the knob, 40 x 32 from its top-left, with its value above")
+    t.child("UiTrack", name="slider_mc", symbol="UiKnob", x=(TRACK_W - KNOB_W) // 2, y=0)
+    t.symbol("UiKnob", frames=1, comment=f"the knob, {KNOB_W} x {TRACK_H} from its top-left, its value on its face")
     t.child("UiKnob", art="ui_shell.svg#knob")
-    t.child("UiKnob", art="ui_shell.svg#num_tag")
-    t.child("UiKnob", name="txt", text="50", font=18, color=CREAM[0], width=60, align="center", bold=True, x=-10, y=-29)
+    t.child("UiKnob", name="txt", text="50", font=16, color=CREAM[0], width=KNOB_W - 16, align="center", bold=True,
+            x=8, y=10)
 
     E = "UiExitDialog"
     t.symbol(E, frames=1, comment="leave the room?")

@@ -13,6 +13,8 @@ import math
 import random
 from pathlib import Path
 
+from ui_items import BTRFLY_LOWER, BTRFLY_TILT, BTRFLY_UPPER  # noqa: E402 - the outlines are the butterflies' own wings
+from palette import colour_mark  # noqa: E402 - the swatches wear the lock's marks
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 ACC = ACCENT
@@ -20,6 +22,8 @@ ACC = ACCENT
 # palette (docs/room.md)
 DOLL_COL = ("#d2453a", "#3f72c4", "#3e9a4e", "#e3b43a", "#8a4f92")
 FLY_COL = ("#f08a2e", "#3f86d6", "#e8cc2c", "#e77fb0")
+# the swatches' colours as the colour lock numbers them (red 0, orange 1, yellow 2, green 3, blue 4, purple 5)
+SWATCH_COLOUR = (3, 5, 1, 4)
 SWATCH = (("#5fbf67", "#36954a", "#1f6a31"), ("#a57bd0", "#7b48a6", "#4f2a72"),
           ("#ffb25e", "#ef8a2b", "#b75a12"), ("#6aa2e8", "#2f6cc0", "#1b437f"))
 
@@ -776,18 +780,17 @@ FLY_S = 1.5
 
 
 def fly_outline(d, cx, cy, s, col):
-    def p(x, y):
-        return f"{fmt(cx + x * s)},{fmt(cy + y * s)}"
-    wings = []
-    for m in (-1, 1):
-        wings.append(f'M{p(m * 3, -6)} C{p(m * 14, -34)} {p(m * 46, -38)} {p(m * 42, -14)} C{p(m * 40, 0)} {p(m * 22, 4)} {p(m * 3, 0)} Z')
-        wings.append(f'M{p(m * 3, 3)} C{p(m * 26, 4)} {p(m * 38, 22)} {p(m * 26, 32)} C{p(m * 16, 40)} {p(m * 6, 26)} {p(m * 3, 8)} Z')
-    path = " ".join(wings)
+    """A butterfly's place: the butterfly's own wings (items.svg), pale and dashed, so that the
+    butterfly put here covers it exactly; its colour dot below."""
+    wings = (f'<path d="{BTRFLY_UPPER}"/><path d="{BTRFLY_LOWER}"/>'
+             f'<path d="{BTRFLY_UPPER}" transform="scale(-1 1)"/><path d="{BTRFLY_LOWER}" transform="scale(-1 1)"/>')
     dark = mix(col, "#000000", 0.45)
-    return (f'<path d="{path}" fill="{col}" fill-opacity="0.32"/>'
-            f'<path d="{path}" fill="none" stroke="{dark}" stroke-width="{fmt(2.2 * s / 1.5)}" stroke-dasharray="{fmt(7 * s / 1.5)} {fmt(5 * s / 1.5)}" stroke-linejoin="round"/>'
-            f'<ellipse cx="{fmt(cx)}" cy="{fmt(cy + 4 * s)}" rx="{fmt(3 * s)}" ry="{fmt(18 * s)}" fill="{dark}" fill-opacity="0.5"/>'
-            f'<path d="M{p(-1, -12)} Q{p(-6, -28)} {p(-12, -32)} M{p(1, -12)} Q{p(6, -28)} {p(12, -32)}" fill="none" stroke="{dark}" stroke-width="{fmt(1.5 * s / 1.5)}" stroke-opacity="0.6"/>'
+    return (f'<g transform="translate({fmt(cx)} {fmt(cy)}) scale({fmt(s)}) rotate({BTRFLY_TILT})">'
+            f'<g fill="{col}" fill-opacity="0.32">{wings}</g>'
+            f'<g fill="none" stroke="{dark}" stroke-width="1.4" stroke-dasharray="4.5 3.2" stroke-linejoin="round">{wings}</g>'
+            f'<ellipse cx="0" cy="2" rx="3" ry="15" fill="{dark}" fill-opacity="0.5"/>'
+            f'<path d="M -1 -15 C -4 -24 -8 -30 -12 -32 M 1 -15 C 4 -24 8 -30 12 -32" fill="none" stroke="{dark}" stroke-width="1" stroke-opacity="0.6"/>'
+            '</g>'
             f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="{col}"/>'
             f'<circle cx="{fmt(cx)}" cy="{fmt(cy + 48 * s)}" r="{fmt(4 * s)}" fill="none" stroke="{BRASS[2]}" stroke-width="1.5"/>')
 
@@ -878,6 +881,11 @@ def painting(d):
         o.append(f'<path d="M{x + 10},{y + 14} L{x + w - 30},{y + 8}" stroke="#fff" stroke-width="4" stroke-opacity="0.35" stroke-linecap="round"/>')
         # a drip of paint under each swatch, as a painter's study would have
         o.append(f'<path d="M{x + 30 + i * 17},{y + h} q-4,18 0,28 q6,6 8,-2 q2,-12 -2,-26 Z" fill="{mid}"/>')
+        # the swatch's mark, painted in cream, the same mark the lock's cell shows for this colour
+        m = colour_mark(SWATCH_COLOUR[i], 34)
+        mx, my = x + w / 2, y + h / 2
+        o.append(f'<path d="{m}" transform="translate({fmt(mx + 3)} {fmt(my + 4)})" fill="#000" fill-opacity="0.3"/>'
+                 f'<path d="{m}" transform="translate({fmt(mx)} {fmt(my)})" fill="#fbf3dc" stroke="{dark}" stroke-width="3" stroke-linejoin="round"/>')
     o.append(f'<path d="M880,462 q14,-16 26,-2 q10,10 22,-6 q8,-8 20,2" fill="none" stroke="#5b4424" stroke-width="2.5" stroke-opacity="0.7"/>')
     o.append(rect(cx0, cy0, cw, 10, "#000", 0, 'fill-opacity="0.2"'))
     o.append(rect(cx0, cy0, 10, ch, "#000", 0, 'fill-opacity="0.15"'))

@@ -16,6 +16,7 @@ import re
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+from palette import colour_mark  # noqa: E402 - the cells and the clue of "f31" share their marks
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAINS = WAINSCOT
 
@@ -968,8 +969,11 @@ def cab_back(doc):
 
 
 def cell_art(i, r=38):
-    """A colour window drawn at (0, 0): brass bezel and colour glass."""
-    return C(0, 0, r, f"url(#gCell{i})")
+    """A colour window drawn at (0, 0): the colour glass with its colour's mark etched in cream."""
+    m = colour_mark(i, r * 0.46)
+    return (C(0, 0, r, f"url(#gCell{i})")
+            + f'<path d="{m}" transform="translate(1.5 2)" fill="#000" fill-opacity="0.35"/>'
+            + f'<path d="{m}" fill="#fbf3dc" stroke="{CELL_COLOURS[i][2]}" stroke-width="2" stroke-linejoin="round"/>')
 
 
 def cell_bezel(r=38):

@@ -789,17 +789,28 @@ def _box(el, m=(1, 0, 0, 1, 0, 0)):
     return (min(p[0] for p in pts) - pad, min(p[1] for p in pts) - pad, max(p[0] for p in pts) + pad, max(p[1] for p in pts) + pad)
 
 
-def tile_pictures(d):
+# The second tile puzzle: the same painting on a 7 x 6 grid of 42 tiles over the same frame.
+BIG_COLS, BIG_ROWS = 7, 6
+BTW, BTH = 4 * TW / BIG_COLS, 3 * TH / BIG_ROWS
+BIG_CELLS = [(GRID_X + (k % BIG_COLS) * BTW + BTW / 2, GRID_Y + (k // BIG_COLS) * BTH + BTH / 2) for k in range(42)]
+# where tile k (1..42) lies at the start: k -> 5k + 3 (mod 42) moves every tile (4k = -3 has no
+# solution mod 42), so no tile starts home
+BIG_SCRAMBLE = {k: (5 * (k - 1) + 3) % 42 + 1 for k in range(1, 43)}
+
+
+def tile_pictures(d, cells=None, size=None, prefix="lhpic"):
     """The picture once whole ("lhpic") and, for each tile, only the parts of it that reach the tile:
     a tile then draws a dozen shapes, not the whole painting cut down to its square."""
+    cells = cells or CELLS[:11]
+    tw, th = size or (TW, TH)
     parts = lighthouse_picture(d, False, True)
     d.raw_def("lhpic", '<g id="lhpic">' + "".join(parts) + "</g>")
     boxes = [_box(ET.fromstring(p_)) for p_ in parts]
-    for k in range(1, 12):
-        cx, cy = CELLS[k - 1]
-        x0, y0, x1, y1 = cx - TW / 2, cy - TH / 2, cx + TW / 2, cy + TH / 2
+    for k in range(1, len(cells) + 1):
+        cx, cy = cells[k - 1]
+        x0, y0, x1, y1 = cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2
         mine = [p_ for p_, bx in zip(parts, boxes) if bx[0] < x1 and bx[2] > x0 and bx[1] < y1 and bx[3] > y0]
-        d.raw_def(f"lhpic{k}", f'<g id="lhpic{k}">' + "".join(mine) + "</g>")
+        d.raw_def(f"{prefix}{k}", f'<g id="{prefix}{k}">' + "".join(mine) + "</g>")
 
 
 def lighthouse_picture(d, letters, as_parts=False):
@@ -866,21 +877,35 @@ def tile_frame(d):
     return "".join(out)
 
 
+def cell12(d):
+    """The grid's twelfth cell, which no tile fills: a brass maker's plaque."""
+    cx, cy = CELLS[11]
+    return (rect(cx - TW / 2, cy - TH / 2, TW, TH, "#1c2526") + rect(cx - 46, cy - 18, 92, 36, brass_grad(d), 4) +
+            f'<text x="{f(cx)}" y="{f(cy + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
+
+
 def cell_slot(d, k):
+    """The bed of place k, seen while a tile is lifted: a sunken square with its number cut in."""
     cx, cy = CELLS[k - 1]
-    return (rect(cx - TW / 2 + 3, cy - TH / 2 + 3, TW - 6, TH - 6, "#2a3536") +
-            rect(cx - TW / 2 + 3, cy - TH / 2 + 3, TW - 6, TH - 6, "none", 4, ' stroke="#8fa9a6" stroke-opacity="0.35" stroke-width="2" stroke-dasharray="8 6"') +
-            f'<text x="{f(cx)}" y="{f(cy + 36)}" font-family="DejaVu Serif, serif" font-size="20" text-anchor="middle" fill="#8fa9a6" fill-opacity="0.25">{k}</text>')
+    x, y, w, h = cx - TW / 2 + 3, cy - TH / 2 + 3, TW - 6, TH - 6
+    return (rect(x, y, w, h, "#243032", 3) +
+            path(f"M{f(x)},{f(y + h)} L{f(x)},{f(y)} L{f(x + w)},{f(y)} L{f(x + w - 4)},{f(y + 4)} L{f(x + 4)},{f(y + 4)} L{f(x + 4)},{f(y + h - 4)}Z",
+                 "#000", ' fill-opacity="0.45"') +
+            path(f"M{f(x + w)},{f(y)} L{f(x + w)},{f(y + h)} L{f(x)},{f(y + h)} L{f(x + 4)},{f(y + h - 4)} L{f(x + w - 4)},{f(y + h - 4)} L{f(x + w - 4)},{f(y + 4)}Z",
+                 "#8fa9a6", ' fill-opacity="0.25"') +
+            f'<text x="{f(cx)}" y="{f(cy + 36)}" font-family="DejaVu Serif, serif" font-size="20" text-anchor="middle" fill="#8fa9a6" fill-opacity="0.3">{k}</text>')
 
 
-def tile_art(d, k, pic_id="lhpic"):
-    """Tile k: its part of the picture, with a bevel, drawn at its own cell."""
-    cx, cy = CELLS[k - 1]
-    x, y = cx - TW / 2 + 2, cy - TH / 2 + 2
-    w, h = TW - 4, TH - 4
-    d.raw_def(f"tclip{k}", f'<clipPath id="tclip{k}"><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" rx="3"/></clipPath>')
+def tile_art(d, k, pic_id="lhpic", cells=None, size=None):
+    """Tile k: its part of the picture, with a bevel, drawn at its own cell. Its edge is one clean
+    rectangle, so the selection's orange glow hugs it."""
+    cx, cy = (cells or CELLS)[k - 1]
+    tw, th = size or (TW, TH)
+    x, y = cx - tw / 2 + 2, cy - th / 2 + 2
+    w, h = tw - 4, th - 4
+    d.raw_def(f"{pic_id}clip{k}", f'<clipPath id="{pic_id}clip{k}"><rect x="{f(x)}" y="{f(y)}" width="{f(w)}" height="{f(h)}" rx="3"/></clipPath>')
     out = [soft_rect(d, x + 3, y + 5, w, h, 0.45, 3)]
-    out.append(g(f'<use xlink:href="#{pic_id}{k}"/>', None, f' clip-path="url(#tclip{k})"'))
+    out.append(g(f'<use xlink:href="#{pic_id}{k}"/>', None, f' clip-path="url(#{pic_id}clip{k})"'))
     out.append(path(f"M{f(x)},{f(y + h)} L{f(x)},{f(y)} L{f(x + w)},{f(y)}", "none", ' stroke="#fff" stroke-opacity="0.55" stroke-width="3"'))
     out.append(path(f"M{f(x + w)},{f(y)} L{f(x + w)},{f(y + h)} L{f(x)},{f(y + h)}", "none", ' stroke="#000" stroke-opacity="0.45" stroke-width="3"'))
     out.append(rect(x, y, w, h, "none", 3, ' stroke="#3a2a1a" stroke-opacity="0.6" stroke-width="1"'))
@@ -966,11 +991,53 @@ def close_button(d):
             ell(cx - 8, cy - 14, 10, 5, "#fff", ' fill-opacity="0.35"'))
 
 
-def box_outline(d, x, y, w, h, label):
-    return (rect(x, y, w, h, PLUM[1], 16, ' fill-opacity="0.07"') +
-            rect(x, y, w, h, "none", 16, f' stroke="{PLUM[1]}" stroke-opacity="0.45" stroke-width="4" stroke-dasharray="18 12"') +
-            f'<text x="{f(x + w / 2)}" y="{f(y + h / 2 + 14)}" font-family="DejaVu Serif, serif" font-size="40" text-anchor="middle" '
-            f'fill="{PLUM[1]}" fill-opacity="0.3">{label}</text>')
+def velvet_tray(d, x, y, w, h, kind):
+    """The box's place on the cloth: a wooden tray lined with velvet, the box's shape pressed into
+    the velvet (its brass corners and clasp for Box 1, its lid's border, flower and knob for Box 2),
+    so that the player sees which box goes here."""
+    key = f"tray{kind}"
+    m = 34                                 # the tray's rim beyond the box
+    tx, ty, tw, th = x - m, y - m, w + 2 * m, h + 2 * m
+    velvet = (("#8a5a8c", "#66406a", "#3a2440") if kind == 1 else ("#4a8486", "#336264", "#1a3a3c"))
+    out = [soft_rect(d, tx + 10, ty + 14, tw, th, 0.4, 10)]
+    out.append(rect(tx, ty, tw, th, d.lin(key + "rim", [(0, "#b9825a"), (0.35, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 22))
+    out.append(g(grain(tx, ty, tw, th, 12, WOOD[3], 0.3, 40 + kind)))
+    out.append(rect(tx, ty, tw, th, "none", 22, ' stroke="#2e1a0e" stroke-width="2"'))
+    out.append(path(f"M{tx + 20},{ty + 3} L{tx + tw - 20},{ty + 3}", "none", ' stroke="#ffe2bf" stroke-opacity="0.5" stroke-width="3" stroke-linecap="round"'))
+    # the velvet bed, sunk under the rim: shade below its top and left edges
+    vx, vy, vw, vh = tx + 16, ty + 16, tw - 32, th - 32
+    out.append(rect(vx, vy, vw, vh, d.rad(key + "vel", [(0, velvet[0]), (0.6, velvet[1]), (1, velvet[2])], 0.35, 0.3, 0.9), 12))
+    out.append(path(f"M{vx},{vy + vh} L{vx},{vy + 12} Q{vx},{vy} {vx + 12},{vy} L{vx + vw},{vy} L{vx + vw - 10},{vy + 10} "
+                    f"L{vx + 10},{vy + 10} L{vx + 10},{vy + vh - 10} Z", "#000", ' fill-opacity="0.35"'))
+    # the pressed-in shape of the box: a darker hollow, its lower and right lips catching the light
+    out.append(rect(x + 4, y + 6, w, h, "#000", 16, ' fill-opacity="0.28"'))
+    out.append(rect(x, y, w, h, velvet[2], 16, ' fill-opacity="0.55"'))
+    out.append(rect(x + 1.5, y + 1.5, w - 3, h - 3, "none", 15, f' stroke="{velvet[0]}" stroke-opacity="0.9" stroke-width="3"'))
+    out.append(path(f"M{x + w - 2},{y + 18} L{x + w - 2},{y + h - 16} Q{x + w - 2},{y + h - 2} {x + w - 16},{y + h - 2} L{x + 18},{y + h - 2}",
+                    "none", ' stroke="#fff" stroke-opacity="0.22" stroke-width="3" stroke-linecap="round"'))
+    deep = velvet[2]
+
+    def pressed(shape_fn):
+        # each detail pressed in: a lit edge a little below and right of its dark hollow
+        return shape_fn("#ffffff", ' fill-opacity="0.16"', 2.5) + shape_fn(deep, ' fill-opacity="0.85"', 0)
+
+    if kind == 1:
+        def corners(col, op, o):
+            r = "".join(rect(cx + 2 + o, cy + 2 + o, 26, 26, col, 6, op)
+                        for cx, cy in ((x, y), (x + w - 30, y), (x, y + h - 30), (x + w - 30, y + h - 30)))
+            return r + rect(x + w / 2 - 22 + o, y + h - 24 + o, 44, 22, col, 5, op)
+        out.append(pressed(corners))
+        out.append(rect(x + 28.5, y + 28.5, w - 52, h - 52, "none", 6, ' stroke="#fff" stroke-width="3" stroke-opacity="0.16"'))
+        out.append(rect(x + 26, y + 26, w - 52, h - 52, "none", 6, f' stroke="{deep}" stroke-width="3" stroke-opacity="0.85"'))
+    else:
+        out.append(rect(x + 20.5, y + 20.5, w - 36, h - 36, "none", 8, ' stroke="#fff" stroke-width="4" stroke-opacity="0.16"'))
+        out.append(rect(x + 18, y + 18, w - 36, h - 36, "none", 8, f' stroke="{deep}" stroke-width="4" stroke-opacity="0.85"'))
+
+        def flower(col, op, o):
+            petals = "".join(g(ell(22, 0, 20, 10, col, op), f"rotate({a})") for a in range(0, 360, 60))
+            return g(petals, f"translate({f(x + w / 2 + o)},{f(y + h / 2 - 10 + o)})") + ell(x + w / 2 + o, y + h - 6 + o, 28, 16, col, op)
+        out.append(pressed(flower))
+    return "".join(out)
 
 
 def b1_base(d):
@@ -1293,16 +1360,36 @@ def build():
     for k in range(1, 12):
         d.add(f"place{k}", cell_slot(d, k))
         d.add(f"tile{k}", tile_art(d, k))
-    plaque = (rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
-              f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
-    d.add("cell12", rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") + plaque)
+    d.add("cell12", cell12(d))
     d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' fill-opacity="0.35"'))
     d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') +
           rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") +
           rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
           f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
     d.raw_def("solvedclip", f'<clipPath id="solvedclip"><path d="M{GRID_X},{GRID_Y} h{4 * TW} v{2 * TH} h{-TW} v{TH} h{-3 * TW}Z"/></clipPath>')
+    # the second puzzle: 42 tiles of the same painting in the same frame
+    tile_pictures(d, BIG_CELLS, (BTW, BTH), "lhbig")
+    d.add("big_frame", tile_frame(d))
+    for k in range(1, 43):
+        d.add(f"big_tile{k}", tile_art(d, k, "lhbig", BIG_CELLS, (BTW, BTH)))
+    d.add("big_place", rect(-BTW / 2 + 2, -BTH / 2 + 2, BTW - 4, BTH - 4, "#2a3536", 3) +
+          rect(-BTW / 2 + 2, -BTH / 2 + 2, BTW - 4, BTH - 4, "none", 3, ' stroke="#8fa9a6" stroke-opacity="0.3" stroke-width="1.5"'))
     d.write()
+    T.symbol("TilePuzzle42", 1, note="the second tile puzzle: places n1..n42 (each with its marker ss) under the tiles m1..m42, "
+             "scrambled k -> 5k + 3 (mod 42); drawn in the coordinates of \"f33\", frame included")
+    T.child("TilePuzzle42", name="frame", art="f33.svg#big_frame")
+    T.symbol("BigPlace", 1, note="a place of the 42-tile puzzle, centred on (0, 0), with its marker ss")
+    T.child("BigPlace", name="slot", art="f33.svg#big_place")
+    T.child("BigPlace", name="ss", art="f33.svg#ss_dot")
+    for k in range(1, 43):
+        cx, cy = BIG_CELLS[k - 1]
+        T.child("TilePuzzle42", name=f"n{k}", symbol="BigPlace", x=round(cx, 3), y=round(cy, 3))
+    for k in range(1, 43):
+        cx, cy = BIG_CELLS[k - 1]
+        px, py = BIG_CELLS[BIG_SCRAMBLE[k] - 1]
+        T.symbol(f"BigTile{k}", 1)
+        T.child(f"BigTile{k}", name="pic", art=f"f33.svg#big_tile{k}", origin=[round(cx, 3), round(cy, 3)])
+        T.child("TilePuzzle42", name=f"m{k}", symbol=f"BigTile{k}", x=round(px, 3), y=round(py, 3))
     fr = VIEW_FRAME["f33"]
     T.child(scene, art="f33.svg#f33_bg", frames=[fr, fr], z=0)
     T.symbol("ClueHolder", 2, stops=[1, 2], note="f33: 1 the tile puzzle, 2 the solved picture with the letters")
@@ -1329,7 +1416,7 @@ def build():
     d.add("f15_bg", table_cloth(d))
     d.add("f15_close", close_button(d))
     x, y, w, h = B1
-    d.add("b1_outline", box_outline(d, x, y, w, h, "Box 1"))
+    d.add("b1_outline", velvet_tray(d, x, y, w, h, 1))
     d.add("b1_hit", hit(box=(x - 40, y - 40, w + 80, h + 80)))
     d.add("b1_base", b1_base(d))
     d.add("b1_shadow", soft_rect(d, x + 14, y + 20, w, h, 0.45, 12))
@@ -1402,7 +1489,7 @@ def build():
     d.add("f18_bg", table_cloth(d))
     d.add("f18_close", close_button(d))
     x, y, w, h = B2
-    d.add("b2_outline", box_outline(d, x, y, w, h, "Box 2"))
+    d.add("b2_outline", velvet_tray(d, x, y, w, h, 2))
     d.add("b2_hit", hit(box=(x - 60, y - 60, w + 120, h + 120)))
     d.add("b2_base", b2_base(d))
     d.add("b2_shadow", soft_rect(d, x + 12, y + 18, w, h, 0.45, 12))
@@ -1447,7 +1534,7 @@ def build():
     parts.append(g(tapestry(d), tr("tapestry")))
     parts.append(g(sideboard(d, 920), tr("sideboard")))
     parts.append(g(mb_back(d), tr("mbox")))
-    parts.append(g(tile_frame(d) + "".join(cell_slot(d, k) for k in range(1, 13)), tr("frame")))
+    parts.append(g(tile_frame(d) + "".join(cell_slot(d, k) for k in range(1, 12)) + cell12(d), tr("frame")))
     parts.append(g(plant(d), tr("plant")))
     d.add("f3_bg", "".join(parts))
     # the small tile picture, scrambled as the puzzle starts
@@ -1458,6 +1545,8 @@ def build():
         px, py = CELLS[SCRAMBLE[k] - 1]
         tiles.append(g(tile_art(d, k), f"translate({f(px - cx)},{f(py - cy)})"))
     d.add("f3_tiles", g("".join(tiles), tr("frame")))
+    d.add("f3_solved", g(g(lighthouse_picture(d, True), None, ' clip-path="url(#f3solvedclip)"'), tr("frame")))
+    d.raw_def("f3solvedclip", f'<clipPath id="f3solvedclip"><path d="M{GRID_X + 2},{GRID_Y + 2} h{4 * TW - 4} v{2 * TH - 4} h{-TW} v{TH} h{-3 * TW + 4}Z"/></clipPath>')
     d.add("f3_plantfront", g(plant_front_leaves(d), tr("plant")))
     d.add("mb_lid", mb_lid(d), tr("mbox"))
     d.add("mb_lidin", mb_lid_inside(d), tr("mbox"))
@@ -1480,7 +1569,10 @@ def build():
     d.write()
     fr = VIEW_FRAME["f3"]
     T.child(scene, art="f3.svg#f3_bg", frames=[fr, fr], z=0)
-    T.child(scene, art="f3.svg#f3_tiles", frames=[fr, fr], z=0)
+    T.symbol("TilePictureCopy", 2, stops=[1, 2], note="f3: the small tile picture on the wall: 1 scrambled, 2 solved")
+    T.child("TilePictureCopy", art="f3.svg#f3_tiles", frames=[1, 1])
+    T.child("TilePictureCopy", art="f3.svg#f3_solved", frames=[2, 2])
+    T.child(scene, name="TilePictureCopy", symbol="TilePictureCopy", frames=[fr, fr], z=0)
     s = PLACE["tapestry"][0]
     for x, icon in TAPESTRY_SLOTS:
         px, py = at("tapestry", x, TAPESTRY_Y)

@@ -12,6 +12,7 @@ import random
 import re
 from pathlib import Path
 
+from ui_items import PH, define, picture_source  # noqa: E402 - the board shows the pieces' own picture
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 
@@ -712,7 +713,9 @@ def desk_leaf(d, back=False):
 BOARD_C = (100, 147)
 BOARD_W, BOARD_H = 176, 64
 PITCH = 33
-PIECE_S = 0.66
+# a card (52 wide with its torn edges, 78 high) at this scale leaves a hair of board between
+# neighbours at the pitch, so a placed piece never spills into the next place
+PIECE_S = 0.56
 
 
 def door_frame(d):
@@ -766,13 +769,27 @@ def board(d, numbers=True):
     o.append(f'<rect x="{x0}" y="{y0}" width="{BOARD_W}" height="{BOARD_H}" rx="3" fill="{d.lin([(0, "#e0ac7c"), (0.3, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 1)}" stroke="#2a170c" stroke-width="1"/>')
     o.append(f'<rect x="{x0 + 4}" y="{y0 + 4}" width="{BOARD_W - 8}" height="{BOARD_H - 8}" rx="1.5" fill="{d.lin([(0, "#2b3a3b"), (1, "#172223")], 0, 0, 1, 1)}"/>')
     o.append(f'<path d="M {x0 + 4} {y0 + BOARD_H - 4} L {x0 + 4} {y0 + 4} L {x0 + BOARD_W - 4} {y0 + 4}" fill="none" stroke="#0a1010" stroke-width="1.5"/>')
+    # five carved places, each a recess the size of its card with that card's part of the picture
+    # pressed faintly into its floor, so the player sees which piece goes where
+    w, h = 52 * PIECE_S + 1.6, 78 * PIECE_S + 1.6
+    # the picture shows through a clip, not a pattern: a pattern is drawn off-screen once per place
+    src = picture_source(d)
     for k in range(5):
         sx = cx + (k - 2) * PITCH
-        w, h = 50 * PIECE_S - 2, 78 * PIECE_S - 1.5
-        o.append(f'<rect x="{sx - w / 2:.2f}" y="{cy - h / 2:.2f}" width="{w:.2f}" height="{h:.2f}" rx="1" fill="#223031" '
-                 f'stroke="{CREAM[1]}" stroke-width="0.5" stroke-dasharray="2 1.4" opacity="0.8"/>')
+        rx, ry = sx - w / 2, cy - h / 2
+        o.append(f'<rect x="{rx:.2f}" y="{ry:.2f}" width="{w:.2f}" height="{h:.2f}" rx="1.2" fill="#101919"/>')
+        cid = define(d, f"board_clip{k}", lambda i: f'<clipPath id="{i}"><rect x="{50 * k + 1}" y="1" width="48" height="{PH - 2}"/></clipPath>')
+        o.append(f'<g transform="translate({sx - (50 * k + 25) * PIECE_S:.3f} {cy - PH / 2 * PIECE_S:.3f}) scale({PIECE_S})">'
+                 f'<g clip-path="url(#{cid})"><use xlink:href="#{src}"/></g></g>')
+        o.append(f'<rect x="{rx + 0.8:.2f}" y="{ry + 0.8:.2f}" width="{w - 1.6:.2f}" height="{h - 1.6:.2f}" fill="#1d2b2c" fill-opacity="0.8"/>')
+        # the carving: shade under the top and left lips, light on the lower and right ones
+        o.append(f'<path d="M {rx:.2f} {ry + h:.2f} L {rx:.2f} {ry:.2f} L {rx + w:.2f} {ry:.2f} L {rx + w - 1.6:.2f} {ry + 1.6:.2f} '
+                 f'L {rx + 1.6:.2f} {ry + 1.6:.2f} L {rx + 1.6:.2f} {ry + h - 1.6:.2f} Z" fill="#000" fill-opacity="0.55"/>')
+        o.append(f'<path d="M {rx + w:.2f} {ry:.2f} L {rx + w:.2f} {ry + h:.2f} L {rx:.2f} {ry + h:.2f} L {rx + 1.6:.2f} {ry + h - 1.6:.2f} '
+                 f'L {rx + w - 1.6:.2f} {ry + h - 1.6:.2f} L {rx + w - 1.6:.2f} {ry + 1.6:.2f} Z" fill="#8fb0a8" fill-opacity="0.35"/>')
         if numbers:
-            o.append(f'<text x="{sx}" y="{cy + 4}" font-family="DejaVu Serif" font-size="11" text-anchor="middle" fill="{CREAM[1]}" opacity="0.35">{k + 1}</text>')
+            o.append(f'<circle cx="{sx}" cy="{ry + h - 5}" r="3.2" fill="{BRASS[2]}" fill-opacity="0.7"/>'
+                     f'<text x="{sx}" y="{ry + h - 3.6}" font-family="DejaVu Serif" font-weight="bold" font-size="4" text-anchor="middle" fill="{INK}">{k + 1}</text>')
     for (x, y) in ((x0 + 2.5, y0 + 2.5), (x0 + BOARD_W - 2.5, y0 + 2.5), (x0 + 2.5, y0 + BOARD_H - 2.5), (x0 + BOARD_W - 2.5, y0 + BOARD_H - 2.5)):
         o.append(screw(d, x, y, 1.6))
     return "".join(o)
