@@ -1,10 +1,13 @@
 #include "app/game.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <thread>
@@ -75,10 +78,46 @@ bool Game::init(std::string& error) {
     }
   } join{loader};
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
+  if (!options_.headless) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Before the audio device, whose libraries print their own complaints: a missing display
+    // is the one line the player should see.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
+      return false;
+    }
+    sdlVideo_ = true;
+    // SDL falls back to drivers that draw nowhere; only a player who asks for one gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+      error = kNoDisplay;
+      return false;
+    }
+  }
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
-  if (!sound_->load(error)) return false;
+  {
+    // The sound libraries print screens of their own complaints on a machine without an audio
+    // device; the failure comes back in deviceError() all the same, and --verbose shows them.
+    int saved = -1;
+    if (!options_.headless && !options_.verbose) {
+      saved = ::dup(STDERR_FILENO);
+      int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+      if (null >= 0) ::close(null);
+    }
+    bool ok = sound_->load(error);
+    if (saved >= 0) {
+      ::dup2(saved, STDERR_FILENO);
+      ::close(saved);
+    }
+    if (!ok) return false;
+  }
   trace("sounds loaded");
-  if (!sound_->deviceError().empty() && options_.verbose) std::cerr << "sound: " << sound_->deviceError() << "\n";
+  // Once, whether or not the log is on: the player hears nothing and should know why.
+  if (!options_.headless && !sound_->deviceError().empty())
+    std::cerr << "keyhole: no audio device, playing without sound (" << sound_->deviceError() << ")\n";
 
   HttpOptions ho;
   ho.connectTimeoutMs = options_.settings.httpConnectTimeoutMs;
@@ -93,13 +132,6 @@ bool Game::init(std::string& error) {
     }
     sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = std::string("cannot open a window: ") + SDL_GetError();
-      return false;
-    }
-    sdlVideo_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
@@ -291,14 +323,24 @@ void Game::handle(const SDL_Event& e) {
         s.focus(false);
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         s.focus(true);
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        renderer_->invalidate();
+      } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        shown(false);
+      } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        shown(true);
       }
       break;
     default:
       if (e.type == wakeEvent_) artArrived_ = true;
       break;
   }
+}
+
+void Game::shown(bool on) {
+  shown_ = on;
+  stage_->setShown(on);
+  // Everything may have changed while nobody looked: the next picture is drawn whole.
+  if (on) renderer_->invalidate();
 }
 
 int Game::run() {
@@ -320,6 +362,7 @@ int Game::run() {
     return 0;
   }
   auto last = clock::now();
+  std::int64_t sleptUs = 0;
   while (!quitting_) {
     ++passes_;
     SDL_Event e;
@@ -327,13 +370,15 @@ int Game::run() {
     if (quitting_) break;
     auto now = clock::now();
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-    // A stall (a debugger, a suspended laptop) must not replay minutes of frames at once.
-    if (us > 250000) us = 250000;
+    // A stall (a debugger, a suspended laptop) must not replay minutes of frames at once; a
+    // sleep the loop chose itself is time the game's clock keeps.
+    if (us > sleptUs + 250000) us = sleptUs + 250000;
     last = now;
     stage_->advance(us);
     if (quitting_) break;
-    // Art that arrives matters only to a picture that was waiting for it.
-    if ((artArrived_ && incomplete_) || renderer_->changed(*stage_)) incomplete_ = !present(false);
+    // Art that arrives matters only to a picture that was waiting for it; a hidden window
+    // draws nothing at all.
+    if (shown_ && ((artArrived_ && incomplete_) || renderer_->changed(*stage_))) incomplete_ = !present(false);
     artArrived_ = false;
     // Sleep until something needs doing: the next frame boundary that has work, HTTP, or art
     // from the workers (which wakes the loop through an event).
@@ -341,7 +386,11 @@ int Game::run() {
     std::int64_t waitUs = stage_->untilNextWork();
     if (waitUs < 0) waitUs = 1000000;
     long hw = http_->nextWakeMs();
-    if (hw >= 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
+    // A finished transfer is delivered at the next frame boundary, not sooner: waking before it
+    // only spins.
+    if (hw == 0) waitUs = std::min(waitUs, stage_->untilNextFrame());
+    else if (hw > 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
+    sleptUs = std::max<std::int64_t>(0, waitUs);
     if (waitUs > 0 && SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000))) handle(e);
   }
   if (options_.verbose) std::cerr << "frames presented: " << presented_ << ", loop passes: " << passes_ << "\n";

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -41,6 +42,21 @@ bool parseSize(const std::string& s, int& w, int& h) {
   w = int(a);
   h = int(b);
   return true;
+}
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Without a display SDL falls back to its off-screen driver and the game would run invisibly
+// until killed, so a window run checks first, before the audio device prints anything. A
+// compositor that skips WAYLAND_DISPLAY still leaves its default socket; a chosen
+// SDL_VIDEODRIVER (a console's KMSDRM) is the player's own call.
+bool displayReachable() {
+  if (envSet("SDL_VIDEODRIVER") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return true;
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  return run && *run && std::filesystem::exists(std::filesystem::path(run) / "wayland-0");
 }
 
 }  // namespace
@@ -104,6 +120,7 @@ int main(int argc, char** argv) {
   for (auto& [k, val] : sets)
     if (!opt.settings.set(k, val, err)) return fail("bad --set: " + err);
 
+  if (!opt.headless && !displayReachable()) return fail(kh::kNoDisplay);
   if (opt.headless) {
     // No window and no audio device: make sure SDL does not look for one.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
