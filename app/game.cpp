@@ -337,7 +337,9 @@ void Game::handle(const SDL_Event& e) {
 }
 
 void Game::shown(bool on) {
+  if (on == shown_) return;
   shown_ = on;
+  stage_->log(std::string(on ? "window shown" : "window hidden") + ", frames presented: " + std::to_string(presented_));
   stage_->setShown(on);
   // Everything may have changed while nobody looked: the next picture is drawn whole.
   if (on) renderer_->invalidate();

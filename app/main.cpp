@@ -121,6 +121,11 @@ int main(int argc, char** argv) {
     if (!opt.settings.set(k, val, err)) return fail("bad --set: " + err);
 
   if (!opt.headless && !displayReachable()) return fail(kh::kNoDisplay);
+  // The desktop matches the window to its entry and icon by this name (X11 class, Wayland
+  // app id), so it is the entry's file name; a player's own choice wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", "example.keyhole.Keyhole", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "example.keyhole.Keyhole", 0);
+  setenv("SDL_AUDIO_DEVICE_APP_NAME", "Keyhole", 0);
   if (opt.headless) {
     // No window and no audio device: make sure SDL does not look for one.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
