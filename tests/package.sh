@@ -50,6 +50,16 @@ if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$roo
 zcat "$root/usr/share/man/man6/keyhole.6.gz" | grep -qF '.B \-\-headless' || fail "the manual page lacks --headless"
 [ -z "$(find "$root/usr/bin" -type f -exec grep -l "$build" {} +)" ] || fail "the binary refers to the build folder"
 
+# The server's package, when this build has the server.
+for sdeb in "$tmp"/pkg/keyhole-server_*.deb; do
+  [ -e "$sdeb" ] || continue
+  dpkg-deb -x "$sdeb" "$tmp/server"
+  for f in usr/bin/keyhole-server usr/share/doc/keyhole-server/examples/keyhole-server.service; do
+    [ -e "$tmp/server/$f" ] || fail "the server's package lacks /$f"
+  done
+  [[ "$(dpkg-deb -f "$sdeb" Depends)" == *libc6* ]] || fail "the server's package depends on nothing"
+done
+
 # Played from the unpacked root.
 game=$root/usr/bin/keyhole
 cat >"$tmp/play.khs" <<KHS

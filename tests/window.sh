@@ -18,6 +18,10 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$dir/display")
 unset WAYLAND_DISPLAY
+# Under the sanitizers: the system's GL driver, which SDL loads and unloads, leaves a few blocks
+# at exit that no suppression can name (its module is gone by then); the headless tests check
+# the game's own memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 fail() { echo "FAIL: $*"; echo "--- standard error:"; cat "$dir/err"; exit 1; }
 
 # No audio device: the game starts, draws, and stops on SIGTERM like any window closed.
