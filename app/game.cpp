@@ -34,6 +34,29 @@ std::string keyName(const SDL_Keysym& k) {
     default: return SDL_GetKeyName(k.sym);
   }
 }
+// Sends standard error to /dev/null for its lifetime: the window and audio libraries print
+// screens of their own complaints on a machine without a display or sound card, and their
+// failures come back through SDL's error text all the same (--verbose shows everything).
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool on) {
+    if (!on) return;
+    saved_ = ::dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)) {}
@@ -83,7 +106,12 @@ bool Game::init(std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Before the audio device, whose libraries print their own complaints: a missing display
     // is the one line the player should see.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    int rc;
+    {
+      QuietStderr quiet(!options_.verbose);
+      rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (rc != 0) {
       error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
       return false;
     }
@@ -92,27 +120,15 @@ bool Game::init(std::string& error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
-      error = kNoDisplay;
+      const char* x = std::getenv("DISPLAY");
+      error = x && *x ? std::string(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : kNoDisplay;
       return false;
     }
   }
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
   {
-    // The sound libraries print screens of their own complaints on a machine without an audio
-    // device; the failure comes back in deviceError() all the same, and --verbose shows them.
-    int saved = -1;
-    if (!options_.headless && !options_.verbose) {
-      saved = ::dup(STDERR_FILENO);
-      int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-      if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-      if (null >= 0) ::close(null);
-    }
-    bool ok = sound_->load(error);
-    if (saved >= 0) {
-      ::dup2(saved, STDERR_FILENO);
-      ::close(saved);
-    }
-    if (!ok) return false;
+    QuietStderr quiet(!options_.headless && !options_.verbose);
+    if (!sound_->load(error)) return false;
   }
   trace("sounds loaded");
   // Once, whether or not the log is on: the player hears nothing and should know why.

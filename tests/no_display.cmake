@@ -28,3 +28,5 @@ endfunction()
 expect_no_display("no DISPLAY" --unset=DISPLAY)
 # An X server that is not there: SDL would fall back to drawing off-screen.
 expect_no_display("a DISPLAY nobody serves" DISPLAY=:4093)
+# ... and without a runtime folder, where the Wayland library would print its own complaint.
+expect_no_display("a DISPLAY nobody serves, no XDG_RUNTIME_DIR" DISPLAY=:4093 --unset=XDG_RUNTIME_DIR)
