@@ -1,10 +1,13 @@
 #include "app/game.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <thread>
@@ -22,6 +25,29 @@ std::int64_t processStartUs() {
 // Taken as early as static initialisation allows, for the start-up measurement.
 [[maybe_unused]] const std::int64_t kProcessStart = processStartUs();
 
+// Sends standard error to /dev/null for its lifetime: the window and audio libraries print
+// screens of their own complaints on a machine without a display or sound card, and their
+// failures come back through SDL's error text all the same (--verbose shows everything).
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool on) {
+    if (!on) return;
+    saved_ = ::dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)) {}
@@ -79,10 +105,39 @@ bool Game::init(std::string& error) {
     }
   } join{loader};
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
+  if (!options_.headless) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Before the audio device, whose libraries print their own complaints: a missing display
+    // is the one line the player should see.
+    int rc;
+    {
+      QuietStderr quiet(!options_.verbose);
+      rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    if (rc != 0) {
+      error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
+      return false;
+    }
+    sdlVideo_ = true;
+    // SDL falls back to drivers that draw nowhere; only a player who asks for one gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+      const char* x = std::getenv("DISPLAY");
+      error = x && *x ? std::string(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : kNoDisplay;
+      return false;
+    }
+  }
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
-  if (!sound_->load(error)) return false;
+  {
+    QuietStderr quiet(!options_.headless && !options_.verbose);
+    if (!sound_->load(error)) return false;
+  }
   trace("sounds loaded");
-  if (!sound_->deviceError().empty() && options_.verbose) std::cerr << "sound: " << sound_->deviceError() << "\n";
+  // Once, whether or not the log is on: the player hears nothing and should know why.
+  if (!options_.headless && !sound_->deviceError().empty())
+    std::cerr << "keyhole: no audio device, playing without sound (" << sound_->deviceError() << ")\n";
 
   HttpOptions ho;
   ho.connectTimeoutMs = options_.settings.httpConnectTimeoutMs;
@@ -97,13 +152,6 @@ bool Game::init(std::string& error) {
     }
     sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = std::string("cannot open a window: ") + SDL_GetError();
-      return false;
-    }
-    sdlVideo_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!window_) {
@@ -261,7 +309,11 @@ void Game::handle(const SDL_Event& e) {
         int w, h;
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
         stage_->resize(w, h);
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        shown(false);
+      } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        shown(true);
         renderer_->invalidate();
       }
       break;
@@ -285,6 +337,15 @@ void Game::flushInput() {
   }
 }
 
+void Game::shown(bool on) {
+  if (on == shown_) return;
+  shown_ = on;
+  stage_->log(std::string(on ? "window shown" : "window hidden") + ", frames presented: " + std::to_string(presented_));
+  stage_->setShown(on);
+  // Everything may have changed while nobody looked: the next picture is drawn whole.
+  if (on) renderer_->invalidate();
+}
+
 int Game::run() {
   using clock = std::chrono::steady_clock;
   // The first frame: everything the title screen shows, rasterized in parallel, then shown.
@@ -304,6 +365,7 @@ int Game::run() {
     return 0;
   }
   auto last = clock::now();
+  std::int64_t sleptUs = 0;
   while (!quitting_) {
     ++passes_;
     SDL_Event e;
@@ -312,13 +374,15 @@ int Game::run() {
     if (quitting_) break;
     auto now = clock::now();
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-    // A stall (a debugger, a suspended laptop) must not replay minutes of frames at once.
-    if (us > 250000) us = 250000;
+    // A stall (a debugger, a suspended laptop) must not replay minutes of frames at once; a
+    // sleep the loop chose itself is time the game's clock keeps.
+    if (us > sleptUs + 250000) us = sleptUs + 250000;
     last = now;
     stage_->advance(us);
     if (quitting_) break;
-    // Art that arrives matters only to a picture that was waiting for it.
-    if ((artArrived_ && incomplete_) || renderer_->changed(*stage_)) incomplete_ = !present(false);
+    // Art that arrives matters only to a picture that was waiting for it; a hidden window
+    // draws nothing at all.
+    if (shown_ && ((artArrived_ && incomplete_) || renderer_->changed(*stage_))) incomplete_ = !present(false);
     artArrived_ = false;
     // Sleep until something needs doing: the next frame boundary that has work, HTTP, or art
     // from the workers (which wakes the loop through an event).
@@ -326,7 +390,11 @@ int Game::run() {
     std::int64_t waitUs = stage_->untilNextWork();
     if (waitUs < 0) waitUs = 1000000;
     long hw = http_->nextWakeMs();
-    if (hw >= 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
+    // A finished transfer is delivered at the next frame boundary, not sooner: waking before it
+    // only spins.
+    if (hw == 0) waitUs = std::min(waitUs, stage_->untilNextFrame());
+    else if (hw > 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
+    sleptUs = std::max<std::int64_t>(0, waitUs);
     if (waitUs > 0 && SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000))) {
       handle(e);
       flushInput();

@@ -20,6 +20,10 @@
 
 namespace kh {
 
+// What a window run without a display says, in one line, and exits 2.
+inline constexpr const char* kNoDisplay =
+    "no display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland), or run with --headless";
+
 struct GameOptions {
   bool headless = false;
   int width = 1280, height = 720;
@@ -67,6 +71,7 @@ class Game {
   void flushInput();
   bool present(bool wait);
   void openUrl(const std::string& url);
+  void shown(bool on);  // the window was minimised or hidden (false), or is seen again
 
   GameOptions options_;
   std::unique_ptr<ArtLibrary> art_;
@@ -86,6 +91,7 @@ class Game {
   bool quitting_ = false;
   int exitCode_ = 0;
   bool artArrived_ = false;
+  bool shown_ = true;
   bool incomplete_ = false;  // the last picture waited for art: draw again when it arrives
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;

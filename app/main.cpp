@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -42,6 +43,21 @@ bool parseSize(const std::string& s, int& w, int& h) {
   w = int(a);
   h = int(b);
   return true;
+}
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// Without a display SDL falls back to its off-screen driver and the game would run invisibly
+// until killed, so a window run checks first, before the audio device prints anything. A
+// compositor that skips WAYLAND_DISPLAY still leaves its default socket; a chosen
+// SDL_VIDEODRIVER (a console's KMSDRM) is the player's own call.
+bool displayReachable() {
+  if (envSet("SDL_VIDEODRIVER") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return true;
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  return run && *run && std::filesystem::exists(std::filesystem::path(run) / "wayland-0");
 }
 
 }  // namespace
@@ -108,6 +124,12 @@ int main(int argc, char** argv) {
   for (auto& [k, val] : sets)
     if (!opt.settings.set(k, val, err)) return fail("bad --set: " + err);
 
+  if (!opt.headless && !displayReachable()) return fail(kh::kNoDisplay);
+  // The desktop matches the window to its entry and icon by this name (X11 class, Wayland
+  // app id), so it is the entry's file name; a player's own choice wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", "example.keyhole.Keyhole", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "example.keyhole.Keyhole", 0);
+  setenv("SDL_AUDIO_DEVICE_APP_NAME", "Keyhole", 0);
   if (opt.headless) {
     // No window and no audio device: make sure SDL does not look for one.
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Idle: CPU used while a static view is shown for 10 s (the game's "main" view, the bar set up).
-# Drives the real window under a virtual X server with xdotool. Usage: bench/idle.sh
+# Idle: CPU used while nobody plays, 10 s each: the title screen as it comes up, the game's
+# "main" view with the bar set up, and that view with the window hidden (unmapped, as a
+# minimised window is). Drives the real window under a virtual X server with xdotool.
+# Usage: bench/idle.sh (SECONDS=N to measure N s each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "needs $t (apt-get install xvfb xdotool)"; exit 2; }; done
+for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "needs $t (tools/setup.sh installs it)"; exit 2; }; done
 cmake --build build --target keyhole >/dev/null
+secs=${SECONDS_EACH:-10}
 Xvfb :98 -screen 0 1280x720x24 >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:98 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -12,17 +15,26 @@ sleep 0.5
 build/keyhole --set servers.game=http://127.0.0.1:9 &
 game=$!
 trap 'kill $game $xvfb 2>/dev/null' EXIT
+ticks() { awk '{ print $14 + $15 }' /proc/$game/stat; }
+hz=$(getconf CLK_TCK)
+measure() {
+  local a b
+  a=$(ticks)
+  sleep "$secs"
+  b=$(ticks)
+  awk -v a="$a" -v b="$b" -v hz="$hz" -v s="$secs" -v what="$1" \
+    'BEGIN { printf "CPU over %d s of %s: %.2f %% of one core (goal: under 1 %%)\n", s, what, (b - a) / hz / s * 100 }'
+}
 sleep 1.5
 win=$(xdotool search --sync --name Keyhole | head -1)
 xdotool windowmove "$win" 0 0
-sleep 0.3
+sleep ${SETTLE:-4}                      # the offline probe ends; the title's art settles
+measure "the title screen"
 xdotool mousemove 345 400 click 1   # Play
 sleep 0.6
 xdotool mousemove 640 640 click 1   # Start (the how-to screen's button)
 sleep ${SETTLE:-4}                      # the bar is set up after the offline wait; prefetching settles
-ticks() { awk '{ print $14 + $15 }' /proc/$game/stat; }
-hz=$(getconf CLK_TCK)
-a=$(ticks)
-sleep 10
-b=$(ticks)
-awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { printf "CPU over 10 s of a static view: %.2f %% of one core (goal: under 1 %%)\n", (b - a) / hz / 10 * 100 }'
+measure "a static view"
+xdotool windowunmap "$win"
+sleep 1
+measure "the view, window hidden"

@@ -89,7 +89,7 @@ bool Stage::busy() const {
   // scripts that is hidden or off the window (a loading sign put away) changes nothing anyone
   // sees, so its frames may wait for the next wake-up.
   std::vector<std::pair<const Clip*, bool>> stack;
-  if (root_) stack.push_back({root_.get(), root_->visible});
+  if (root_) stack.push_back({root_.get(), shown_ && root_->visible});
   while (!stack.empty()) {
     auto [c, seen] = stack.back();
     stack.pop_back();
@@ -126,6 +126,8 @@ std::int64_t Stage::untilNextWork() const {
   std::int64_t t = untilNextTimer();
   return t < 0 ? -1 : boundaryAtOrAfter(now_ + t);
 }
+
+std::int64_t Stage::untilNextFrame() const { return (boundary_ + 1) * 1000000 / kFrameRate - now_; }
 
 
 void Stage::advanceTimelines() {

@@ -62,6 +62,11 @@ class Stage {
   // Microseconds until advance() next has work: the next frame boundary while anything runs
   // every frame, else the frame boundary at which the next timer fires; -1 when nothing waits.
   std::int64_t untilNextWork() const;
+  // Microseconds until the next frame boundary, where HTTP results and input effects land.
+  std::int64_t untilNextFrame() const;
+  // Whether anyone can see the stage (false while the window is minimised or hidden): unseen,
+  // only what has scripts, tweens or timers needs its frames on time.
+  void setShown(bool shown) { shown_ = shown; }
 
   // Input, in window pixels. Mouse input is a touch point of its own (id 0 by convention).
   void pointerDown(double x, double y, int id);
@@ -173,6 +178,7 @@ class Stage {
   int width_ = 1280, height_ = 720;
   std::int64_t now_ = 0;
   std::int64_t frames_ = 0;   // frames run, including those that input commands run at once
+  bool shown_ = true;
   std::int64_t boundary_ = 0; // frame boundaries of the clock passed so far
   std::uint64_t serial_ = 0;
   std::function<void()> beforeFrame_;

@@ -11,6 +11,7 @@ game's own renderer is the reference.
 import copy
 import math
 import re
+import shutil
 import subprocess
 import sys
 import tomllib
@@ -236,6 +237,8 @@ def compose(symbol, frame, out, overrides, width):
     emit(symbol, int(frame), (1, 0, 0, 1, 0, 0), 1.0, root)
     tmp = Path(out).with_suffix(".svg")
     ET.ElementTree(root).write(tmp)
+    if shutil.which("rsvg-convert") is None:
+        sys.exit("compose needs rsvg-convert (tools/setup.sh installs it: librsvg2-bin)")
     subprocess.run(["rsvg-convert", "-w", str(width), "-o", out, str(tmp)], check=True)
     print(f"wrote {out}")
 

@@ -4,8 +4,12 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   librsvg2-dev libcairo2-dev libcurl4-openssl-dev libpugixml-dev libtomlplusplus-dev libcpp-httplib-dev
-  libsqlite3-dev librsvg2-bin
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+  libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  # what the repository's scripts and tests call: art and icon rasterizing (tools/assets.py,
+  # tools/icons.sh), the generators, the desktop-file validators, packaging, the window tests
+  # and benchmarks
+  python3 librsvg2-bin sox desktop-file-utils appstream dpkg-dev file gzip xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,81 @@
+# Installation, as a Linux desktop expects it: the game in bin/, its assets in
+# share/keyhole/assets/ (where the game looks beside its executable), and the desktop entry,
+# AppStream metainfo, icons and manual page where desktops and software centres find them.
+# keyhole-server installs into a package of its own, with an example systemd unit.
+include(GNUInstallDirs)
+
+set(KEYHOLE_APP_ID example.keyhole.Keyhole)
+option(KEYHOLE_SYSTEM_FONTS
+  "Link the game's DejaVu fonts to the system's copies (fonts-dejavu-core) instead of installing them" ON)
+set(KEYHOLE_SYSTEM_FONT_DIR /usr/share/fonts/truetype/dejavu)
+
+install(TARGETS keyhole RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+
+set(KEYHOLE_INSTALL_ASSETS ${CMAKE_INSTALL_DATADIR}/keyhole/assets)
+install(DIRECTORY assets/ DESTINATION ${KEYHOLE_INSTALL_ASSETS} COMPONENT game
+        PATTERN fonts EXCLUDE)
+file(GLOB KEYHOLE_FONTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/fonts/*.ttf)
+foreach(font ${KEYHOLE_FONTS})
+  get_filename_component(name ${font} NAME)
+  if(KEYHOLE_SYSTEM_FONTS AND EXISTS ${KEYHOLE_SYSTEM_FONT_DIR}/${name})
+    # A distribution ships one copy of a font; the package depends on it (see package.cmake).
+    install(CODE "
+      set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KEYHOLE_INSTALL_ASSETS}/fonts\")
+      file(MAKE_DIRECTORY \"\${dir}\")
+      file(CREATE_LINK \"${KEYHOLE_SYSTEM_FONT_DIR}/${name}\" \"\${dir}/${name}\" SYMBOLIC)
+      message(STATUS \"Linking: \${dir}/${name} -> ${KEYHOLE_SYSTEM_FONT_DIR}/${name}\")"
+      COMPONENT game)
+    set(KEYHOLE_LINKED_FONTS ON)
+  else()
+    install(FILES ${font} DESTINATION ${KEYHOLE_INSTALL_ASSETS}/fonts COMPONENT game)
+  endif()
+endforeach()
+
+install(FILES data/${KEYHOLE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
+install(FILES data/${KEYHOLE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
+foreach(size 16 22 24 32 48 64 128 256 512)
+  install(FILES data/icons/hicolor/${size}x${size}/apps/${KEYHOLE_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT game)
+endforeach()
+install(FILES data/icons/${KEYHOLE_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
+
+# The manual page carries the version; Debian installs manual pages compressed.
+configure_file(data/keyhole.6.in ${CMAKE_BINARY_DIR}/man/keyhole.6 @ONLY)
+find_program(GZIP gzip)
+if(GZIP)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/keyhole.6.gz
+    COMMAND ${GZIP} -9nkf ${CMAKE_BINARY_DIR}/man/keyhole.6
+    DEPENDS ${CMAKE_BINARY_DIR}/man/keyhole.6 VERBATIM)
+  add_custom_target(keyhole_man ALL DEPENDS ${CMAKE_BINARY_DIR}/man/keyhole.6.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/man/keyhole.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+else()
+  install(FILES ${CMAKE_BINARY_DIR}/man/keyhole.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+endif()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/keyhole COMPONENT game)
+
+if(TARGET keyhole-server)
+  install(TARGETS keyhole-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+  install(FILES data/keyhole-server.service
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/keyhole-server/examples COMPONENT server)
+endif()
+
+# The desktop files pass the validators that software centres and distributions run.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(APPSTREAMCLI appstreamcli)
+if(DESKTOP_FILE_VALIDATE)
+  add_test(NAME desktop.entry COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/data/${KEYHOLE_APP_ID}.desktop)
+  set_tests_properties(desktop.entry PROPERTIES LABELS unit FAIL_REGULAR_EXPRESSION "error|warning")
+endif()
+if(APPSTREAMCLI)
+  add_test(NAME desktop.metainfo
+           COMMAND ${APPSTREAMCLI} validate --no-net ${CMAKE_SOURCE_DIR}/data/${KEYHOLE_APP_ID}.metainfo.xml)
+  set_tests_properties(desktop.metainfo PROPERTIES LABELS unit)
+endif()
+
+# What the README's commands start: the game and its server (tools/run.sh builds this).
+add_custom_target(programs)
+add_dependencies(programs keyhole)
+if(TARGET keyhole-server)
+  add_dependencies(programs keyhole-server)
+endif()

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The game in a real window on a virtual X server: without an audio device it plays silently
+# and says so once; a hidden window draws nothing and is drawn again when shown.
+# Usage: tests/window.sh GAME (exit 77: no Xvfb or xdotool here)
+set -euo pipefail
+game=$1
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77
+dir=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "${KEEP:-}" ] && cp "$dir/verbose.err" /tmp/window.err; rm -rf "$dir"
+}
+trap cleanup EXIT
+exec 3>"$dir/display"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$dir/display")
+unset WAYLAND_DISPLAY
+# Under the sanitizers: the system's GL driver, which SDL loads and unloads, leaves a few blocks
+# at exit that no suppression can name (its module is gone by then); the headless tests check
+# the game's own memory.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+fail() { echo "FAIL: $*"; echo "--- standard error:"; cat "$dir/err"; exit 1; }
+
+# No audio device: the game starts, draws, and stops on SIGTERM like any window closed.
+SDL_AUDIODRIVER=no-such-driver "$game" --verbose --set servers.game=http://127.0.0.1:9 2>"$dir/err" &
+game_pid=$!
+pids+=($game_pid)
+win=$(timeout 20 xdotool search --sync --name '^Keyhole$' | head -1) || fail "no window"
+sleep 1
+# Into the room, where the clock changes the picture every second.
+xdotool mousemove --window "$win" 345 400 click 1   # Play
+sleep 0.6
+xdotool mousemove --window "$win" 640 640 click 1   # Start (the how-to screen's button)
+sleep 2
+# Hidden (as a minimised window is unmapped), it draws nothing; shown again, it draws at once.
+xdotool windowunmap --sync "$win"
+sleep 2.5
+xdotool windowmap --sync "$win"
+sleep 1
+kill -TERM $game_pid
+rc=0
+wait $game_pid || rc=$?
+[ $rc -eq 0 ] || fail "exit $rc after SIGTERM, wanted 0"
+n=$(grep -c "no audio device, playing without sound" "$dir/err" || true)
+[ "$n" -eq 1 ] || fail "the missing audio device was reported $n times, wanted once"
+hidden=$(sed -n 's/^window hidden, frames presented: \([0-9]*\)$/\1/p' "$dir/err" | tail -1)
+shown=$(sed -n 's/^window shown, frames presented: \([0-9]*\)$/\1/p' "$dir/err" | tail -1)
+frames=$(sed -n 's/^frames presented: \([0-9]*\),.*/\1/p' "$dir/err")
+[ -n "$hidden" ] && [ -n "$shown" ] || fail "the window's hiding and showing were not noticed"
+[ "$shown" -eq "$hidden" ] || fail "drew $((shown - hidden)) frames while hidden"
+[ "$frames" -gt "$shown" ] || fail "not drawn again once shown ($frames frames in all, $shown before)"
+
+cp "$dir/err" "$dir/verbose.err"
+
+# Without --verbose the player sees that one line and nothing from the audio libraries.
+SDL_AUDIODRIVER=no-such-driver "$game" --set servers.game=http://127.0.0.1:9 2>"$dir/err" &
+game_pid=$!
+pids+=($game_pid)
+timeout 20 xdotool search --sync --name '^Keyhole$' >/dev/null || fail "no window"
+kill -TERM $game_pid
+wait $game_pid || true
+[ "$(wc -l <"$dir/err")" -eq 1 ] && grep -q "no audio device" "$dir/err" || fail "wanted exactly the one audio line"
+echo "ok: $hidden frames before hiding, none while hidden, $frames in all"
