@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/draw_style.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
 
@@ -38,16 +39,6 @@ enum class EventType {
 const char* eventName(EventType t);
 
 class DisplayObject;
-
-// An outer glow around what an object draws (drawn behind it).
-struct Glow {
-  unsigned color = 0xFFFFFF;
-  double alpha = 1;
-  double blurX = 6, blurY = 6;  // in design units, as wide as the glow spreads
-  double strength = 2;
-  int quality = 1;  // blur passes: 1 low, 3 high
-  bool operator==(const Glow&) const = default;
-};
 
 struct Event {
   EventType type = EventType::Tap;
@@ -85,6 +76,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool mouseChildren = true;
   bool buttonMode = false;  // hand cursor over it
   std::optional<Glow> glow;
+  ColorTransform colorTransform;
 
   Clip* parent() const { return parent_; }
   Stage* stage() const { return stage_; }

@@ -13,8 +13,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
+#include "runtime/draw_walk.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
 
@@ -25,7 +27,6 @@ class Stage;
 class Clip;
 class DisplayObject;
 struct Raster;
-struct Glow;
 
 class Fonts {
  public:
@@ -77,7 +78,8 @@ class Renderer {
   struct Key {
     int art;
     int bx, by;  // bucket exponents
-    bool operator<(const Key& o) const { return std::tie(art, bx, by) < std::tie(o.art, o.bx, o.by); }
+    RasterLook look;
+    bool operator<(const Key& o) const { return std::tie(art, bx, by, look) < std::tie(o.art, o.bx, o.by, o.look); }
   };
   struct Tex {
     SDL_Texture* tex = nullptr;
@@ -92,19 +94,31 @@ class Renderer {
     int w = 0, h = 0;
     std::uint64_t used = 0;
   };
+  // Where a text's texture goes: its top-left corner in window pixels, its size there, and the
+  // angle it is turned by around that corner.
+  struct TextQuad {
+    int px = 0;  // font size in pixels
+    float x = 0, y = 0, w = 0, h = 0;
+    double angle = 0;
+  };
+  // A draw record with the window pixels it may touch. exact: drawn with all its art at the
+  // wanted scale (not a stand-in while the right raster is on its way).
   struct Leaf {
-    const DisplayObject* obj;
-    Rect rect;  // window pixels it may touch
-    std::uint64_t hash;
+    DrawRecord rec;
+    Rect rect;
+    bool exact = true;
   };
   std::vector<Leaf> leaves(const Stage& stage);
+  Rect reach(const DrawRecord& r, const Rect& window);
   Rect dirtyRegion(const std::vector<Leaf>& now) const;
-  void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
-  void drawText(const DisplayObject& o, const Matrix& m, double alpha);
-  void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
+  bool ready(const DrawRecord& r) const;
+  void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
+  void drawText(const DrawRecord& r);
+  bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
-  const Tex* texture(int art, double sx, double sy, bool wait, bool& complete);
+  static Key keyOf(const DrawRecord& r, bool glow);
+  const Tex* texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn);
   void upload(const std::shared_ptr<Raster>& r);
   void evict();
 
@@ -115,11 +129,6 @@ class Renderer {
   std::set<Key> pending_;
   std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
-  struct GlowTex {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0, pad = 0;
-  };
-  std::map<std::string, GlowTex> glows_;
   std::vector<Leaf> shown_;
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
