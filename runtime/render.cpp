@@ -62,7 +62,10 @@ double Fonts::measure(const std::string& text, double size, bool bold) {
   return double(w) * size / 64.0;
 }
 
-Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {}
+Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  software_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Renderer::~Renderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
@@ -388,6 +391,38 @@ Rect Renderer::dirtyRegion(const std::vector<Leaf>& now) const {
   return dirty;
 }
 
+bool Renderer::clipSafe(const Leaf& l) const {
+  // A copy at the raster's own scale, upright, is cut by the clip pixel for pixel.
+  if (l.rec.kind != DrawRecord::Kind::Shape) return false;
+  const Matrix& m = l.rec.matrix;
+  return m.b == 0 && m.c == 0 && m.a == bucketScale(bucketExp(m.a)) && m.d == bucketScale(bucketExp(m.d));
+}
+
+Rect Renderer::closeOverCuts(Rect dirty, const std::vector<Leaf>& now, const Rect& window) const {
+  // The software renderer scales a blit that the clip cuts from a rounded part of its source, so
+  // its pixels in the region would differ from those of a whole-window repaint by a shade. The
+  // region grows until it holds every scaled or turned drawing it touches whole.
+  auto pixels = [&](const Rect& r) {
+    double l = std::max(0.0, std::floor(r.x)), t = std::max(0.0, std::floor(r.y));
+    double rr = std::min(window.w, std::ceil(r.right())), b = std::min(window.h, std::ceil(r.bottom()));
+    return Rect{l, t, rr - l, b - t};
+  };
+  for (bool grew = true; grew && !dirty.empty();) {
+    grew = false;
+    Rect clip = pixels(dirty);
+    for (auto& l : now) {
+      if (!l.rect.intersects(clip) || clipSafe(l)) continue;
+      Rect need = pixels(l.rect);
+      if (need.x < clip.x || need.y < clip.y || need.right() > clip.right() || need.bottom() > clip.bottom()) {
+        dirty = dirty.united(need);
+        clip = pixels(dirty);
+        grew = true;
+      }
+    }
+  }
+  return dirty;
+}
+
 bool Renderer::changed(const Stage& stage) {
   if (full_) return true;
   return !dirtyRegion(leaves(stage)).empty();
@@ -408,6 +443,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   const Rect window{0, 0, double(ow), double(oh)};
   std::vector<Leaf> now = leaves(stage);
   Rect dirty = full_ || !canvas_ ? window : dirtyRegion(now);
+  if (software_ && !full_ && canvas_) dirty = closeOverCuts(dirty, now, window);
   bool complete = true;
   // Leaves outside the region keep what was drawn for them before, stand-ins included.
   std::unordered_map<const DisplayObject*, bool> wasExact;

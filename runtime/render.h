@@ -111,6 +111,8 @@ class Renderer {
   std::vector<Leaf> leaves(const Stage& stage);
   Rect reach(const DrawRecord& r, const Rect& window);
   Rect dirtyRegion(const std::vector<Leaf>& now) const;
+  bool clipSafe(const Leaf& l) const;
+  Rect closeOverCuts(Rect dirty, const std::vector<Leaf>& now, const Rect& window) const;
   bool ready(const DrawRecord& r) const;
   void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
   void drawText(const DrawRecord& r);
@@ -133,6 +135,7 @@ class Renderer {
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
+  bool software_ = false;
   Rect clip_;  // the region being drawn
   std::size_t bytes_ = 0;
   std::size_t budget_ = 64u << 20;
