@@ -22,7 +22,7 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       for (auto& k : static_cast<const Clip&>(o).children()) walk(*k, m, a, ct, g, out);
       return;
     case DisplayObject::Kind::Shape: {
-      DrawRecord r;
+      DrawRecord& r = out.emplace_back();
       r.object = &o;
       r.kind = DrawRecord::Kind::Shape;
       r.matrix = m;
@@ -30,13 +30,12 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       r.color = ct;
       r.glow = g;
       r.art = static_cast<const Shape&>(o).art();
-      out.push_back(std::move(r));
       return;
     }
     case DisplayObject::Kind::Text: {
       auto& t = static_cast<const TextField&>(o);
       if (t.text.empty()) return;
-      DrawRecord r;
+      DrawRecord& r = out.emplace_back();
       r.object = &o;
       r.kind = DrawRecord::Kind::Text;
       r.matrix = m;
@@ -45,7 +44,6 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       r.glow = g;
       r.text = t.text;
       r.style = t.style;
-      out.push_back(std::move(r));
       return;
     }
   }

@@ -187,8 +187,16 @@ bool Renderer::textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q) {
   if (sy < 1e-9) return false;
   q.px = std::max(4, int(std::lround(r.style.size * sy)));
   if (texW < 0) {
-    TTF_Font* f = fonts_.get(q.px, r.style.bold);
-    if (!f || TTF_SizeUTF8(f, r.text.c_str(), &texW, &texH) != 0) return false;
+    std::string key = std::to_string(q.px) + (r.style.bold ? "b|" : "r|") + r.text;
+    auto it = textSizes_.find(key);
+    if (it == textSizes_.end()) {
+      TTF_Font* f = fonts_.get(q.px, r.style.bold);
+      if (!f || TTF_SizeUTF8(f, r.text.c_str(), &texW, &texH) != 0) return false;
+      if (textSizes_.size() > 1024) textSizes_.clear();
+      it = textSizes_.emplace(std::move(key), std::make_pair(texW, texH)).first;
+    }
+    texW = it->second.first;
+    texH = it->second.second;
   }
   double w = double(texW) / sy;  // design units
   double boxW = r.style.width > 0 ? r.style.width : w;
@@ -277,7 +285,7 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
   // A drawing never measured yet goes to a worker, which measures it as it rasterizes: the
   // frame never parses SVG.
   Rect ink;
-  if (!wait && !art_.knownBounds(r.art, ink)) {
+  if (!wait && !knownBounds(r.art, ink)) {
     Key k = keyOf(r, false);
     if (!pending_.count(k)) {
       pending_.insert(k);
@@ -296,6 +304,17 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
   blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, r.alpha, t->opaque);
 }
 
+bool Renderer::knownBounds(int art, Rect& out) {
+  // Bounds never change once measured; asking the library would take its lock for every
+  // drawing of every frame.
+  if (art < 0) return false;
+  if (size_t(art) >= bounds_.size()) bounds_.resize(size_t(art) + 1);
+  auto& b = bounds_[size_t(art)];
+  if (!b && art_.knownBounds(art, out)) b = out;
+  if (b) out = *b;
+  return b.has_value();
+}
+
 Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
   if (r.kind == DrawRecord::Kind::Text) {
     TextQuad q;
@@ -306,7 +325,7 @@ Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
   }
   Rect ink;
   // Not measured yet: it could be anywhere.
-  if (!art_.knownBounds(r.art, ink)) return window;
+  if (!knownBounds(r.art, ink)) return window;
   if (ink.empty()) return {};
   // The raster covers the bounds rounded out to whole pixels at its bucket's scale, and a glow
   // adds its reach on every side.
@@ -318,26 +337,38 @@ Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
   return grown(r.matrix.map(box), 2);
 }
 
-std::vector<Renderer::Leaf> Renderer::leaves(const Stage& stage) {
-  std::vector<DrawRecord> records;
-  if (stage.root()) collectDrawRecords(*stage.root(), Matrix{}, records);
+std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
+  records_.clear();
+  if (stage.root()) collectDrawRecords(*stage.root(), Matrix{}, records_);
+  auto& records = records_;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
   const Rect window{0, 0, double(ow), double(oh)};
-  std::vector<Leaf> out;
-  out.reserve(records.size());
+  // Both lists are kept between frames, so a frame allocates nothing for them.
+  std::vector<Leaf>& out = next_;
+  out.clear();
   for (auto& rec : records) {
-    Rect rect = reach(rec, window);
+    // A leaf as it was last shown keeps its place; most leaves of most frames are.
+    std::size_t at = out.size();
+    bool same = at < shown_.size() && shown_[at].measured && shown_[at].rec == rec;
+    Rect ink;
+    bool measured = same || rec.kind == DrawRecord::Kind::Text || knownBounds(rec.art, ink);
+    Rect rect = same ? shown_[at].rect : reach(rec, window);
     if (!rect.intersects(window)) continue;
-    if (rec.kind == DrawRecord::Kind::Shape) {
+    if (mark && rec.kind == DrawRecord::Kind::Shape) {
       // Keep the textures of what stays on screen: they are needed whenever a change nearby
-      // makes this region be drawn again.
+      // makes this region be drawn again. Only a draw moves the clock of use on, so marking
+      // them when drawing is enough.
       for (bool glow : {false, true}) {
         if (glow && !rec.glow) break;
         if (auto it = cache_.find(keyOf(rec, glow)); it != cache_.end()) it->second.used = tick_;
       }
     }
-    out.push_back({std::move(rec), rect, true});
+    Leaf& l = out.emplace_back();
+    l.rec = std::move(rec);
+    l.rect = rect;
+    l.measured = measured;
+    l.same = same;
   }
   return out;
 }
@@ -345,13 +376,24 @@ std::vector<Renderer::Leaf> Renderer::leaves(const Stage& stage) {
 Rect Renderer::dirtyRegion(const std::vector<Leaf>& now) const {
   // A leaf that is new, gone, or whose record differs in anything is repainted where it was and
   // where it is. So is one drawn with a stand-in whose own art has arrived since.
-  std::unordered_map<const DisplayObject*, std::size_t> before;
-  before.reserve(shown_.size());
-  for (std::size_t i = 0; i < shown_.size(); ++i) before[shown_[i].rec.object] = i;
-  std::vector<char> seen(shown_.size(), 0);
+  auto unchanged = [&](const Leaf& l, const Leaf& old) { return (old.exact || !ready(l.rec)) && l.rec == old.rec; };
+  // Most frames change little: the leaves before the first change and after the last one are
+  // the same objects in the same order, and stay.
+  std::size_t pre = 0;
+  while (pre < now.size() && pre < shown_.size() && now[pre].same && (shown_[pre].exact || !ready(now[pre].rec))) ++pre;
+  std::size_t suf = 0;
+  while (suf < now.size() - pre && suf < shown_.size() - pre &&
+         unchanged(now[now.size() - 1 - suf], shown_[shown_.size() - 1 - suf]))
+    ++suf;
+  const std::size_t nowEnd = now.size() - suf, shownEnd = shown_.size() - suf;
+  if (pre == nowEnd && pre == shownEnd) return {};
+  auto& before = index_;
+  before.clear();
+  for (std::size_t i = pre; i < shownEnd; ++i) before[shown_[i].rec.object] = i;
+  std::vector<char> seen(shownEnd - pre, 0);
   std::vector<std::pair<std::size_t, std::size_t>> kept;  // (index now, index before)
   Rect dirty;
-  for (std::size_t i = 0; i < now.size(); ++i) {
+  for (std::size_t i = pre; i < nowEnd; ++i) {
     const Leaf& l = now[i];
     auto it = before.find(l.rec.object);
     if (it == before.end()) {
@@ -359,18 +401,19 @@ Rect Renderer::dirtyRegion(const std::vector<Leaf>& now) const {
       continue;
     }
     const Leaf& old = shown_[it->second];
-    seen[it->second] = 1;
-    if (!(old.rec == l.rec) || (!old.exact && ready(l.rec))) {
+    seen[it->second - pre] = 1;
+    if (!unchanged(l, old)) {
       dirty = dirty.united(l.rect).united(old.rect);
       continue;
     }
     kept.push_back({i, it->second});
   }
-  for (std::size_t i = 0; i < shown_.size(); ++i)
-    if (!seen[i]) dirty = dirty.united(shown_[i].rect);
-  // Stacking: of the unchanged leaves, the longest run that keeps its old order stays; every
-  // other one has moved above or below something, and is repainted whole, so whatever it
-  // overlaps is drawn again in the new order.
+  for (std::size_t i = pre; i < shownEnd; ++i)
+    if (!seen[i - pre]) dirty = dirty.united(shown_[i].rect);
+  // Stacking: of the unchanged leaves, the longest run that keeps its old order stays (the
+  // leaves before and after the changes belong to it); every other one has moved above or
+  // below something, and is repainted whole, so whatever it overlaps is drawn again in the new
+  // order.
   std::vector<std::size_t> tails, tailAt, prev(kept.size(), SIZE_MAX);
   for (std::size_t k = 0; k < kept.size(); ++k) {
     std::size_t v = kept[k].second;
@@ -425,7 +468,7 @@ Rect Renderer::closeOverCuts(Rect dirty, const std::vector<Leaf>& now, const Rec
 
 bool Renderer::changed(const Stage& stage) {
   if (full_) return true;
-  return !dirtyRegion(leaves(stage)).empty();
+  return !dirtyRegion(leaves(stage, false)).empty();
 }
 
 bool Renderer::draw(const Stage& stage, bool wait) {
@@ -441,7 +484,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     full_ = true;
   }
   const Rect window{0, 0, double(ow), double(oh)};
-  std::vector<Leaf> now = leaves(stage);
+  std::vector<Leaf>& now = leaves(stage, true);
   Rect dirty = full_ || !canvas_ ? window : dirtyRegion(now);
   if (software_ && !full_ && canvas_) dirty = closeOverCuts(dirty, now, window);
   bool complete = true;
@@ -481,7 +524,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   }
   // An incomplete picture is drawn again, whole region and all, once its art is there.
   if (complete) {
-    shown_ = std::move(now);
+    std::swap(shown_, now);
     full_ = !canvas_;
   }
   evict();

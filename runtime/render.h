@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -107,8 +108,12 @@ class Renderer {
     DrawRecord rec;
     Rect rect;
     bool exact = true;
+    bool measured = true;  // the rect comes from the art's bounds, not a guess
+    bool same = false;     // equal to the leaf shown last at the same position
   };
-  std::vector<Leaf> leaves(const Stage& stage);
+  // The leaves of the frame now, in next_.
+  std::vector<Leaf>& leaves(const Stage& stage, bool mark);
+  bool knownBounds(int art, Rect& out);
   Rect reach(const DrawRecord& r, const Rect& window);
   Rect dirtyRegion(const std::vector<Leaf>& now) const;
   bool clipSafe(const Leaf& l) const;
@@ -131,7 +136,13 @@ class Renderer {
   std::set<Key> pending_;
   std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
-  std::vector<Leaf> shown_;
+  // Measured text sizes: the repaint diff asks for them every frame.
+  std::unordered_map<std::string, std::pair<int, int>> textSizes_;
+  std::vector<Leaf> shown_, next_;
+  mutable std::unordered_map<const DisplayObject*, std::size_t> index_;  // the diff's, kept for its buckets
+  std::vector<DrawRecord> records_;  // kept between frames for its capacity
+  std::vector<std::optional<Rect>> bounds_;
+  Rect scratch_;  // by art, once the library has measured them
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
