@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 
 #include "runtime/art.h"
 #include "runtime/display.h"
@@ -489,9 +490,9 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   if (software_ && !full_ && canvas_) dirty = closeOverCuts(dirty, now, window);
   bool complete = true;
   // Leaves outside the region keep what was drawn for them before, stand-ins included.
-  std::unordered_map<const DisplayObject*, bool> wasExact;
+  std::unordered_set<const DisplayObject*> standIns;
   for (auto& l : shown_)
-    if (!l.exact) wasExact[l.rec.object] = false;
+    if (!l.exact) standIns.insert(l.rec.object);
   if (!dirty.empty()) {
     double l = std::max(0.0, std::floor(dirty.x)), t = std::max(0.0, std::floor(dirty.y));
     double r = std::min(double(ow), std::ceil(dirty.right())), b = std::min(double(oh), std::ceil(dirty.bottom()));
@@ -505,7 +506,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
       SDL_RenderFillRect(r_, &clip);
       for (auto& leaf : now) {
         if (!leaf.rect.intersects(clip_)) {
-          if (wasExact.count(leaf.rec.object)) leaf.exact = false;
+          if (standIns.count(leaf.rec.object)) leaf.exact = false;
           continue;
         }
         if (leaf.rec.kind == DrawRecord::Kind::Shape) drawShape(leaf.rec, wait, complete, leaf.exact);
@@ -516,7 +517,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     if (canvas_) SDL_SetRenderTarget(r_, nullptr);
   } else {
     for (auto& leaf : now)
-      if (wasExact.count(leaf.rec.object)) leaf.exact = false;
+      if (standIns.count(leaf.rec.object)) leaf.exact = false;
   }
   if (canvas_) {
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);

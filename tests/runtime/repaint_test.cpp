@@ -134,7 +134,8 @@ TEST(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
       // Keep the tree small enough to stay readable when a frame fails.
       size_t which = size_t(pick(int(changes.size())));
       if (all.size() > 24 && which == changes.size() - 2) which = changes.size() - 1;
-      history << " " << changes[which](*o) << "(" << (o->name.empty() ? "?" : o->name) << ")";
+      std::string name = o->name.empty() ? "?" : o->name;  // o may not outlive its change
+      history << " " << changes[which](*o) << "(" << name << ")";
     }
     history << " |";
     if (n == 0 && frame > 1) {
