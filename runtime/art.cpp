@@ -224,6 +224,7 @@ Rect ArtLibrary::measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>
   auto m = std::make_shared<Mask>();
   m->scale = s;
   if (x1 <= x0 || y1 <= y0) {
+    std::lock_guard g(e.maskLock);
     e.mask = m;
     return {};
   }
