@@ -1,5 +1,7 @@
 #include "runtime/art.h"
 
+#include "runtime/raster_effects.h"
+
 #include <librsvg/rsvg.h>
 
 #include <sys/resource.h>
@@ -141,7 +143,12 @@ int ArtLibrary::count() const {
   return int(entries_.size());
 }
 
-Rect ArtLibrary::measure(Entry& e) {
+ArtLibrary::Entry& ArtLibrary::entry(int art) const {
+  std::lock_guard g(lock_);
+  return *entries_.at(size_t(art));
+}
+
+Rect ArtLibrary::geometry(Entry& e) {
   RsvgHandle* h = tlsHandles.get(dir_ / e.file);
   if (!h) return {};
   RsvgRectangle vp = viewportOf(h);
@@ -164,41 +171,102 @@ Rect ArtLibrary::measure(Entry& e) {
   return {l, t, r - l, b - t};
 }
 
-Rect ArtLibrary::bounds(int art) {
-  Entry* e;
-  {
-    std::lock_guard g(lock_);
-    e = entries_.at(size_t(art)).get();
-  }
-  std::call_once(e->boundsOnce, [&] {
-    e->ink = measure(*e);
-    e->measured.store(true, std::memory_order_release);
-  });
-  return e->ink;
+namespace {
+// The scale bounds and hit masks are measured at: the design size, or less for a drawing so
+// large that its mask would take megabytes.
+double referenceScale(const Rect& geometry) {
+  double big = std::max(geometry.w, geometry.h);
+  return big > 2048 ? 2048 / big : 1.0;
 }
 
-bool ArtLibrary::knownBounds(int art, Rect& out) const {
-  const Entry* e;
-  {
-    std::lock_guard g(lock_);
-    e = entries_.at(size_t(art)).get();
+// The part of a raster inside a pixel box (x0, y0 inclusive, x1, y1 exclusive).
+std::shared_ptr<Raster> crop(const Raster& r, int x0, int y0, int x1, int y1) {
+  auto out = std::make_shared<Raster>();
+  out->art = r.art;
+  out->scaleX = r.scaleX;
+  out->scaleY = r.scaleY;
+  out->width = x1 - x0;
+  out->height = y1 - y0;
+  out->originX = r.originX + x0 / r.scaleX;
+  out->originY = r.originY + y0 / r.scaleY;
+  out->pixels.resize(size_t(out->width) * size_t(out->height));
+  bool opaque = true;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t p = r.pixels[size_t(y) * size_t(r.width) + size_t(x)];
+      opaque = opaque && (p >> 24) == 255;
+      out->pixels[size_t(y - y0) * size_t(out->width) + size_t(x - x0)] = p;
+    }
+  out->opaque = opaque && !out->pixels.empty();
+  return out;
+}
+}  // namespace
+
+Rect ArtLibrary::measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse) {
+  // librsvg's geometry is the ink of the shapes, before clip paths and masks cut them: a clipped
+  // picture would claim the whole of what it clips. The drawn pixels are the truth, so the
+  // geometry only says where to look.
+  Rect geom = geometry(e);
+  if (geom.empty()) return {};
+  double s = referenceScale(geom);
+  auto r = render(e, geom, s, s);
+  int x0 = r->width, y0 = r->height, x1 = 0, y1 = 0;
+  for (int y = 0; y < r->height; ++y) {
+    const std::uint32_t* row = r->pixels.data() + size_t(y) * size_t(r->width);
+    for (int x = 0; x < r->width; ++x)
+      if (row[x] >> 24) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y + 1);
+      }
   }
-  if (!e->measured.load(std::memory_order_acquire)) return false;
-  out = e->ink;
+  auto m = std::make_shared<Mask>();
+  m->scale = s;
+  if (x1 <= x0 || y1 <= y0) {
+    std::lock_guard g(e.maskLock);
+    e.mask = m;
+    return {};
+  }
+  auto drawn = crop(*r, x0, y0, x1, y1);
+  m->width = drawn->width;
+  m->height = drawn->height;
+  m->originX = drawn->originX;
+  m->originY = drawn->originY;
+  m->bits.assign((size_t(m->width) * size_t(m->height) + 63) / 64, 0);
+  for (size_t i = 0; i < drawn->pixels.size(); ++i)
+    if (drawn->pixels[i] >> 24) m->bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+  {
+    std::lock_guard g(e.maskLock);
+    e.mask = m;
+  }
+  // At the reference scale of 1 the measuring raster sits on the same pixel grid as any raster
+  // of these bounds, so it is that raster.
+  if (reuse && s == 1 && sx == 1 && sy == 1) *reuse = drawn;
+  return {drawn->originX, drawn->originY, drawn->width / s, drawn->height / s};
+}
+
+Rect ArtLibrary::boundsOf(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse) {
+  std::call_once(e.boundsOnce, [&] {
+    e.ink = measure(e, sx, sy, reuse);
+    e.measured.store(true, std::memory_order_release);
+  });
+  return e.ink;
+}
+
+Rect ArtLibrary::bounds(int art) { return boundsOf(entry(art), 0, 0, nullptr); }
+
+bool ArtLibrary::knownBounds(int art, Rect& out) const {
+  const Entry& e = entry(art);
+  if (!e.measured.load(std::memory_order_acquire)) return false;
+  out = e.ink;
   return true;
 }
 
-std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {
+std::shared_ptr<Raster> ArtLibrary::render(Entry& e, const Rect& ink, double sx, double sy) {
   auto r = std::make_shared<Raster>();
-  r->art = art;
   r->scaleX = sx;
   r->scaleY = sy;
-  Rect ink = bounds(art);
-  Entry* e;
-  {
-    std::lock_guard g(lock_);
-    e = entries_.at(size_t(art)).get();
-  }
   if (ink.empty() || sx <= 0 || sy <= 0) return r;
   double x0 = std::floor(ink.x * sx), y0 = std::floor(ink.y * sy);
   double x1 = std::ceil(ink.right() * sx), y1 = std::ceil(ink.bottom() * sy);
@@ -209,11 +277,11 @@ std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {
   cairo_t* cr = cairo_create(surf);
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, sx, sy);
-  RsvgHandle* handle = tlsHandles.get(dir_ / e->file);
+  RsvgHandle* handle = tlsHandles.get(dir_ / e.file);
   if (handle) {
     RsvgRectangle vp = viewportOf(handle);
     GError* err = nullptr;
-    std::string id = e->id.empty() ? "" : "#" + e->id;
+    std::string id = e.id.empty() ? "" : "#" + e.id;
     rsvg_handle_render_layer(handle, cr, id.empty() ? nullptr : id.c_str(), &vp, &err);
     if (err) g_error_free(err);
   }
@@ -250,36 +318,35 @@ std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy) {
   return r;
 }
 
-std::shared_ptr<const Mask> ArtLibrary::mask(int art) {
-  Entry* e;
-  {
-    std::lock_guard g(lock_);
-    e = entries_.at(size_t(art)).get();
+std::shared_ptr<Raster> ArtLibrary::rasterize(int art, double sx, double sy, const RasterLook& look) {
+  if (look.glow) {
+    // A glow is made from the drawing as it is coloured, at the same scale.
+    auto drawing = rasterize(art, sx, sy, RasterLook{look.color, std::nullopt});
+    return makeGlow(*drawing, *look.glow);
   }
-  std::lock_guard g(e->maskLock);
-  if (e->mask) return e->mask;
-  Rect ink = bounds(art);
-  double s = 1;
-  double big = std::max(ink.w, ink.h);
-  if (big > 2048) s = 2048 / big;
-  auto r = rasterize(art, s, s);
-  auto m = std::make_shared<Mask>();
-  m->width = r->width;
-  m->height = r->height;
-  m->scale = s;
-  m->originX = r->originX;
-  m->originY = r->originY;
-  m->bits.assign((size_t(r->width) * size_t(r->height) + 63) / 64, 0);
-  for (size_t i = 0; i < r->pixels.size(); ++i)
-    if (r->pixels[i] >> 24) m->bits[i >> 6] |= std::uint64_t(1) << (i & 63);
-  e->mask = m;
-  return m;
+  Entry& e = entry(art);
+  std::shared_ptr<Raster> r;
+  Rect ink = boundsOf(e, sx, sy, &r);
+  if (!r) r = render(e, ink, sx, sy);
+  r->art = art;
+  r->scaleX = sx;
+  r->scaleY = sy;
+  applyColorTransform(*r, look.color);
+  r->look = look;
+  return r;
 }
 
-void ArtLibrary::request(int art, double sx, double sy, bool urgent) {
+std::shared_ptr<const Mask> ArtLibrary::mask(int art) {
+  Entry& e = entry(art);
+  boundsOf(e, 0, 0, nullptr);
+  std::lock_guard g(e.maskLock);
+  return e.mask;
+}
+
+void ArtLibrary::request(int art, double sx, double sy, bool urgent, const RasterLook& look) {
   {
     std::lock_guard g(lock_);
-    Job j{art, sx, sy, false};
+    Job j{art, sx, sy, false, look};
     if (urgent) queue_.push_front(j);
     else queue_.push_back(j);
   }
@@ -289,7 +356,7 @@ void ArtLibrary::request(int art, double sx, double sy, bool urgent) {
 void ArtLibrary::warm(const std::vector<int>& arts) {
   {
     std::lock_guard g(lock_);
-    for (int a : arts) queue_.push_back({a, 1, 1, true});
+    for (int a : arts) queue_.push_back({a, 1, 1, true, {}});
   }
   wake_.notify_all();
 }
@@ -313,7 +380,7 @@ void ArtLibrary::drain() {
       if (j.warmOnly) {
         mask(j.art);
       } else {
-        r = rasterize(j.art, j.sx, j.sy);
+        r = rasterize(j.art, j.sx, j.sy, j.look);
       }
       g.lock();
       if (r) done_.push_back(r);
@@ -361,7 +428,7 @@ void ArtLibrary::workerLoop() {
     g.unlock();
     std::shared_ptr<Raster> r;
     if (j.warmOnly) mask(j.art);
-    else r = rasterize(j.art, j.sx, j.sy);
+    else r = rasterize(j.art, j.sx, j.sy, j.look);
     g.lock();
     --busy_;
     if (r) done_.push_back(r);

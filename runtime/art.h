@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/draw_style.h"
 #include "runtime/geometry.h"
 
 namespace kh {
@@ -27,6 +28,7 @@ struct Raster {
   double scaleX = 1, scaleY = 1;
   double originX = 0, originY = 0;  // document coordinates of the top-left corner of pixel (0, 0)
   bool opaque = false;  // every pixel fully covered: it can be copied without blending
+  RasterLook look;      // colours applied, or the glow around the drawing
   std::vector<std::uint32_t> pixels;
 };
 
@@ -51,18 +53,20 @@ class ArtLibrary {
   const std::string& name(int art) const;
   int count() const;
 
-  // Ink bounds in document coordinates; measured on first use (on the calling thread).
+  // The box of the drawn pixels in document coordinates, clip paths and masks included (the
+  // geometry librsvg reports ignores clips): measured once, on first use, from a raster at the
+  // reference scale, on the calling thread; within one document unit.
   Rect bounds(int art);
   // The bounds if some thread has measured them already (a worker does so before rasterizing):
   // the frame path uses this, so it never parses a document itself.
   bool knownBounds(int art, Rect& out) const;
   // Rasterizes now, on the calling thread. Any thread may call it.
-  std::shared_ptr<Raster> rasterize(int art, double scaleX, double scaleY);
+  std::shared_ptr<Raster> rasterize(int art, double scaleX, double scaleY, const RasterLook& look = {});
   // The hit mask, built on first use from a raster at a moderate scale.
   std::shared_ptr<const Mask> mask(int art);
 
   // Background work: rasterize art at a scale on a worker; results come back through takeDone().
-  void request(int art, double scaleX, double scaleY, bool urgent);
+  void request(int art, double scaleX, double scaleY, bool urgent, const RasterLook& look = {});
   std::vector<std::shared_ptr<Raster>> takeDone();
   // Measure bounds and masks of these arts on the workers, so the main thread finds them ready.
   void warm(const std::vector<int>& arts);
@@ -86,8 +90,15 @@ class ArtLibrary {
     int art;
     double sx, sy;
     bool warmOnly;
+    RasterLook look;
   };
-  Rect measure(Entry& e);
+  Entry& entry(int art) const;
+  // The bounds, measured now if nobody has; a measuring raster at exactly sx, sy is handed
+  // back through reuse, so the first raster at the reference scale costs one render, not two.
+  Rect boundsOf(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse);
+  Rect measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse);
+  Rect geometry(Entry& e);
+  std::shared_ptr<Raster> render(Entry& e, const Rect& region, double sx, double sy);
   void workerLoop();
 
   std::filesystem::path dir_;

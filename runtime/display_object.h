@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/draw_style.h"
 #include "runtime/event.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
@@ -16,16 +17,6 @@ namespace kh {
 
 class Clip;
 class Stage;
-
-// An outer glow around what an object draws (drawn behind it).
-struct Glow {
-  unsigned color = 0xFFFFFF;
-  double alpha = 1;
-  double blurX = 6, blurY = 6;  // in design units, as wide as the glow spreads
-  double strength = 2;
-  int quality = 1;  // blur passes: 1 low, 3 high
-  bool operator==(const Glow&) const = default;
-};
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
@@ -50,6 +41,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool mouseChildren = true;
   bool buttonMode = false;  // hand cursor over it
   std::optional<Glow> glow;
+  ColorTransform colorTransform;
 
   Clip* parent() const { return parent_; }
   Stage* stage() const { return stage_; }

@@ -8,10 +8,12 @@ namespace kh {
 
 struct Point {
   double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
 };
 
 struct Rect {
   double x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
   bool empty() const { return w <= 0 || h <= 0; }
   double right() const { return x + w; }
   double bottom() const { return y + h; }
@@ -32,6 +34,7 @@ struct Rect {
 // | b d ty |
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  bool operator==(const Matrix&) const = default;
 
   static Matrix translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
   static Matrix scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 
 #include "runtime/art.h"
 #include "runtime/display.h"
+#include "runtime/raster_effects.h"
 
 namespace kh {
 
@@ -61,18 +63,20 @@ double Fonts::measure(const std::string& text, double size, bool bold) {
   return double(w) * size / 64.0;
 }
 
-Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {}
+Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  software_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Renderer::~Renderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
-  for (auto& [k, t] : glows_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
 }
 
 void Renderer::upload(const std::shared_ptr<Raster>& r) {
   if (!r || r->art < 0) return;
-  Key k{r->art, bucketExp(r->scaleX), bucketExp(r->scaleY)};
+  Key k{r->art, bucketExp(r->scaleX), bucketExp(r->scaleY), r->look};
   pending_.erase(k);
   if (cache_.count(k)) return;
   Tex t;
@@ -113,11 +117,8 @@ void Renderer::evict() {
 
 namespace {
 constexpr std::size_t kUploadPerFrame = 4u << 20;
-// How far a glow may reach beyond what it surrounds, in window pixels.
-Rect withGlow(const Rect& r) {
-  constexpr double reach = 24;
-  return {r.x - reach, r.y - reach, r.w + 2 * reach, r.h + 2 * reach};
-}
+// Linear filtering of a scaled or turned blit bleeds into the pixel next to the box.
+Rect grown(const Rect& r, double by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 }  // namespace
 
 void Renderer::collect(bool all) {
@@ -135,14 +136,19 @@ void Renderer::collect(bool all) {
   }
 }
 
-const Renderer::Tex* Renderer::texture(int art, double sx, double sy, bool wait, bool& complete) {
-  Key k{art, bucketExp(sx), bucketExp(sy)};
+Renderer::Key Renderer::keyOf(const DrawRecord& r, bool glow) {
+  Key k{r.art, bucketExp(r.matrix.scaleX()), bucketExp(r.matrix.scaleY()), RasterLook{r.color, std::nullopt}};
+  if (glow) k.look.glow = r.glow;
+  return k;
+}
+
+const Renderer::Tex* Renderer::texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn) {
   if (auto it = cache_.find(k); it != cache_.end()) {
     it->second.used = tick_;
     return &it->second;
   }
   if (wait) {
-    upload(art_.rasterize(art, bucketScale(k.bx), bucketScale(k.by)));
+    upload(art_.rasterize(k.art, bucketScale(k.bx), bucketScale(k.by), k.look));
     auto it = cache_.find(k);
     if (it == cache_.end()) return nullptr;
     it->second.used = tick_;
@@ -150,29 +156,83 @@ const Renderer::Tex* Renderer::texture(int art, double sx, double sy, bool wait,
   }
   if (!pending_.count(k)) {
     pending_.insert(k);
-    art_.request(art, bucketScale(k.bx), bucketScale(k.by), true);
+    art_.request(k.art, bucketScale(k.bx), bucketScale(k.by), true, k.look);
   }
-  // Meanwhile any other raster of the same art will do, scaled: better than a hole.
+  exact = false;
+  // Meanwhile another raster of the same art and look will do, scaled: better than a hole. It
+  // stands in until the right one arrives, which then repaints its place.
   const Tex* best = nullptr;
-  for (auto it = cache_.lower_bound(Key{art, -1000, -1000}); it != cache_.end() && it->first.art == art; ++it)
-    if (!best || std::abs(it->first.bx - k.bx) < std::abs(bucketExp(best->scaleX) - k.bx)) best = &it->second;
-  if (!best) complete = false;
+  int bestDist = 0;
+  if (standIn)
+    for (auto it = cache_.lower_bound(Key{k.art, -1000, -1000, {}}); it != cache_.end() && it->first.art == k.art; ++it) {
+      if (!(it->first.look == k.look)) continue;
+      int dist = std::abs(it->first.bx - k.bx);
+      if (!best || dist < bestDist) {
+        best = &it->second;
+        bestDist = dist;
+      }
+    }
+  if (!best && standIn) complete = false;
   return best;
 }
 
-void Renderer::drawText(const DisplayObject& o, const Matrix& m, double alpha) {
-  auto& t = static_cast<const TextField&>(o);
-  if (t.text.empty()) return;
+bool Renderer::ready(const DrawRecord& r) const {
+  if (r.kind != DrawRecord::Kind::Shape) return true;
+  if (!cache_.count(keyOf(r, false))) return false;
+  return !r.glow || cache_.count(keyOf(r, true));
+}
+
+bool Renderer::textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q) {
+  const Matrix& m = r.matrix;
   double sy = m.scaleY(), sx = m.scaleX();
-  int px = std::max(4, int(std::lround(t.style.size * sy)));
-  std::string key = std::to_string(px) + (t.style.bold ? "b" : "r") + std::to_string(t.style.color) + "|" + t.text;
+  if (sy < 1e-9) return false;
+  q.px = std::max(4, int(std::lround(r.style.size * sy)));
+  if (texW < 0) {
+    std::string key = std::to_string(q.px) + (r.style.bold ? "b|" : "r|") + r.text;
+    auto it = textSizes_.find(key);
+    if (it == textSizes_.end()) {
+      TTF_Font* f = fonts_.get(q.px, r.style.bold);
+      if (!f || TTF_SizeUTF8(f, r.text.c_str(), &texW, &texH) != 0) return false;
+      if (textSizes_.size() > 1024) textSizes_.clear();
+      it = textSizes_.emplace(std::move(key), std::make_pair(texW, texH)).first;
+    }
+    texW = it->second.first;
+    texH = it->second.second;
+  }
+  double w = double(texW) / sy;  // design units
+  double boxW = r.style.width > 0 ? r.style.width : w;
+  double lx = r.style.align < 0 ? 0 : r.style.align > 0 ? boxW - w : (boxW - w) / 2;
+  Point p = m.apply({lx, 0});
+  q.x = float(p.x);
+  q.y = float(p.y);
+  q.w = float(texW * sx / sy);
+  q.h = float(texH);
+  q.angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
+  return true;
+}
+
+void Renderer::drawText(const DrawRecord& r) {
+  TextQuad q;
+  if (!textQuad(r, 0, 0, q)) return;
+  char look[200] = "";
+  if (!r.color.identity())
+    std::snprintf(look, sizeof look, "|%g,%g,%g,%g,%g,%g,%g,%g", r.color.redMultiplier, r.color.greenMultiplier,
+                  r.color.blueMultiplier, r.color.alphaMultiplier, r.color.redOffset, r.color.greenOffset, r.color.blueOffset,
+                  r.color.alphaOffset);
+  std::string key = std::to_string(q.px) + (r.style.bold ? "b" : "r") + std::to_string(r.style.color) + look + "|" + r.text;
   auto it = text_.find(key);
   if (it == text_.end()) {
-    TTF_Font* f = fonts_.get(px, t.style.bold);
+    TTF_Font* f = fonts_.get(q.px, r.style.bold);
     if (!f) return;
-    SDL_Color c{Uint8(t.style.color >> 16), Uint8(t.style.color >> 8), Uint8(t.style.color), 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, t.text.c_str(), c);
+    SDL_Color c{Uint8(r.style.color >> 16), Uint8(r.style.color >> 8), Uint8(r.style.color), 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, r.text.c_str(), c);
     if (!s) return;
+    if (!r.color.identity() && s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
+      for (int y = 0; y < s->h; ++y)
+        applyColorTransform(reinterpret_cast<std::uint32_t*>(static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch),
+                            std::size_t(s->w), r.color);
+      SDL_UnlockSurface(s);
+    }
     TextTex tt;
     tt.tex = SDL_CreateTextureFromSurface(r_, s);
     tt.w = s->w;
@@ -188,81 +248,11 @@ void Renderer::drawText(const DisplayObject& o, const Matrix& m, double alpha) {
   }
   auto& tt = it->second;
   tt.used = tick_;
-  double w = double(tt.w) / sy;  // design units
-  double boxW = t.style.width > 0 ? t.style.width : w;
-  double lx = t.style.align < 0 ? 0 : t.style.align > 0 ? boxW - w : (boxW - w) / 2;
-  Point p = m.apply({lx, 0});
-  SDL_FRect dst{float(p.x), float(p.y), float(tt.w * sx / sy), float(tt.h)};
-  double angle = std::atan2(m.b, m.a) * 180.0 / M_PI;
-  SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  if (!textQuad(r, tt.w, tt.h, q)) return;
+  SDL_FRect dst{q.x, q.y, q.w, q.h};
+  SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(r.alpha, 0.0, 1.0) * 255 + 0.5));
   SDL_FPoint centre{0, 0};
-  SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
-}
-
-void Renderer::drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha) {
-  // The glow is the drawing's alpha, blurred, strengthened and coloured; made once per raster.
-  char keyBuf[160];
-  std::snprintf(keyBuf, sizeof keyBuf, "%d|%d|%d|%x|%g|%g|%g|%g|%d", art, t.w, t.h, g.color, g.alpha, g.blurX, g.blurY,
-                g.strength, g.quality);
-  std::string key(keyBuf);
-  auto it = glows_.find(key);
-  if (it == glows_.end()) {
-    int rx = std::max(1, int(std::lround(g.blurX * t.scaleX / 2))), ry = std::max(1, int(std::lround(g.blurY * t.scaleY / 2)));
-    int pad = std::max(rx, ry) * 2;
-    int w = t.w + 2 * pad, h = t.h + 2 * pad;
-    std::vector<float> a(size_t(w) * size_t(h), 0.f), tmp(a.size());
-    std::vector<std::uint32_t> src(size_t(t.w) * size_t(t.h));
-    // Read the raster back from the texture's source: rasterize again at the same scale.
-    auto r = art_.rasterize(art, t.scaleX, t.scaleY);
-    for (int y = 0; y < r->height && y < t.h; ++y)
-      for (int x = 0; x < r->width && x < t.w; ++x)
-        a[size_t(y + pad) * size_t(w) + size_t(x + pad)] = float(r->pixels[size_t(y) * size_t(r->width) + size_t(x)] >> 24) / 255.f;
-    int passes = std::max(1, g.quality);
-    for (int pass = 0; pass < passes; ++pass) {
-      for (int y = 0; y < h; ++y) {
-        float acc = 0;
-        for (int x = -rx; x <= rx; ++x) acc += (x >= 0 && x < w) ? a[size_t(y) * size_t(w) + size_t(x)] : 0.f;
-        for (int x = 0; x < w; ++x) {
-          tmp[size_t(y) * size_t(w) + size_t(x)] = acc / float(2 * rx + 1);
-          int out = x - rx, in = x + rx + 1;
-          if (out >= 0) acc -= a[size_t(y) * size_t(w) + size_t(out)];
-          if (in < w) acc += a[size_t(y) * size_t(w) + size_t(in)];
-        }
-      }
-      for (int x = 0; x < w; ++x) {
-        float acc = 0;
-        for (int y = -ry; y <= ry; ++y) acc += (y >= 0 && y < h) ? tmp[size_t(y) * size_t(w) + size_t(x)] : 0.f;
-        for (int y = 0; y < h; ++y) {
-          a[size_t(y) * size_t(w) + size_t(x)] = acc / float(2 * ry + 1);
-          int out = y - ry, in = y + ry + 1;
-          if (out >= 0) acc -= tmp[size_t(out) * size_t(w) + size_t(x)];
-          if (in < h) acc += tmp[size_t(in) * size_t(w) + size_t(x)];
-        }
-      }
-    }
-    std::vector<std::uint32_t> px(a.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-      float v = std::min(1.f, a[i] * float(g.strength)) * float(g.alpha);
-      px[i] = (std::uint32_t(v * 255.f + 0.5f) << 24) | (g.color & 0xFFFFFF);
-    }
-    GlowTex gt;
-    gt.w = w;
-    gt.h = h;
-    gt.pad = pad;
-    gt.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (gt.tex) {
-      SDL_UpdateTexture(gt.tex, nullptr, px.data(), w * 4);
-      SDL_SetTextureBlendMode(gt.tex, SDL_BLENDMODE_BLEND);
-    }
-    if (glows_.size() > 64) {
-      for (auto& [k2, v] : glows_) SDL_DestroyTexture(v.tex);
-      glows_.clear();
-    }
-    it = glows_.emplace(key, gt).first;
-  }
-  const GlowTex& gt = it->second;
-  if (!gt.tex) return;
-  blit(gt.tex, m, {t.originX - gt.pad / t.scaleX, t.originY - gt.pad / t.scaleY}, gt.w / t.scaleX, gt.h / t.scaleY, alpha);
+  SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, q.angle, &centre, SDL_FLIP_NONE);
 }
 
 void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque) {
@@ -290,129 +280,196 @@ void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, d
   SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, flip);
 }
 
-void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete) {
-  if (!o.visible) return;
-  double a = alpha * o.alpha;
-  if (a <= 0.001) return;
-  Matrix m = parent * o.localMatrix();
-  switch (o.kind()) {
-    case DisplayObject::Kind::Shape: {
-      auto& s = static_cast<const Shape&>(o);
-      double sx = m.scaleX(), sy = m.scaleY();
-      if (sx <= 1e-6 || sy <= 1e-6) return;
-      // Nothing of it in the region being drawn: no texture, no draw. A drawing never measured
-      // yet goes to a worker, which measures it as it rasterizes: the frame never parses SVG.
-      Rect ink;
-      if (!art_.knownBounds(s.art(), ink)) {
-        if (!wait) {
-          Key k{s.art(), bucketExp(sx), bucketExp(sy)};
-          if (!pending_.count(k)) {
-            pending_.insert(k);
-            art_.request(s.art(), bucketScale(k.bx), bucketScale(k.by), true);
-          }
-          complete = false;
-          return;
-        }
-        ink = art_.bounds(s.art());
-      }
-      // A glow set on the shape or on any clip above it surrounds the shape.
-      const Glow* glow = nullptr;
-      for (const DisplayObject* g = &o; g && !glow; g = g->parent())
-        if (g->glow) glow = &*g->glow;
-      Rect reach = m.map(ink);
-      if (glow) reach = withGlow(reach);
-      if (!reach.intersects(clip_)) return;
-      const Tex* t = texture(s.art(), sx, sy, wait, complete);
-      if (!t || !t->tex) return;
-      if (glow) drawGlow(s.art(), *t, *glow, m, a);
-      blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, a, t->opaque);
-      break;
+void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact) {
+  const Matrix& m = r.matrix;
+  if (m.scaleX() <= 1e-6 || m.scaleY() <= 1e-6) return;
+  // A drawing never measured yet goes to a worker, which measures it as it rasterizes: the
+  // frame never parses SVG.
+  Rect ink;
+  if (!wait && !knownBounds(r.art, ink)) {
+    Key k = keyOf(r, false);
+    if (!pending_.count(k)) {
+      pending_.insert(k);
+      art_.request(r.art, bucketScale(k.bx), bucketScale(k.by), true, k.look);
     }
-    case DisplayObject::Kind::Text:
-      drawText(o, m, a);
-      break;
-    case DisplayObject::Kind::Clip: {
-      auto& c = static_cast<const Clip&>(o);
-      for (auto& k : c.children()) drawObject(*k, m, a, wait, complete);
-      break;
-    }
+    complete = false;
+    exact = false;
+    return;
   }
+  const Tex* t = texture(keyOf(r, false), wait, complete, exact, true);
+  if (!t || !t->tex) return;
+  // The glow has no stand-in: none until its own raster is there, then its place is repainted.
+  if (r.glow)
+    if (const Tex* g = texture(keyOf(r, true), wait, complete, exact, false); g && g->tex)
+      blit(g->tex, m, {g->originX, g->originY}, g->w / g->scaleX, g->h / g->scaleY, r.alpha);
+  blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, r.alpha, t->opaque);
 }
 
-std::vector<Renderer::Leaf> Renderer::leaves(const Stage& stage) {
-  std::vector<Leaf> out;
+bool Renderer::knownBounds(int art, Rect& out) {
+  // Bounds never change once measured; asking the library would take its lock for every
+  // drawing of every frame.
+  if (art < 0) return false;
+  if (size_t(art) >= bounds_.size()) bounds_.resize(size_t(art) + 1);
+  auto& b = bounds_[size_t(art)];
+  if (!b && art_.knownBounds(art, out)) b = out;
+  if (b) out = *b;
+  return b.has_value();
+}
+
+Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
+  if (r.kind == DrawRecord::Kind::Text) {
+    TextQuad q;
+    if (!textQuad(r, -1, -1, q)) return {};
+    double co = std::cos(q.angle * M_PI / 180.0), si = std::sin(q.angle * M_PI / 180.0);
+    Matrix turn{co, si, -si, co, q.x, q.y};
+    return grown(turn.map(Rect{0, 0, q.w, q.h}), 2);
+  }
+  Rect ink;
+  // Not measured yet: it could be anywhere.
+  if (!knownBounds(r.art, ink)) return window;
+  if (ink.empty()) return {};
+  // The raster covers the bounds rounded out to whole pixels at its bucket's scale, and a glow
+  // adds its reach on every side.
+  double bx = bucketScale(bucketExp(r.matrix.scaleX())), by = bucketScale(bucketExp(r.matrix.scaleY()));
+  Rect box{std::floor(ink.x * bx) / bx, std::floor(ink.y * by) / by, 0, 0};
+  box.w = std::ceil(ink.right() * bx) / bx - box.x;
+  box.h = std::ceil(ink.bottom() * by) / by - box.y;
+  if (r.glow) box = grown(box, glowReach(*r.glow, bx, by));
+  return grown(r.matrix.map(box), 2);
+}
+
+std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
+  records_.clear();
+  if (stage.root()) collectDrawRecords(*stage.root(), Matrix{}, records_);
+  auto& records = records_;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
   const Rect window{0, 0, double(ow), double(oh)};
-  std::uint64_t prev = 0;
-  auto mixer = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * 1099511628211ull; };
-  auto bits = [](double d) {
-    std::uint64_t v;
-    std::memcpy(&v, &d, sizeof v);
-    return v;
-  };
-  std::function<void(const DisplayObject&, const Matrix&, double, bool)> walk = [&](const DisplayObject& o, const Matrix& parent,
-                                                                                   double alpha, bool glowing) {
-    if (!o.visible) return;
-    double a = alpha * o.alpha;
-    if (a <= 0.001) return;
-    Matrix m = parent * o.localMatrix();
-    glowing = glowing || o.glow.has_value();
-    Rect r;
-    std::uint64_t h = 1469598103934665603ull;
-    if (o.kind() == DisplayObject::Kind::Clip) {
-      for (auto& k : static_cast<const Clip&>(o).children()) walk(*k, m, a, glowing);
-      return;
-    }
-    if (o.kind() == DisplayObject::Kind::Shape) {
-      auto& sh = static_cast<const Shape&>(o);
-      Rect ink;
-      r = art_.knownBounds(sh.art(), ink) ? m.map(ink) : window;
-      h = mixer(h, std::uint64_t(sh.art()));
+  // Both lists are kept between frames, so a frame allocates nothing for them.
+  std::vector<Leaf>& out = next_;
+  out.clear();
+  for (auto& rec : records) {
+    // A leaf as it was last shown keeps its place; most leaves of most frames are.
+    std::size_t at = out.size();
+    bool same = at < shown_.size() && shown_[at].measured && shown_[at].rec == rec;
+    Rect ink;
+    bool measured = same || rec.kind == DrawRecord::Kind::Text || knownBounds(rec.art, ink);
+    Rect rect = same ? shown_[at].rect : reach(rec, window);
+    if (!rect.intersects(window)) continue;
+    if (mark && rec.kind == DrawRecord::Kind::Shape) {
       // Keep the textures of what stays on screen: they are needed whenever a change nearby
-      // makes this region be drawn again.
-      Key k{sh.art(), bucketExp(m.scaleX()), bucketExp(m.scaleY())};
-      if (auto it = cache_.find(k); it != cache_.end()) it->second.used = tick_;
-    } else {
-      auto& t = static_cast<const TextField&>(o);
-      Rect box = t.box();
-      r = m.map(Rect{box.x - box.h, box.y - box.h * 0.25, box.w + 2 * box.h, box.h * 1.5});
-      h = mixer(h, std::hash<std::string>()(t.text));
-      h = mixer(h, t.style.color);
+      // makes this region be drawn again. Only a draw moves the clock of use on, so marking
+      // them when drawing is enough.
+      for (bool glow : {false, true}) {
+        if (glow && !rec.glow) break;
+        if (auto it = cache_.find(keyOf(rec, glow)); it != cache_.end()) it->second.used = tick_;
+      }
     }
-    if (glowing) r = withGlow(r);
-    if (!r.intersects(window)) return;
-    h = mixer(h, reinterpret_cast<std::uintptr_t>(&o));
-    h = mixer(h, prev);  // a change of stacking order changes what lies on top
-    for (double d : {m.a, m.b, m.c, m.d, m.tx, m.ty, a}) h = mixer(h, bits(d));
-    h = mixer(h, glowing);
-    out.push_back({&o, r, h});
-    prev = reinterpret_cast<std::uintptr_t>(&o);
-  };
-  if (stage.root()) walk(*stage.root(), Matrix{}, 1.0, false);
+    Leaf& l = out.emplace_back();
+    l.rec = std::move(rec);
+    l.rect = rect;
+    l.measured = measured;
+    l.same = same;
+  }
   return out;
 }
 
 Rect Renderer::dirtyRegion(const std::vector<Leaf>& now) const {
-  std::unordered_map<const DisplayObject*, const Leaf*> before;
-  for (auto& l : shown_) before[l.obj] = &l;
+  // A leaf that is new, gone, or whose record differs in anything is repainted where it was and
+  // where it is. So is one drawn with a stand-in whose own art has arrived since.
+  auto unchanged = [&](const Leaf& l, const Leaf& old) { return (old.exact || !ready(l.rec)) && l.rec == old.rec; };
+  // Most frames change little: the leaves before the first change and after the last one are
+  // the same objects in the same order, and stay.
+  std::size_t pre = 0;
+  while (pre < now.size() && pre < shown_.size() && now[pre].same && (shown_[pre].exact || !ready(now[pre].rec))) ++pre;
+  std::size_t suf = 0;
+  while (suf < now.size() - pre && suf < shown_.size() - pre &&
+         unchanged(now[now.size() - 1 - suf], shown_[shown_.size() - 1 - suf]))
+    ++suf;
+  const std::size_t nowEnd = now.size() - suf, shownEnd = shown_.size() - suf;
+  if (pre == nowEnd && pre == shownEnd) return {};
+  auto& before = index_;
+  before.clear();
+  for (std::size_t i = pre; i < shownEnd; ++i) before[shown_[i].rec.object] = i;
+  std::vector<char> seen(shownEnd - pre, 0);
+  std::vector<std::pair<std::size_t, std::size_t>> kept;  // (index now, index before)
   Rect dirty;
-  for (auto& l : now) {
-    auto it = before.find(l.obj);
+  for (std::size_t i = pre; i < nowEnd; ++i) {
+    const Leaf& l = now[i];
+    auto it = before.find(l.rec.object);
     if (it == before.end()) {
       dirty = dirty.united(l.rect);
       continue;
     }
-    if (it->second->hash != l.hash) dirty = dirty.united(l.rect).united(it->second->rect);
-    before.erase(it);
+    const Leaf& old = shown_[it->second];
+    seen[it->second - pre] = 1;
+    if (!unchanged(l, old)) {
+      dirty = dirty.united(l.rect).united(old.rect);
+      continue;
+    }
+    kept.push_back({i, it->second});
   }
-  for (auto& [obj, l] : before) dirty = dirty.united(l->rect);
+  for (std::size_t i = pre; i < shownEnd; ++i)
+    if (!seen[i - pre]) dirty = dirty.united(shown_[i].rect);
+  // Stacking: of the unchanged leaves, the longest run that keeps its old order stays (the
+  // leaves before and after the changes belong to it); every other one has moved above or
+  // below something, and is repainted whole, so whatever it overlaps is drawn again in the new
+  // order.
+  std::vector<std::size_t> tails, tailAt, prev(kept.size(), SIZE_MAX);
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    std::size_t v = kept[k].second;
+    std::size_t pos = std::size_t(std::lower_bound(tails.begin(), tails.end(), v) - tails.begin());
+    if (pos == tails.size()) {
+      tails.push_back(v);
+      tailAt.push_back(k);
+    } else {
+      tails[pos] = v;
+      tailAt[pos] = k;
+    }
+    if (pos > 0) prev[k] = tailAt[pos - 1];
+  }
+  std::vector<char> stays(kept.size(), 0);
+  for (std::size_t k = tailAt.empty() ? SIZE_MAX : tailAt.back(); k != SIZE_MAX; k = prev[k]) stays[k] = 1;
+  for (std::size_t k = 0; k < kept.size(); ++k)
+    if (!stays[k]) dirty = dirty.united(now[kept[k].first].rect).united(shown_[kept[k].second].rect);
+  return dirty;
+}
+
+bool Renderer::clipSafe(const Leaf& l) const {
+  // A copy at the raster's own scale, upright, is cut by the clip pixel for pixel.
+  if (l.rec.kind != DrawRecord::Kind::Shape) return false;
+  const Matrix& m = l.rec.matrix;
+  return m.b == 0 && m.c == 0 && m.a == bucketScale(bucketExp(m.a)) && m.d == bucketScale(bucketExp(m.d));
+}
+
+Rect Renderer::closeOverCuts(Rect dirty, const std::vector<Leaf>& now, const Rect& window) const {
+  // The software renderer scales a blit that the clip cuts from a rounded part of its source, so
+  // its pixels in the region would differ from those of a whole-window repaint by a shade. The
+  // region grows until it holds every scaled or turned drawing it touches whole.
+  auto pixels = [&](const Rect& r) {
+    double l = std::max(0.0, std::floor(r.x)), t = std::max(0.0, std::floor(r.y));
+    double rr = std::min(window.w, std::ceil(r.right())), b = std::min(window.h, std::ceil(r.bottom()));
+    return Rect{l, t, rr - l, b - t};
+  };
+  for (bool grew = true; grew && !dirty.empty();) {
+    grew = false;
+    Rect clip = pixels(dirty);
+    for (auto& l : now) {
+      if (!l.rect.intersects(clip) || clipSafe(l)) continue;
+      Rect need = pixels(l.rect);
+      if (need.x < clip.x || need.y < clip.y || need.right() > clip.right() || need.bottom() > clip.bottom()) {
+        dirty = dirty.united(need);
+        clip = pixels(dirty);
+        grew = true;
+      }
+    }
+  }
   return dirty;
 }
 
 bool Renderer::changed(const Stage& stage) {
   if (full_) return true;
-  return !dirtyRegion(leaves(stage)).empty();
+  return !dirtyRegion(leaves(stage, false)).empty();
 }
 
 bool Renderer::draw(const Stage& stage, bool wait) {
@@ -428,9 +485,14 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     full_ = true;
   }
   const Rect window{0, 0, double(ow), double(oh)};
-  std::vector<Leaf> now = leaves(stage);
+  std::vector<Leaf>& now = leaves(stage, true);
   Rect dirty = full_ || !canvas_ ? window : dirtyRegion(now);
+  if (software_ && !full_ && canvas_) dirty = closeOverCuts(dirty, now, window);
   bool complete = true;
+  // Leaves outside the region keep what was drawn for them before, stand-ins included.
+  std::unordered_set<const DisplayObject*> standIns;
+  for (auto& l : shown_)
+    if (!l.exact) standIns.insert(l.rec.object);
   if (!dirty.empty()) {
     double l = std::max(0.0, std::floor(dirty.x)), t = std::max(0.0, std::floor(dirty.y));
     double r = std::min(double(ow), std::ceil(dirty.right())), b = std::min(double(oh), std::ceil(dirty.bottom()));
@@ -442,10 +504,20 @@ bool Renderer::draw(const Stage& stage, bool wait) {
       SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRect(r_, &clip);
-      if (stage.root()) drawObject(*stage.root(), Matrix{}, 1.0, wait, complete);
+      for (auto& leaf : now) {
+        if (!leaf.rect.intersects(clip_)) {
+          if (standIns.count(leaf.rec.object)) leaf.exact = false;
+          continue;
+        }
+        if (leaf.rec.kind == DrawRecord::Kind::Shape) drawShape(leaf.rec, wait, complete, leaf.exact);
+        else drawText(leaf.rec);
+      }
       SDL_RenderSetClipRect(r_, nullptr);
     }
     if (canvas_) SDL_SetRenderTarget(r_, nullptr);
+  } else {
+    for (auto& leaf : now)
+      if (standIns.count(leaf.rec.object)) leaf.exact = false;
   }
   if (canvas_) {
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
@@ -453,7 +525,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   }
   // An incomplete picture is drawn again, whole region and all, once its art is there.
   if (complete) {
-    shown_ = std::move(now);
+    std::swap(shown_, now);
     full_ = !canvas_;
   }
   evict();
@@ -468,7 +540,7 @@ void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, con
                 Matrix::translate(-p.originX, -p.originY);
     Matrix g = m * lm;
     if (p.kind == Placement::Kind::Art && p.artIndex >= 0) {
-      Key k{p.artIndex, bucketExp(g.scaleX()), bucketExp(g.scaleY())};
+      Key k{p.artIndex, bucketExp(g.scaleX()), bucketExp(g.scaleY()), {}};
       if (g.scaleX() > 1e-6 && g.scaleY() > 1e-6 && !cache_.count(k) && !pending_.count(k)) {
         pending_.insert(k);
         art_.request(p.artIndex, bucketScale(k.bx), bucketScale(k.by), false);

@@ -11,10 +11,13 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
+#include "runtime/draw_walk.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
 
@@ -25,7 +28,6 @@ class Stage;
 class Clip;
 class DisplayObject;
 struct Raster;
-struct Glow;
 
 class Fonts {
  public:
@@ -77,7 +79,8 @@ class Renderer {
   struct Key {
     int art;
     int bx, by;  // bucket exponents
-    bool operator<(const Key& o) const { return std::tie(art, bx, by) < std::tie(o.art, o.bx, o.by); }
+    RasterLook look;
+    bool operator<(const Key& o) const { return std::tie(art, bx, by, look) < std::tie(o.art, o.bx, o.by, o.look); }
   };
   struct Tex {
     SDL_Texture* tex = nullptr;
@@ -92,19 +95,37 @@ class Renderer {
     int w = 0, h = 0;
     std::uint64_t used = 0;
   };
-  struct Leaf {
-    const DisplayObject* obj;
-    Rect rect;  // window pixels it may touch
-    std::uint64_t hash;
+  // Where a text's texture goes: its top-left corner in window pixels, its size there, and the
+  // angle it is turned by around that corner.
+  struct TextQuad {
+    int px = 0;  // font size in pixels
+    float x = 0, y = 0, w = 0, h = 0;
+    double angle = 0;
   };
-  std::vector<Leaf> leaves(const Stage& stage);
+  // A draw record with the window pixels it may touch. exact: drawn with all its art at the
+  // wanted scale (not a stand-in while the right raster is on its way).
+  struct Leaf {
+    DrawRecord rec;
+    Rect rect;
+    bool exact = true;
+    bool measured = true;  // the rect comes from the art's bounds, not a guess
+    bool same = false;     // equal to the leaf shown last at the same position
+  };
+  // The leaves of the frame now, in next_.
+  std::vector<Leaf>& leaves(const Stage& stage, bool mark);
+  bool knownBounds(int art, Rect& out);
+  Rect reach(const DrawRecord& r, const Rect& window);
   Rect dirtyRegion(const std::vector<Leaf>& now) const;
-  void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
-  void drawText(const DisplayObject& o, const Matrix& m, double alpha);
-  void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
+  bool clipSafe(const Leaf& l) const;
+  Rect closeOverCuts(Rect dirty, const std::vector<Leaf>& now, const Rect& window) const;
+  bool ready(const DrawRecord& r) const;
+  void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
+  void drawText(const DrawRecord& r);
+  bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
-  const Tex* texture(int art, double sx, double sy, bool wait, bool& complete);
+  static Key keyOf(const DrawRecord& r, bool glow);
+  const Tex* texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn);
   void upload(const std::shared_ptr<Raster>& r);
   void evict();
 
@@ -115,15 +136,17 @@ class Renderer {
   std::set<Key> pending_;
   std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
-  struct GlowTex {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0, pad = 0;
-  };
-  std::map<std::string, GlowTex> glows_;
-  std::vector<Leaf> shown_;
+  // Measured text sizes: the repaint diff asks for them every frame.
+  std::unordered_map<std::string, std::pair<int, int>> textSizes_;
+  std::vector<Leaf> shown_, next_;
+  mutable std::unordered_map<const DisplayObject*, std::size_t> index_;  // the diff's, kept for its buckets
+  std::vector<DrawRecord> records_;  // kept between frames for its capacity
+  std::vector<std::optional<Rect>> bounds_;
+  Rect scratch_;  // by art, once the library has measured them
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
+  bool software_ = false;
   Rect clip_;  // the region being drawn
   std::size_t bytes_ = 0;
   std::size_t budget_ = 64u << 20;

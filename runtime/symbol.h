@@ -17,6 +17,7 @@ struct TextStyle {
   double width = 0;           // layout box; 0 = as wide as the text
   int align = 0;              // -1 left, 0 centre, 1 right
   bool bold = false;
+  bool operator==(const TextStyle&) const = default;
 };
 
 struct Key {

@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MissRow{"wrongItem", "f9", "Btrfly1", "dollDoor", "btrfly1_Hitted", {}},
                       MissRow{"woodBeforeBox", "f15", "Wood1", "boxWin.b1", "wood1_Hitted", {}},
                       MissRow{"boxBesideItsPlace", "f15", "Box1", "closebtn", "box1_Hitted", {}},
+                      // The board is clipped from a picture of the whole wall: the bare wall is no board.
+                      MissRow{"butterflyBesideTheBoard", "f30", "Btrfly2", "200 300", "btrfly2_Hitted", {}},
                       MissRow{"keyOnTheUnfinishedBoard", "f35", "Key1", "pieceDoor.pieceHit", "key1_Hitted", {}},
                       MissRow{"pieceOnTheKeyHole", "f35", "Piece2", "pieceDoor.keyHit", "piece2_Hitted",
                               {"pieces", "animEnd"}}),

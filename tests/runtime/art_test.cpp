@@ -65,6 +65,8 @@ TEST_F(ArtShapes, BoundsAreInDocumentCoordinatesThroughAncestorTransforms) {
       {"shapes.svg#moved", {110, 70, 30, 40}},   // a group's own translate
       {"shapes.svg#inner", {10, 120, 20, 20}},   // a parent group's scale
       {"shapes.svg#faint", {20, 120, 40, 40}},   // nearly transparent ink still counts
+      {"shapes.svg#clipped", {150, 150, 30, 20}},  // what the clip path lets through
+      {"shapes.svg#masked", {60, 150, 20, 30}},    // what the mask lets through
       {"shapes.svg", {0, 0, 200, 200}},
   };
   for (const auto& c : cases) {
@@ -100,6 +102,10 @@ TEST_F(ArtShapes, MaskFollowsDrawnPixelsNotTheBox) {
       {"shapes.svg#faint", 40, 140, true},  // an invisible hit area is still a hit
       {"shapes.svg#inner", 29.5, 139.5, true},
       {"shapes.svg#inner", 30.5, 130, false},
+      {"shapes.svg#clipped", 160, 160, true},
+      {"shapes.svg#clipped", 100, 100, false},  // under the clip's picture, outside the clip
+      {"shapes.svg#masked", 70, 160, true},
+      {"shapes.svg#masked", 100, 100, false},
   };
   for (const auto& p : probes) {
     SCOPED_TRACE(std::string(p.ref) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));

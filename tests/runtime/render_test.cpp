@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "runtime/art.h"
 #include "runtime/display.h"
 #include "runtime/render.h"
@@ -61,6 +63,79 @@ INSTANTIATE_TEST_SUITE_P(Transforms, RenderTest,
                              if (ch == ' ') ch = '_';
                            return n;
                          });
+
+}  // namespace
+}  // namespace kh
+
+namespace kh {
+namespace {
+
+// The mark alone, at (50, 50), in a 100 x 100 window.
+struct MarkScene {
+  ArtLibrary art{std::string(KEYHOLE_TEST_DATA) + "/runtime/render"};
+  SymbolLibrary symbols;
+  ControllerRegistry none;
+  std::unique_ptr<Stage> stage;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+  Fonts fonts{KEYHOLE_ASSETS_DIR "/fonts"};
+  MarkScene() {
+    std::vector<std::string> errors;
+    EXPECT_TRUE(symbols.loadText("[symbol.Root]\nframes = 1\n[[symbol.Root.child]]\nname = \"mark\"\nart = \"mark.svg#mark\"\n"
+                                 "origin = [10, 10]\nx = 50\ny = 50\n",
+                                 "test.toml", &art, errors));
+    EXPECT_TRUE(symbols.finish(errors));
+    stage = std::make_unique<Stage>(symbols, art, none);
+    stage->start("Root", 100, 100);
+  }
+  ~MarkScene() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surf);
+  }
+  DisplayObject& mark() { return *stage->root()->child("mark"); }
+  Uint32 at(int x, int y) {
+    SDL_RenderPresent(sdl);
+    return pixel(surf, {x, y}) & 0xFFFFFF;
+  }
+};
+
+TEST(RenderLook, ColourTransformTintsWhatIsDrawnAndNotItsMargin) {
+  MarkScene s;
+  ColorTransform ct;
+  ct.redMultiplier = 0;
+  ct.greenOffset = 255;
+  ct.alphaOffset = 255;  // must not fill the transparent margin of the raster
+  s.mark().colorTransform = ct;
+  Renderer renderer(s.sdl, s.art, s.fonts);
+  ASSERT_TRUE(renderer.draw(*s.stage, true));
+  EXPECT_EQ(s.at(60, 55), 0x00FF00u);
+  Uint32 background = s.at(5, 5);
+  EXPECT_EQ(s.at(49, 55), background);
+  EXPECT_EQ(s.at(60, 61), background);
+}
+
+TEST(RenderLook, GlowArrivesFromTheWorkersAndRepaintsItsPlace) {
+  MarkScene s;
+  s.art.setWorkers(1);
+  Renderer renderer(s.sdl, s.art, s.fonts);
+  ASSERT_TRUE(renderer.draw(*s.stage, true));
+  Uint32 background = s.at(60, 62);
+  s.mark().glow = Glow{0x00FFFF, 1, 8, 8, 4, 1};
+  // Not waiting: the frame asks the workers for the glow and draws the mark without it.
+  EXPECT_TRUE(renderer.changed(*s.stage));
+  renderer.draw(*s.stage, false);
+  EXPECT_EQ(s.at(60, 55), 0xFF0000u);
+  EXPECT_EQ(s.at(60, 62), background);
+  s.art.drain();
+  renderer.collect(true);
+  // The glow is here: its place is out of date, and is drawn again.
+  EXPECT_TRUE(renderer.changed(*s.stage));
+  ASSERT_TRUE(renderer.draw(*s.stage, false));
+  EXPECT_NE(s.at(60, 62), background);
+  EXPECT_EQ(s.at(60, 55), 0xFF0000u);
+  EXPECT_FALSE(renderer.changed(*s.stage));
+  s.art.setWorkers(0);
+}
 
 }  // namespace
 }  // namespace kh

@@ -1,0 +1,59 @@
+#include "runtime/draw_walk.h"
+
+#include "runtime/display.h"
+
+namespace kh {
+
+namespace {
+
+// Below this an object cannot change a pixel of 8-bit colour.
+constexpr double kInvisibleAlpha = 0.001;
+
+void walk(const DisplayObject& o, const Matrix& parent, double alpha, const ColorTransform& color,
+          const std::optional<Glow>& glow, std::vector<DrawRecord>& out) {
+  if (!o.visible) return;
+  double a = alpha * o.alpha;
+  if (a <= kInvisibleAlpha) return;
+  Matrix m = parent * o.localMatrix();
+  ColorTransform ct = o.colorTransform.identity() ? color : color * o.colorTransform;
+  const std::optional<Glow>& g = o.glow ? o.glow : glow;
+  switch (o.kind()) {
+    case DisplayObject::Kind::Clip:
+      for (auto& k : static_cast<const Clip&>(o).children()) walk(*k, m, a, ct, g, out);
+      return;
+    case DisplayObject::Kind::Shape: {
+      DrawRecord& r = out.emplace_back();
+      r.object = &o;
+      r.kind = DrawRecord::Kind::Shape;
+      r.matrix = m;
+      r.alpha = a;
+      r.color = ct;
+      r.glow = g;
+      r.art = static_cast<const Shape&>(o).art();
+      return;
+    }
+    case DisplayObject::Kind::Text: {
+      auto& t = static_cast<const TextField&>(o);
+      if (t.text.empty()) return;
+      DrawRecord& r = out.emplace_back();
+      r.object = &o;
+      r.kind = DrawRecord::Kind::Text;
+      r.matrix = m;
+      r.alpha = a;
+      r.color = ct;
+      r.glow = g;
+      r.text = t.text;
+      r.style = t.style;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void collectDrawRecords(const DisplayObject& root, const Matrix& base, std::vector<DrawRecord>& out,
+                        const ColorTransform& color) {
+  walk(root, base, 1.0, color, std::nullopt, out);
+}
+
+}  // namespace kh

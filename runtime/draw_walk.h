@@ -1,0 +1,39 @@
+#pragma once
+// The one walk of the display tree that says what is drawn: a record per shape and text, in
+// stacking order (bottom first), with everything that decides its pixels. The renderer draws
+// the records, the repaint diff compares them frame to frame, screenshots are drawn from them,
+// and the off-screen bitmap draws a subtree's records through its own matrix. A property that
+// changes pixels belongs in the record, and nowhere else.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/draw_style.h"
+#include "runtime/geometry.h"
+#include "runtime/symbol.h"
+
+namespace kh {
+
+class DisplayObject;
+
+struct DrawRecord {
+  enum class Kind { Shape, Text };
+  const DisplayObject* object = nullptr;
+  Kind kind = Kind::Shape;
+  Matrix matrix;             // the object's own drawing space to the walk's base space
+  double alpha = 1;          // product of the alphas down the path
+  ColorTransform color;      // the transforms down the path, concatenated
+  std::optional<Glow> glow;  // the nearest glow, on the object or on a clip above it
+  int art = -1;              // shapes: the drawing
+  std::string text;          // texts: the text and its style
+  TextStyle style;
+  bool operator==(const DrawRecord&) const = default;
+};
+
+// Appends the records of root and everything below it. base maps the space root sits in (its
+// parent's, for the stage root the window) to the space the records are wanted in, and color
+// applies over everything. Hidden and fully transparent objects draw nothing and yield no record.
+void collectDrawRecords(const DisplayObject& root, const Matrix& base, std::vector<DrawRecord>& out,
+                        const ColorTransform& color = {});
+
+}  // namespace kh
