@@ -1,6 +1,8 @@
 // keyhole: the game. See README.md for the command line and the headless script mode.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -27,6 +29,19 @@ const char* kUsage =
     "  --seed N              headless: seed of the game's random choices\n"
     "  --help, --version\n";
 
+// SIGINT and SIGTERM are the system ending the application: the run ends at once with exit code
+// 0, from the window's loop as from a headless script waiting on its input. Nothing is saved, so
+// nothing is lost by skipping the clean-up; _exit is safe inside a signal handler.
+void endBySystem(int) { _exit(0); }
+
+void installEndSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = endBySystem;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
 int fail(const std::string& msg) {
   std::cerr << "keyhole: " << msg << "\n";
   return 2;
@@ -47,6 +62,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before SDL starts: SDL leaves a handler that is already there in place.
+  installEndSignals();
   kh::GameOptions opt;
   std::string config, script;
   bool haveScript = false;
