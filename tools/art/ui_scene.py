@@ -180,28 +180,31 @@ def inst_pictures(doc):
     wood = doc.lin([(0, WOOD[0]), (1, WOOD[2])], 0, 0, 0, 1)
     wall = doc.lin([(0, WALL[0]), (1, WALL[2])], 0, 0, 0, 1)
     out = []
+
+    def card(cx, inner):
+        return (f'<g transform="translate({cx - 110} {top})">'
+                + rrect(0, 0, 220, 150, 12, f'fill="{wall}" stroke="{BRASS[2]}" stroke-width="2"') + inner + '</g>')
+
     # 1 tap: a little cabinet, its door ajar, and a finger on its knob
-    cx, top = 190, 140
-    out.append(f'<g transform="translate({cx - 110} {top})">'
-               + rrect(0, 0, 220, 150, 12, f'fill="{wall}" stroke="{BRASS[2]}" stroke-width="2"')
+    top = 140
+    cx = 190
+    out.append(card(cx, ''
                + rrect(66, 22, 88, 110, 6, f'fill="{wood}" stroke="{WOOD[3]}" stroke-width="2"')
                + rrect(76, 32, 68, 90, 4, f'fill="none" stroke="{WOOD[3]}" stroke-width="1.5"')
                + f'<circle cx="136" cy="78" r="5" fill="{BRASS[0]}" stroke="#6d5420"/>'
                + f'<circle cx="136" cy="78" r="14" fill="none" stroke="{GLOW}" stroke-width="2.5"/>'
                + f'<circle cx="136" cy="78" r="23" fill="none" stroke="{GLOW}" stroke-width="2" stroke-opacity="0.5"/>'
-               + '</g>' + finger(cx + 26, top + 80, -18, 0.8))
+               ) + finger(cx + 26, top + 80, -18, 0.8))
     # 2 swipe: two walls, a finger's trail between them and the arrows that do the same
     cx = 490
-    out.append(f'<g transform="translate({cx - 110} {top})">'
-               + rrect(0, 0, 220, 150, 12, f'fill="{wall}" stroke="{BRASS[2]}" stroke-width="2"')
+    out.append(card(cx, ''
                + f'<path d="M 110 0 L 110 150" stroke="{INK}" stroke-opacity="0.35" stroke-width="3"/>'
                + f'<path d="M 170 58 L 60 58" stroke="{GLOW}" stroke-width="5" stroke-linecap="round" stroke-dasharray="2 12"/>'
                + f'<path d="M 62 44 L 40 58 L 62 72 Z" fill="{ACCENT}"/>'
-               + '</g>' + finger(cx + 64, top + 60, -8, 0.8))
+               ) + finger(cx + 64, top + 60, -8, 0.8))
     # 3 drag: an item leaves its cubby on the bar for the place where it fits
     cx = 790
-    out.append(f'<g transform="translate({cx - 110} {top})">'
-               + rrect(0, 0, 220, 150, 12, f'fill="{wall}" stroke="{BRASS[2]}" stroke-width="2"')
+    out.append(card(cx, ''
                + rrect(28, 22, 64, 48, 6, f'fill="none" stroke="{CREAM[0]}" stroke-width="2.5" stroke-dasharray="6 5"')
                + rrect(0, 104, 220, 46, 10, f'fill="{wood}" stroke="{WOOD[3]}" stroke-width="2"')
                + "".join(rrect(14 + k * 66, 110, 60, 34, 5, f'fill="{WALL[2]}" stroke="{BRASS[1]}" stroke-width="1.5"') for k in range(3))
@@ -212,18 +215,17 @@ def inst_pictures(doc):
                + '<g transform="translate(124 66) rotate(-30)">'
                + f'<circle cx="-10" cy="0" r="7" fill="none" stroke="{BRASS[0]}" stroke-width="4"/>'
                + f'<path d="M -3 0 L 16 0 M 12 0 L 12 6 M 16 0 L 16 7" stroke="{BRASS[0]}" stroke-width="4" stroke-linecap="round"/></g>'
-               + '</g>' + finger(cx + 22, top + 70, -20, 0.6))
+               ) + finger(cx + 22, top + 70, -20, 0.6))
     # 4 the clock: the plaque in the corner, and help or pause stopping it
     cx = 1090
-    out.append(f'<g transform="translate({cx - 110} {top})">'
-               + rrect(0, 0, 220, 150, 12, f'fill="{wall}" stroke="{BRASS[2]}" stroke-width="2"')
+    out.append(card(cx, ''
                + rrect(38, 26, 144, 42, 12, f'fill="{INK}" fill-opacity="0.85" stroke="{BRASS[1]}" stroke-width="2"')
                + text(110, 58, "03:25", 28, CREAM[0])
                + f'<circle cx="78" cy="110" r="22" fill="{ACCENT}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2"/>'
                + text(78, 120, "?", 28, "#fffaf0", family=SERIF)
                + f'<circle cx="142" cy="110" r="22" fill="{ACCENT}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2"/>'
                + '<rect x="134" y="99" width="6" height="22" rx="2" fill="#fffaf0"/><rect x="145" y="99" width="6" height="22" rx="2" fill="#fffaf0"/>'
-               + '</g>')
+               ))
     return "".join(out)
 
 
