@@ -141,7 +141,7 @@ HELP_Y = 140
 HELP_CLOSE = (868, HELP_Y + 12)
 # The category menu is drawn below y = 120 of its own space, so at its hidden y = 600 nothing of
 # it reaches the screen (720 high); shown at y = 0 its card covers the help card and its close.
-CAT_CARD = (340, 126, 600, 486)
+CAT_CARD = (340, 132, 600, 480)
 CATEGORIES = [("Escape games", "key"), ("Dress-up games", "hanger"), ("Kissing games", "heart"),
               ("Hidden objects", "lens")]
 # The catalogue's ten slots: a picture is 150 x 100 from its slot's origin, its caption 10 left
