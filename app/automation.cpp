@@ -173,6 +173,9 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   if (scene && scene->clip.onStage()) j.value(scene->clockText());
   else j.null();
   j.key("gate_open").value(scene && scene->clip.onStage() ? scene->gateOpen() : true);
+  j.key("key_consumed");
+  if (keyConsumed_) j.value(*keyConsumed_);
+  else j.null();
   j.key("time_ms").value(st.nowMs());
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
@@ -202,7 +205,11 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     j.key("netStatus").value(root->netStatus);
     j.key("wthrw").value(root->wthrw);
     j.key("sndVar").value(root->sndVar);
+    j.key("ratingRequests").value(double(root->ratingService() ? root->ratingService()->received() : 0));
   }
+  j.endObject();
+  j.key("games").beginObject();
+  if (scene && scene->clip.onStage()) j.key("str").value(scene->str);
   j.endObject();
   j.key("bar").beginArray();
   if (scene)
@@ -314,7 +321,7 @@ int Automation::run(std::istream& in, const std::string& source) {
       st.step();
     } else if (cmd == "key") {
       if (args.size() != 2) return bad("key needs a NAME");
-      st.key(args[1]);
+      keyConsumed_ = st.key(args[1]);
       st.step();
     } else if (cmd == "type") {
       auto at = line.find("type");

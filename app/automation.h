@@ -31,6 +31,7 @@ class Automation {
   bool target(const std::vector<std::string>& args, size_t at, Point& p, std::string& error, size_t& used);
   Game& game_;
   std::vector<std::string> pendingSounds_, pendingOpened_, pendingLog_;
+  std::optional<bool> keyConsumed_;  // what became of the latest key command's key
 };
 
 }  // namespace kh

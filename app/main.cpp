@@ -1,6 +1,8 @@
 // keyhole: the game. See README.md for the command line and the headless script mode.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,21 @@ const char* kUsage =
     "  --script FILE|-       headless: run this script (- reads standard input)\n"
     "  --seed N              headless: seed of the game's random choices\n"
     "  --help, --version\n";
+
+// SIGINT and SIGTERM are the system ending the application: the run ends at once with exit code
+// 0. A headless script may be blocked reading its input, so there the handler ends the process
+// itself (nothing is saved, so nothing is lost by skipping the clean-up; _exit is safe inside a
+// signal handler). A window run leaves the signals to SDL, which turns them into a quit event that
+// the loop takes at once, like the window's close button.
+void endBySystem(int) { _exit(0); }
+
+void installEndSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = endBySystem;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
 
 int fail(const std::string& msg) {
   std::cerr << "keyhole: " << msg << "\n";
@@ -112,6 +129,8 @@ int main(int argc, char** argv) {
     }
   }
   if (haveScript && !opt.headless) return fail("--script needs --headless");
+  // Before SDL starts: SDL leaves a handler that is already there in place.
+  if (opt.headless) installEndSignals();
 
   std::string err;
   if (config.empty()) {

@@ -76,6 +76,11 @@ bool DisplayObject::hasAny(EventType t) const {
   return it != listeners_.end() && !it->second.empty();
 }
 
+int DisplayObject::listenerCount(EventType t) const {
+  auto it = listeners_.find(t);
+  return it == listeners_.end() ? 0 : int(it->second.size());
+}
+
 std::string DisplayObject::path() const {
   std::string p;
   for (const DisplayObject* o = this; o && o->parent_; o = o->parent_) p = p.empty() ? o->name : o->name + "." + p;

@@ -66,6 +66,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void off(EventType t, const std::string& key);
   bool hasListener(EventType t, const std::string& key) const;
   bool hasAny(EventType t) const;
+  // How many handlers an event type has here (a handler subscribed twice under one key is one).
+  int listenerCount(EventType t) const;
 
   std::string path() const;  // dot-separated instance names from below the root
 

@@ -283,6 +283,9 @@ bool Stage::key(const std::string& name) {
   e.type = EventType::Key;
   e.key = name;
   dispatch(e, focused());
+  // On a phone the system would act on a back key the game leaves alone; the desktop has no
+  // such action, so the key only leaves a trace.
+  if (!e.consumed && name == "back") log("back key not consumed: no default action here");
   return e.consumed;
 }
 

@@ -14,6 +14,7 @@ bool RatingService::showing() const {
 }
 
 void RatingService::promptRequest() {
+  ++received_;
   if (!auto_ || never_ || showing()) return;
   ++requests_;
   if (requests_ >= std::max(1, config_.requestsUntilPrompt)) {

@@ -41,6 +41,8 @@ class RatingService {
   bool autoPrompt() const { return auto_; }
   bool showing() const;
   int requests() const { return requests_; }
+  // Every prompt request handed over, counted or not (the counter above restarts at each prompt).
+  int received() const { return received_; }
   // What a tap on one of the prompt's buttons does (also for tests).
   void choose(Choice c);
 
@@ -55,6 +57,7 @@ class RatingService {
   bool auto_ = true;
   bool never_ = false;
   int requests_ = 0;
+  int received_ = 0;
   std::weak_ptr<Clip> prompt_;
 };
 

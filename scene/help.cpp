@@ -1,6 +1,8 @@
 #include "scene/help.h"
 
+#include "scene/panels.h"
 #include "scene/scene.h"
+#include "shell/app_root.h"
 #include "shell/shell.h"
 
 namespace kh {
@@ -15,6 +17,50 @@ ShellController* HelpController::shell() const {
   return s ? s->shell() : nullptr;
 }
 
+AppRootController* HelpController::root() const {
+  SceneController* s = scene();
+  return s ? s->root() : nullptr;
+}
+
+Clip* HelpController::panel(const char* name) const {
+  Clip* p = clip.parent();
+  return p ? p->clip(name) : nullptr;
+}
+
+void HelpController::subscribe(const char* child, const char* key, void (HelpController::*fn)()) {
+  DisplayObject* b = clip.child(child);
+  if (!b) {
+    stage().log(std::string("help: no button ") + child);
+    return;
+  }
+  b->buttonMode = true;
+  b->on(EventType::Tap, key, [this, fn](Event&) { (this->*fn)(); });
+}
+
+void HelpController::unsubscribe(const char* child, const char* key) {
+  if (DisplayObject* b = clip.child(child)) b->off(EventType::Tap, key);
+}
+
+void HelpController::armPanels() {
+  if (Clip* cat = panel("catMc")) {
+    for (const char* it : {"it1", "it2", "it3", "it4"})
+      if (DisplayObject* item = cat->child(it)) {
+        item->buttonMode = true;
+        std::string name = it;
+        item->on(EventType::Tap, "clickFunc", [this, name](Event&) { clickFunc(name); });
+      }
+    if (DisplayObject* b = cat->child("closeBtn")) {
+      b->buttonMode = true;
+      b->on(EventType::Tap, "catcloseFunc", [this](Event&) { catcloseFunc(); });
+    }
+  }
+  if (Clip* more = panel("moreMc"))
+    if (DisplayObject* b = more->child("closeBtn")) {
+      b->buttonMode = true;
+      b->on(EventType::Tap, "closeFunc", [this](Event&) { closeFunc(); });
+    }
+}
+
 void HelpController::helpFunc() {
   ShellController* s = shell();
   if (!s) return;
@@ -25,15 +71,13 @@ void HelpController::helpFunc() {
 }
 
 void HelpController::helpEnaFun() {
-  if (auto* cls = clip.child("clsBtn")) {
-    cls->buttonMode = true;
-    cls->on(EventType::Tap, "helpClsFunc", [this](Event&) { helpClsFunc(); });
-  }
-  // Subscribed again at every opening; a second subscription has no further effect.
-  if (auto* music = clip.child("musicMc")) {
-    music->buttonMode = true;
-    music->on(EventType::Tap, "musicFunc", [this](Event&) { musicFunc(); });
-  }
+  // The music and instructions buttons stay subscribed across closings; subscribing them again
+  // has no further effect, so every button keeps exactly one handler.
+  subscribe("clsBtn", "helpClsFunc", &HelpController::helpClsFunc);
+  subscribe("mgame", "mgamesfun", &HelpController::mgamesfun);
+  subscribe("wthrwMc", "wthrwfun", &HelpController::wthrwfun);
+  subscribe("musicMc", "musicFunc", &HelpController::musicFunc);
+  subscribe("instMc", "instFunc", &HelpController::instFunc);
 }
 
 void HelpController::helpClsFunc() {
@@ -41,7 +85,9 @@ void HelpController::helpClsFunc() {
     s->Pause = false;
     s->gameDisable = false;
   }
-  if (auto* cls = clip.child("clsBtn")) cls->off(EventType::Tap, "helpClsFunc");
+  unsubscribe("clsBtn", "helpClsFunc");
+  unsubscribe("mgame", "mgamesfun");
+  unsubscribe("wthrwMc", "wthrwfun");
   helpDisFun();
 }
 
@@ -49,6 +95,92 @@ void HelpController::helpDisFun() { clip.visible = false; }
 
 void HelpController::musicFunc() {
   if (ShellController* s = shell()) s->muteFun();
+}
+
+void HelpController::instFunc() {
+  Clip* inst = panel("instMc");
+  if (!inst) return;
+  stage().tween(inst, 200, TweenTo{.y = 0.0}, [this] { inscloseFunc(); });
+}
+
+void HelpController::inscloseFunc() {
+  Clip* inst = panel("instMc");
+  if (DisplayObject* b = inst ? inst->child("clsBtn") : nullptr) {
+    b->buttonMode = true;
+    b->on(EventType::Tap, "instMcClsFunc", [this](Event&) { instMcClsFunc(); });
+  }
+}
+
+void HelpController::instMcClsFunc() {
+  if (Clip* inst = panel("instMc")) stage().tween(inst, 200, TweenTo{.y = kInstHidden});
+}
+
+void HelpController::mgamesfun() {
+  if (Clip* cat = panel("catMc")) stage().tween(cat, 100, TweenTo{.y = 0.0});
+}
+
+void HelpController::clickFunc(const std::string& itemName) {
+  SceneController* s = scene();
+  if (!s) return;
+  // "it3" chooses category "3": the catalogue maps the number to the feed's element.
+  s->str = itemName.size() > 2 ? itemName.substr(2) : std::string();
+  Clip* more = panel("moreMc");
+  if (auto* c = panelRole<CataloguePanel>(more)) c->Main();
+  if (Clip* cat = panel("catMc")) {
+    stage().killTweens(cat);
+    cat->y = kCatHidden;
+  }
+  if (more) more->y = 0;
+}
+
+void HelpController::closeFunc() {
+  Clip* more = panel("moreMc");
+  if (auto* c = panelRole<CataloguePanel>(more)) c->remove();
+  if (Clip* cat = panel("catMc")) {
+    stage().killTweens(cat);
+    cat->y = 0;
+  }
+  if (more) more->y = kMoreHidden;
+}
+
+void HelpController::catcloseFunc() {
+  if (Clip* cat = panel("catMc")) {
+    stage().killTweens(cat);
+    cat->y = kCatHidden;
+  }
+}
+
+void HelpController::wthrwfun() {
+  Clip* walk = panel("wthrough1");
+  ShellController* s = shell();
+  if (walk) {
+    walk->visible = true;
+    if (DisplayObject* b = walk->child("wclsBtn")) b->visible = s && s->walkLoaded;
+  }
+  if (AppRootController* r = root()) r->wthrw = true;
+  if (s) s->pauseSoundStop();
+  if (Clip* p = clip.parent())
+    if (DisplayObject* pb = p->child("pausebut")) pb->visible = false;
+  unsubscribe("clsBtn", "helpClsFunc");
+  unsubscribe("mgame", "mgamesfun");
+  unsubscribe("wthrwMc", "wthrwfun");
+  clip.visible = false;
+  if (DisplayObject* b = walk ? walk->child("wclsBtn") : nullptr) {
+    b->buttonMode = true;
+    b->on(EventType::Tap, "wthrwClsFunc", [this](Event&) { wthrwClsFunc(); });
+  }
+}
+
+void HelpController::wthrwClsFunc() {
+  ShellController* s = shell();
+  Clip* walk = panel("wthrough1");
+  if (s) s->pauseSoundPlay();
+  if (AppRootController* r = root()) r->wthrw = false;
+  if (s) s->Pause = false;
+  if (auto* w = panelRole<WalkthroughPanel>(walk)) w->delVideoFun();
+  if (s) s->gameDisable = false;
+  if (DisplayObject* b = walk ? walk->child("wclsBtn") : nullptr) b->off(EventType::Tap, "wthrwClsFunc");
+  if (walk) walk->visible = false;
 }
 
 }  // namespace kh

@@ -1,24 +1,51 @@
 #pragma once
-// The help overlay HelpMc: opened from the bar's help button, it halts the game while it is open.
+// The help overlay HelpMc and the panels it opens inside the scene: the instructions panel
+// instMc, the category menu catMc in front of the catalogue moreMc, and the walkthrough panel
+// wthrough1. While it is open the game is halted.
+#include <string>
+
 #include "runtime/display.h"
 
 namespace kh {
 
+class AppRootController;
 class SceneController;
 class ShellController;
 
 class HelpController : public Controller {
  public:
   using Controller::Controller;
+
+  // The scene's start-up subscribes, once per scene, the category items and the two closeBtn.
+  void armPanels();
+
   void helpFunc();
   void helpEnaFun();
   void helpClsFunc();
   void helpDisFun();
   void musicFunc();
+  void instFunc();
+  void inscloseFunc();
+  void instMcClsFunc();
+  void mgamesfun();
+  void clickFunc(const std::string& itemName);
+  void closeFunc();
+  void catcloseFunc();
+  void wthrwfun();
+  void wthrwClsFunc();
+
+  // The panels' y positions: shown and hidden (drawn hidden, wholly off the screen).
+  static constexpr double kInstHidden = -470, kCatHidden = 600, kMoreHidden = -600;
 
  private:
   SceneController* scene() const;
   ShellController* shell() const;
+  AppRootController* root() const;
+  // A panel of the scene (instMc, catMc, moreMc, wthrough1).
+  Clip* panel(const char* name) const;
+  // One of the overlay's five buttons, made a button and subscribed under its handler's name.
+  void subscribe(const char* child, const char* key, void (HelpController::*fn)());
+  void unsubscribe(const char* child, const char* key);
 };
 
 }  // namespace kh

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "inventory/bar.h"
+#include "scene/help.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/app_root.h"
@@ -65,6 +66,8 @@ void SceneController::onFrame(int frame) {
       p->buttonMode = true;
       p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
     }
+    str.clear();
+    if (HelpController* h = help()) h->armPanels();
     if (BarController* b = bar()) b->invPrepare();
     else stage().log("scene: no bar speedControl");
     showView("main");

@@ -76,6 +76,7 @@ class SceneController : public Controller {
   AppRootController* root() const;
 
   bool swipe = false;
+  std::string str;  // the category chosen in the help overlay's menu, read by the catalogue
   int fingerX = 0, fingerY = 0, touchMoveID = 0;
   int sec = 0, min = 0;
   std::string ssec, smin;

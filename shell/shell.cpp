@@ -2,6 +2,7 @@
 
 #include "runtime/settings.h"
 #include "runtime/sound.h"
+#include "scene/panels.h"
 #include "shell/app_root.h"
 #include "state/my_var.h"
 
@@ -34,6 +35,9 @@ void ShellController::onFrame(int frame) {
       scm = -1;
       svol = 0.5;
       gameDisable = false;
+      stage().on(EventType::FocusLost, &clip, "sndOff", [this](Event&) { sndOff(); });
+      stage().on(EventType::FocusGained, &clip, "sndOn", [this](Event&) { sndOn(); });
+      stage().on(EventType::Key, &clip, "CheckKeypress", [this](Event& e) { CheckKeypress(e); });
       if (auto* panel = clip.clip("soundMc")) {
         panel->visible = false;
         if (auto* cls = panel->child("cls")) {
@@ -101,7 +105,7 @@ void ShellController::wmcfun() {
   if (r && r->netStatus == 1) r->showRatingsPageNow();
 }
 
-void ShellController::QuitFunc() {}
+void ShellController::QuitFunc() { gamepfun(); }
 
 void ShellController::reset() {
   MyVar.IsClick = false;
@@ -141,6 +145,102 @@ void ShellController::soundClsFun() {
   gameDisable = false;
   Pause = false;
   if (auto* p = clip.child("soundMc")) p->visible = false;
+}
+
+void ShellController::armExitButtons(DisplayObject* dialog) {
+  auto* d = dialog ? dialog->asClip() : nullptr;
+  if (!d) return;
+  if (auto* b = d->child("conBtn")) {
+    b->buttonMode = true;
+    b->on(EventType::Tap, "conFunc", [this](Event&) { conFunc(); });
+  }
+  if (auto* b = d->child("exitBtn")) {
+    b->buttonMode = true;
+    b->on(EventType::Tap, "exitApp", [this](Event&) { exitApp(); });
+  }
+}
+
+void ShellController::gamepfun() {
+  DisplayObject* dialog = clip.child("exitBg");
+  Sound* s = stage().services().sound;
+  if (!Pause) {
+    Pause = true;
+    if (dialog) dialog->visible = true;
+    if (s) s->stopAll();
+    armExitButtons(dialog);
+  } else if (gameDisable) {
+    // An overlay holds the game: the dialog comes above it and the game stays paused when it goes.
+    if (dialog) dialog->visible = true;
+    armExitButtons(dialog);
+    if (s) s->stopAll();
+  }
+  // Paused by nothing but the dialog itself: it is already showing.
+}
+
+void ShellController::conFunc() { cfun(); }
+
+void ShellController::cfun() {
+  if (!gameDisable) Pause = false;
+  AppRootController* r = root();
+  if (sound && !(r && r->wthrw)) startMusic();
+  backButOpt = 0;
+  if (auto* d = clip.clip("exitBg")) {
+    d->visible = false;
+    if (auto* b = d->child("conBtn")) b->off(EventType::Tap, "conFunc");
+    if (auto* b = d->child("exitBtn")) b->off(EventType::Tap, "exitApp");
+  }
+}
+
+void ShellController::exitApp() { RateQuitFun(); }
+
+void ShellController::RateQuitFun() {
+  if (auto& quit = stage().services().quit) quit(0);
+}
+
+Clip* ShellController::walkthroughPanel() const {
+  if (screen() != "game") return nullptr;
+  Clip* scene = clip.clip("games");
+  return scene ? scene->clip("wthrough1") : nullptr;
+}
+
+void ShellController::CheckKeypress(Event& e) {
+  // The menu and search keys, like every other key, are left to the system.
+  if (e.key != "back") return;
+  AppRootController* r = root();
+  // Each step reads the flags as the step before left them.
+  if (r && r->netStatus == 1 && backButOpt == 0) r->RatingPopup();
+  if (backButOpt == 0 && !(r && r->wthrw)) {
+    backButOpt = 1;
+    e.consume();
+    gamepfun();
+  }
+  if (backButOpt == 0 && r && r->wthrw) {
+    Clip* panel = walkthroughPanel();
+    if (panel && panel->visible) {
+      r->wthrw = false;
+      if (auto* w = panelRole<WalkthroughPanel>(panel)) w->delVideoFun();
+      panel->visible = false;
+      e.consume();
+      Pause = false;
+      gameDisable = false;
+      pauseSoundPlay();
+    }
+  }
+}
+
+void ShellController::sndOff() {
+  AppRootController* r = root();
+  if (!r || r->sndVar) return;
+  r->sndVar = true;
+  pauseSoundStop();
+}
+
+void ShellController::sndOn() {
+  backButOpt = 0;
+  AppRootController* r = root();
+  if (!r || !r->sndVar) return;
+  r->sndVar = false;
+  pauseSoundPlay();
 }
 
 }  // namespace kh

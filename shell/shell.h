@@ -31,6 +31,16 @@ class ShellController : public Controller {
   void muteFun();
   void soundClsFun();
 
+  // The exit dialog, the system keys and the application's focus.
+  void gamepfun();
+  void conFunc();
+  void cfun();
+  void exitApp();
+  void RateQuitFun();
+  void CheckKeypress(Event& e);
+  void sndOff();
+  void sndOn();
+
   AppRootController* root() const;
   std::string screen() const { return clip.currentLabel(); }
 
@@ -46,6 +56,9 @@ class ShellController : public Controller {
 
  private:
   void button(const std::string& name, EventType type, const std::string& key, void (ShellController::*fn)());
+  void armExitButtons(DisplayObject* dialog);
+  // The scene's walkthrough panel while the game screen shows it, else null.
+  Clip* walkthroughPanel() const;
 };
 
 }  // namespace kh

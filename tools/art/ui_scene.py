@@ -136,11 +136,104 @@ def menu_button(doc, label, glyph):
     return button(doc, 300, 60, label, size=24) .replace("</text>", "</text>", 1) + icon
 
 
+# The help overlay's card; its close button sits on the card's top-right corner.
+HELP_Y = 140
+HELP_CLOSE = (868, HELP_Y + 12)
+# The category menu is drawn below y = 120 of its own space, so at its hidden y = 600 nothing of
+# it reaches the screen (720 high); shown at y = 0 its card covers the help card and its close.
+CAT_CARD = (340, 132, 600, 480)
+CATEGORIES = [("Escape games", "key"), ("Dress-up games", "hanger"), ("Kissing games", "heart"),
+              ("Hidden objects", "lens")]
+# The catalogue's ten slots: a picture is 150 x 100 from its slot's origin, its caption 10 left
+# of the slot and 102 below it.
+SLOT_XY = [(125 + (k % 5) * 220, 150 + (k // 5) * 195) for k in range(10)]
+
+
+def finger(x, y, rot=0, scale=1.0):
+    """A pointing hand, fingertip at (x, y)."""
+    skin, rim = "#f3d2b3", "#8a5a3b"
+    return (f'<g transform="translate({x} {y}) rotate({rot}) scale({scale})">'
+            + rrect(-9, 0, 18, 52, 9, f'fill="{skin}" stroke="{rim}" stroke-width="2"')
+            + rrect(-22, 34, 48, 50, 16, f'fill="{skin}" stroke="{rim}" stroke-width="2"')
+            + rrect(-9, 0, 18, 40, 9, f'fill="{skin}"')
+            + '<path d="M -4 8 A 5 5 0 0 1 4 8" fill="none" stroke="#c79d7a" stroke-width="2"/>'
+            + f'<path d="M 9 44 L 9 56 M 18 46 L 18 58" stroke="{rim}" stroke-width="1.6" stroke-linecap="round"/>'
+            + '</g>')
+
+
+def category_glyph(kind):
+    w = "#fffaf0"
+    if kind == "key":
+        return (f'<circle cx="-6" cy="0" r="6" fill="none" stroke="{w}" stroke-width="3"/>'
+                f'<path d="M 0 0 L 12 0 M 8 0 L 8 5 M 12 0 L 12 6" stroke="{w}" stroke-width="3" stroke-linecap="round"/>')
+    if kind == "hanger":
+        return (f'<path d="M 0 -4 L -12 6 L 12 6 Z" fill="none" stroke="{w}" stroke-width="2.6" stroke-linejoin="round"/>'
+                f'<path d="M 0 -4 L 0 -7 A 3 3 0 1 0 -3 -10" fill="none" stroke="{w}" stroke-width="2.2" stroke-linecap="round"/>')
+    if kind == "heart":
+        return f'<path d="M 0 9 C -14 0 -11 -10 -5 -10 C -2 -10 0 -7 0 -5 C 0 -7 2 -10 5 -10 C 11 -10 14 0 0 9 Z" fill="{w}"/>'
+    return (f'<circle cx="-3" cy="-3" r="7" fill="none" stroke="{w}" stroke-width="3"/>'
+            f'<path d="M 2 2 L 10 10" stroke="{w}" stroke-width="4" stroke-linecap="round"/>')
+
+
+def inst_pictures(doc):
+    """The four lessons of the instructions panel, each a small picture in a frame of its own."""
+    wood = doc.lin([(0, WOOD[0]), (1, WOOD[2])], 0, 0, 0, 1)
+    wall = doc.lin([(0, WALL[0]), (1, WALL[2])], 0, 0, 0, 1)
+    out = []
+
+    def card(cx, inner):
+        return (f'<g transform="translate({cx - 110} {top})">'
+                + rrect(0, 0, 220, 150, 12, f'fill="{wall}" stroke="{BRASS[2]}" stroke-width="2"') + inner + '</g>')
+
+    # 1 tap: a little cabinet, its door ajar, and a finger on its knob
+    top = 140
+    cx = 190
+    out.append(card(cx, ''
+               + rrect(66, 22, 88, 110, 6, f'fill="{wood}" stroke="{WOOD[3]}" stroke-width="2"')
+               + rrect(76, 32, 68, 90, 4, f'fill="none" stroke="{WOOD[3]}" stroke-width="1.5"')
+               + f'<circle cx="136" cy="78" r="5" fill="{BRASS[0]}" stroke="#6d5420"/>'
+               + f'<circle cx="136" cy="78" r="14" fill="none" stroke="{GLOW}" stroke-width="2.5"/>'
+               + f'<circle cx="136" cy="78" r="23" fill="none" stroke="{GLOW}" stroke-width="2" stroke-opacity="0.5"/>'
+               ) + finger(cx + 26, top + 80, -18, 0.8))
+    # 2 swipe: two walls, a finger's trail between them and the arrows that do the same
+    cx = 490
+    out.append(card(cx, ''
+               + f'<path d="M 110 0 L 110 150" stroke="{INK}" stroke-opacity="0.35" stroke-width="3"/>'
+               + f'<path d="M 170 58 L 60 58" stroke="{GLOW}" stroke-width="5" stroke-linecap="round" stroke-dasharray="2 12"/>'
+               + f'<path d="M 62 44 L 40 58 L 62 72 Z" fill="{ACCENT}"/>'
+               ) + finger(cx + 64, top + 60, -8, 0.8))
+    # 3 drag: an item leaves its cubby on the bar for the place where it fits
+    cx = 790
+    out.append(card(cx, ''
+               + rrect(28, 22, 64, 48, 6, f'fill="none" stroke="{CREAM[0]}" stroke-width="2.5" stroke-dasharray="6 5"')
+               + rrect(0, 104, 220, 46, 10, f'fill="{wood}" stroke="{WOOD[3]}" stroke-width="2"')
+               + "".join(rrect(14 + k * 66, 110, 60, 34, 5, f'fill="{WALL[2]}" stroke="{BRASS[1]}" stroke-width="1.5"') for k in range(3))
+               + f'<path d="M 160 112 C 164 84 150 70 132 68" fill="none" stroke="{GLOW}" stroke-width="4" stroke-dasharray="3 9" stroke-linecap="round"/>'
+               + f'<path d="M 104 60 C 96 56 92 52 90 48" fill="none" stroke="{GLOW}" stroke-width="4" stroke-dasharray="3 9" stroke-linecap="round"/>'
+               + f'<path d="M 96 38 L 84 52 L 102 54 Z" fill="{ACCENT}"/>'
+               # the item, a small brass key, on its way from its cubby to its place
+               + '<g transform="translate(124 66) rotate(-30)">'
+               + f'<circle cx="-10" cy="0" r="7" fill="none" stroke="{BRASS[0]}" stroke-width="4"/>'
+               + f'<path d="M -3 0 L 16 0 M 12 0 L 12 6 M 16 0 L 16 7" stroke="{BRASS[0]}" stroke-width="4" stroke-linecap="round"/></g>'
+               ) + finger(cx + 22, top + 70, -20, 0.6))
+    # 4 the clock: the plaque in the corner, and help or pause stopping it
+    cx = 1090
+    out.append(card(cx, ''
+               + rrect(38, 26, 144, 42, 12, f'fill="{INK}" fill-opacity="0.85" stroke="{BRASS[1]}" stroke-width="2"')
+               + text(110, 58, "03:25", 28, CREAM[0])
+               + f'<circle cx="78" cy="110" r="22" fill="{ACCENT}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2"/>'
+               + text(78, 120, "?", 28, "#fffaf0", family=SERIF)
+               + f'<circle cx="142" cy="110" r="22" fill="{ACCENT}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2"/>'
+               + '<rect x="134" y="99" width="6" height="22" rx="2" fill="#fffaf0"/><rect x="145" y="99" width="6" height="22" rx="2" fill="#fffaf0"/>'
+               ))
+    return "".join(out)
+
+
 def draw_panels():
     doc = Doc("pn")
     # help overlay
     doc.add("help_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.6"/>'
-            + paper_panel(doc, 400, 120, 480, 470, title="Help"))
+            + paper_panel(doc, 400, HELP_Y, 480, 460, title="Help"))
     glyphs = {
         "how": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/>' + text(0, 7, "i", 20, "#fffaf0", family=SERIF),
         "walk": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/><path d="M -4 -7 L 7 0 L -4 7 Z" fill="#fffaf0"/>',
@@ -153,44 +246,45 @@ def draw_panels():
                           ("btn_music", "Music & sound", "music"), ("btn_more", "More games", "more")]:
         doc.add(eid, button(doc, 300, 60, label, size=24) + f'<g transform="translate(-118 0)">{glyphs[g]}</g>')
     doc.add("btn_close", close_x(doc))
-    # instructions panel (1280 x 470, drawn from its own top-left)
-    lines = [
-        "You are shut in a room: find the way to open the door and get out.",
-        "Tap an object to look closer; tap things there to open or pick them up.",
-        "Items go to the bar below. Drag one onto the place where it belongs.",
-        "Arrows or a swipe turn you to another wall; the down arrow steps back.",
-        "Numbers, colours, symbols and letters hidden in the room open the locks.",
-    ]
-    inst = [
-            f'<rect width="1280" height="470" fill="{doc.lin([(0, "#fbf5e6"), (1, CREAM[1])], 0, 0, 0, 1)}"/>',
+    # instructions panel (1280 x 470, drawn from its own top-left; nothing below y = 470, so at
+    # its hidden y = -470 none of it is on the screen)
+    lessons = [(190, "Tap", ["Tap to look closer,", "open doors and", "pick things up."]),
+               (490, "Swipe", ["Swipe or tap the arrows", "to turn; the down arrow", "steps back."]),
+               (790, "Drag", ["Drag an item from", "the bar onto the place", "where it fits."]),
+               (1090, "The clock", ["It counts your time;", "help and pause", "stop it."])]
+    inst = [f'<rect width="1280" height="470" fill="{doc.lin([(0, "#fbf5e6"), (1, CREAM[1])], 0, 0, 0, 1)}"/>',
             f'<rect x="0" y="458" width="1280" height="12" fill="{doc.lin([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 0, 1)}"/>',
-            rrect(40, 30, 1200, 410, 14, 'fill="none" stroke="#c9b690" stroke-width="2" stroke-dasharray="3 5"'),
-            text(640, 96, "How to play", 44, PLUM[1], family=SERIF),
-            f'<path d="M 470 116 L 810 116" stroke="{BRASS[1]}" stroke-width="2"/>']
-    for k, s in enumerate(lines):
-        y = 175 + k * 54
-        inst.append(f'<circle cx="200" cy="{y - 8}" r="7" fill="{ACCENT}"/>')
-        inst.append(text(222, y, s, 25, INK, anchor="start", weight="normal"))
+            rrect(30, 20, 1220, 426, 14, 'fill="none" stroke="#c9b690" stroke-width="2" stroke-dasharray="3 5"'),
+            text(640, 74, "How to play", 44, PLUM[1], family=SERIF),
+            f'<path d="M 470 92 L 810 92" stroke="{BRASS[1]}" stroke-width="2"/>',
+            text(640, 124, "Find the way to open the door and get out of the room.", 24, INK, weight="normal"),
+            inst_pictures(doc)]
+    for cx, title, lines in lessons:
+        inst.append(text(cx, 328, title, 28, PLUM[1], family=SERIF))
+        for k, line in enumerate(lines):
+            inst.append(text(cx, 362 + k * 28, line, 21, INK, weight="normal"))
     doc.add("inst_panel", "".join(inst))
-    # category menu (1280 x 120 from its top-left)
-    cat = doc.lin([(0, PLUM[0]), (1, PLUM[1])], 0, 0, 0, 1)
-    doc.add("cat_panel", shadow_rrect(0, 0, 1280, 120, 0, 0, -6, 8, 0.5)
-            + f'<rect width="1280" height="120" fill="{cat}"/>'
-            + f'<rect width="1280" height="6" fill="{doc.lin([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 0, 1)}"/>'
-            + text(40, 72, "Categories", 26, CREAM[0], anchor="start", family=SERIF))
-    for k, lab in enumerate(["Puzzle", "Escape", "Adventure", "Arcade"], 1):
-        doc.add(f"cat_it{k}", button(doc, 200, 56, lab, size=24, colour="#c9a24a" if k % 2 else "#d79a3c"))
-    # catalogue (1280 x 600)
+    # category menu: a card over the help card, all of it below y = 120 of its own space
+    x, y, w, h = CAT_CARD
+    doc.add("cat_panel", paper_panel(doc, x, y, w, h, title="More games")
+            + text(640, y + 114, "Choose a kind of game", 22, INK, weight="normal"))
+    for k, (label, glyph) in enumerate(CATEGORIES, 1):
+        icon = (f'<g transform="translate(-160 0)"><circle r="17" fill="#fffaf0" fill-opacity="0.25"/>'
+                f'{category_glyph(glyph)}</g>')
+        doc.add(f"cat_it{k}", button(doc, 400, 62, label, size=25, colour=PLUM[0] if k % 2 else PLUM[1]) + icon)
+    # catalogue (1280 x 600; nothing above y = 0, so at its hidden y = -600 it is off the screen)
     more = doc.lin([(0, "#2c4c4e"), (1, "#142426")], 0, 0, 0, 1)
     doc.add("more_panel", f'<rect width="1280" height="600" fill="{more}"/>'
             + f'<rect y="594" width="1280" height="6" fill="{BRASS[1]}"/>'
             + text(640, 70, "More games", 42, CREAM[0], family=SERIF)
-            + f'<path d="M 480 90 L 800 90" stroke="{BRASS[1]}" stroke-width="2"/>')
+            + f'<path d="M 480 90 L 800 90" stroke="{BRASS[1]}" stroke-width="2"/>'
+            + text(640, 122, "Tap a picture to see the game in its store.", 20, CREAM[1], weight="normal"))
     doc.add("thumb_frame", shadow_rrect(0, 0, 150, 100, 0, 3, 5, 4, 0.5)
             + f'<rect x="-6" y="-6" width="162" height="112" rx="6" fill="{doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)}" stroke="#6d5420" stroke-width="1.5"/>'
             + f'<rect width="150" height="100" fill="#0f1d1e"/>'
-            + '<path d="M 55 62 L 70 44 L 84 58 L 92 50 L 110 70 L 40 70 Z" fill="#2a4446"/><circle cx="100" cy="34" r="7" fill="#2a4446"/>')
-    doc.add("loading_small", loader(doc) + text(0, 60, "Loading", 20, CREAM[0]))
+            + '<path d="M 55 62 L 70 44 L 84 58 L 92 50 L 110 70 L 40 70 Z" fill="#2a4446"/><circle cx="100" cy="34" r="7" fill="#2a4446"/>'
+            # the caption's plate, under the picture where the caption goes
+            + rrect(-10, 108, 170, 34, 8, f'fill="{INK}" fill-opacity="0.6" stroke="{BRASS[2]}" stroke-width="1"'))
     # walkthrough (video 650 x 450 at 315, 115)
     doc.add("walk_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.7"/>'
             + paper_panel(doc, 285, 20, 710, 620, dark=True)
@@ -235,7 +329,7 @@ def write_scene_toml():
     ui(name="HelpMc", symbol="UiHelpPanel", visible=False)
     ui(name="instMc", symbol="UiInstPanel", x=0, y=-470)
     ui(name="moreMc", symbol="UiMorePanel", x=0, y=-600)
-    ui(name="catMc", symbol="UiCatPanel", x=0, y=600, visible=False)
+    ui(name="catMc", symbol="UiCatPanel", x=0, y=600)
     ui(name="wthrough1", symbol="UiWalkPanel", visible=False)
     ui(name="vidLoader", symbol="UiLoader", x=640, y=340, visible=False)
 
@@ -259,10 +353,10 @@ def write_scene_toml():
     H = "UiHelpPanel"
     t.symbol(H, frames=1, comment="help overlay")
     t.child(H, art="ui_panels.svg#help_panel")
-    t.child(H, name="clsBtn", symbol="UiCloseBtn", x=868, y=132)
+    t.child(H, name="clsBtn", symbol="UiCloseBtn", x=HELP_CLOSE[0], y=HELP_CLOSE[1])
     for k, (name, sym, eid) in enumerate([("instMc", "UiHelpHow", "btn_how"), ("wthrwMc", "UiHelpWalk", "btn_walk"),
                                           ("musicMc", "UiHelpMusic", "btn_music"), ("mgame", "UiHelpMore", "btn_more")]):
-        t.child(H, name=name, symbol=sym, x=640, y=260 + k * 82)
+        t.child(H, name=name, symbol=sym, x=640, y=HELP_Y + 132 + k * 82)
     for sym, eid in [("UiHelpHow", "btn_how"), ("UiHelpWalk", "btn_walk"), ("UiHelpMusic", "btn_music"), ("UiHelpMore", "btn_more")]:
         simple(t, sym, f"ui_panels.svg#{eid}")
 
@@ -270,22 +364,27 @@ def write_scene_toml():
     t.child("UiInstPanel", art="ui_panels.svg#inst_panel")
     t.child("UiInstPanel", name="clsBtn", symbol="UiCloseBtn", x=1226, y=54)
 
-    t.symbol("UiCatPanel", frames=1, comment="category menu, 1280 x 120 from its top-left")
+    x, y, w, h = CAT_CARD
+    t.symbol("UiCatPanel", frames=1,
+             comment="category menu; item itN chooses category N: 1 escape, 2 dress-up, 3 kissing, 4 hidden objects")
     t.child("UiCatPanel", art="ui_panels.svg#cat_panel")
     for k in range(1, 5):
-        t.child("UiCatPanel", name=f"it{k}", symbol=f"UiCatItem{k}", x=330 + (k - 1) * 225, y=62)
+        t.child("UiCatPanel", name=f"it{k}", symbol=f"UiCatItem{k}", x=640, y=y + 180 + (k - 1) * 80)
         simple(t, f"UiCatItem{k}", f"ui_panels.svg#cat_it{k}")
-    t.child("UiCatPanel", name="closeBtn", symbol="UiCloseBtn", x=1230, y=62)
+    t.child("UiCatPanel", name="closeBtn", symbol="UiCloseBtn", x=x + w - 14, y=y + 14)
 
     M = "UiMorePanel"
     t.symbol(M, frames=1, comment="the catalogue, 1280 x 600 from its top-left")
     t.child(M, art="ui_panels.svg#more_panel")
-    t.child(M, name="nameCont", x=640, y=110)
-    for k in range(10):
-        t.child(M, name=f"s{k + 1}", symbol="UiThumb", x=125 + (k % 5) * 220, y=140 + (k // 5) * 180)
-    t.child(M, name="loadingMc", symbol="UiLoader", x=640, y=500)
+    for k, (sx, sy) in enumerate(SLOT_XY):
+        t.child(M, name=f"refMc{k + 1}", symbol="UiThumb", x=sx, y=sy)
+    # Captions go in the slots' own coordinates, above the slots.
+    t.child(M, name="nameCont", x=0, y=0)
+    t.child(M, name="loadingMc", symbol="UiLoader", x=640, y=528)
     t.child(M, name="closeBtn", symbol="UiCloseBtn", x=1230, y=50)
     simple(t, "UiThumb", "ui_panels.svg#thumb_frame", comment="an empty picture frame, 150 x 100 from its top-left")
+    t.symbol("UiCaption", frames=1, comment="one game's name under its picture, 170 wide from 10 left of the slot")
+    t.child("UiCaption", name="imgTxt", text="", font=16, color=CREAM[0], width=170, align="center", bold=True, x=0, y=14)
 
     W = "UiWalkPanel"
     t.symbol(W, frames=1, comment="walkthrough video panel; the video area is 650 x 450 at (315, 115)")

@@ -1,0 +1,236 @@
+// The exit dialog, the system keys and the application's focus: the back key's three steps over
+// the flags of the moment, the dialog over the three pause states, and the focus notices.
+#include <string>
+#include <vector>
+
+#include "support/game_fixture.h"
+
+namespace {
+
+class ExitDialogTest : public kh::test::GameFixture {
+ protected:
+  kh::DisplayObject* dialog() { return find("gameAll.exitBg"); }
+  bool dialogShown() { return dialog()->visible; }
+  bool music() { return game_->sound().musicPlaying(); }
+  int requests() {
+    kh::RatingService* r = appRoot()->ratingService();
+    return r ? r->received() : 0;
+  }
+  // The rating service exists from the start, so a request made while offline would be counted.
+  void withRatingService(double netStatus) {
+    appRoot()->ratingGameFun();
+    appRoot()->netStatus = netStatus;
+  }
+  int taps(const std::string& path) { return find(path)->listenerCount(kh::EventType::Tap); }
+};
+
+struct BackRow {
+  const char* name;
+  double netStatus;
+  double backButOpt;
+  bool wthrw;
+  bool onGameScreen;
+  bool panelVisible;
+  // expected
+  int requests;
+  bool consumed;
+  double backButOptAfter;
+  bool wthrwAfter;
+  bool dialog;
+  bool panelAfter;
+  bool pauseAfter;
+};
+
+TEST_F(ExitDialogTest, BackKeyRunsItsThreeStepsOnTheFlagsOfTheMoment) {
+  const std::vector<BackRow> rows = {
+      {"online title: rating request, then the dialog", 1, 0, false, false, false, 1, true, 1, false, true, false, true},
+      {"probe unanswered: only the dialog", 0, 0, false, false, false, 0, true, 1, false, true, false, true},
+      {"offline game: only the dialog", 2, 0, false, true, false, 0, true, 1, false, true, false, true},
+      {"second back while the dialog shows", 1, 1, false, true, false, 0, false, 1, false, false, false, false},
+      {"walkthrough open, online: request, then the panel closes", 1, 0, true, true, true, 1, true, 0, false, false, false, false},
+      {"walkthrough open, offline", 2, 0, true, true, true, 0, true, 0, false, false, false, false},
+      {"wthrw set but the panel hidden", 2, 0, true, true, false, 0, false, 0, true, false, false, true},
+      {"walkthrough open, back already taken", 1, 1, true, true, true, 0, false, 1, true, false, true, true},
+      {"wthrw set off the game screen", 1, 0, true, false, false, 1, false, 0, true, false, false, true},
+  };
+  for (const BackRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    startGame();
+    if (r.onGameScreen) enterGame();
+    else play("wait 100");
+    withRatingService(r.netStatus);
+    kh::ShellController* s = shell();
+    s->backButOpt = r.backButOpt;
+    appRoot()->wthrw = r.wthrw;
+    if (r.wthrw) s->Pause = s->gameDisable = true;  // as the walkthrough leaves them
+    kh::DisplayObject* panel = r.onGameScreen ? find("gameAll.games.wthrough1") : nullptr;
+    if (panel) panel->visible = r.panelVisible;
+    bool musicBefore = music();
+    int before = requests();
+
+    bool consumed = stage().key("back");
+
+    EXPECT_EQ(requests() - before, r.requests);
+    EXPECT_EQ(consumed, r.consumed);
+    EXPECT_EQ(s->backButOpt, r.backButOptAfter);
+    EXPECT_EQ(appRoot()->wthrw, r.wthrwAfter);
+    EXPECT_EQ(dialogShown(), r.dialog);
+    if (panel) {
+      EXPECT_EQ(panel->visible, r.panelAfter);
+    }
+    EXPECT_EQ(s->Pause, r.pauseAfter);
+    if (r.dialog) {
+      EXPECT_FALSE(music()) << "the dialog stops the sound";
+      EXPECT_EQ(taps("gameAll.exitBg.conBtn"), 1);
+      EXPECT_EQ(taps("gameAll.exitBg.exitBtn"), 1);
+    } else if (r.panelVisible && r.consumed) {
+      EXPECT_FALSE(s->gameDisable);
+      EXPECT_TRUE(music()) << "closing the walkthrough restarts the music";
+    } else {
+      EXPECT_EQ(music(), musicBefore) << "an unconsumed back changes no sound";
+    }
+    std::vector<std::string> log = stage().takeLog();
+    bool logged = false;
+    for (auto& l : log) logged = logged || l.find("back key not consumed") != std::string::npos;
+    EXPECT_EQ(logged, !r.consumed) << "an unconsumed back key is logged, and nothing else";
+  }
+}
+
+TEST_F(ExitDialogTest, MenuAndSearchKeysAreIgnoredAndLeftToTheSystem) {
+  enterGame();
+  withRatingService(1);
+  for (const char* k : {"menu", "search", "a", "Return"}) {
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(stage().key(k));
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(requests(), 0);
+    EXPECT_EQ(shell()->backButOpt, 0);
+    EXPECT_FALSE(shell()->Pause);
+  }
+}
+
+struct PauseRow {
+  const char* name;
+  bool pause, gameDisable, dialogAlready, wthrw;
+  bool dialogAfterOpen, pauseAfterOpen;
+  bool stopsSound;
+  bool pauseAfterContinue, musicAfterContinue;
+};
+
+TEST_F(ExitDialogTest, DialogOpensAndContinuesOverTheThreePauseStates) {
+  const std::vector<PauseRow> rows = {
+      {"running game", false, false, false, false, true, true, true, false, true},
+      {"an overlay holds the game", true, true, false, false, true, true, true, true, true},
+      {"the dialog is already up", true, false, true, false, true, true, false, false, true},
+      {"the walkthrough holds the game", true, true, false, true, true, true, true, true, false},
+  };
+  enterGame();
+  kh::ShellController* s = shell();
+  for (const PauseRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    s->cfun();
+    s->Pause = r.pause;
+    s->gameDisable = r.gameDisable;
+    appRoot()->wthrw = r.wthrw;
+    if (r.dialogAlready) {
+      s->Pause = false;
+      s->gamepfun();
+    }
+    s->startMusic();
+    ASSERT_TRUE(music());
+
+    s->gamepfun();
+    EXPECT_EQ(dialogShown(), r.dialogAfterOpen);
+    EXPECT_EQ(s->Pause, r.pauseAfterOpen);
+    EXPECT_EQ(s->gameDisable, r.gameDisable) << "the dialog never takes the game";
+    EXPECT_EQ(music(), !r.stopsSound);
+
+    s->backButOpt = 1;
+    play("tap gameAll.exitBg.conBtn");
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(s->Pause, r.pauseAfterContinue);
+    EXPECT_EQ(s->gameDisable, r.gameDisable);
+    EXPECT_EQ(music(), r.musicAfterContinue);
+    EXPECT_EQ(s->backButOpt, 0);
+    EXPECT_EQ(taps("gameAll.exitBg.conBtn"), 0) << "continue unsubscribes both buttons";
+    EXPECT_EQ(taps("gameAll.exitBg.exitBtn"), 0);
+  }
+}
+
+TEST_F(ExitDialogTest, ContinueKeepsTheClockStoppedUnderAnOverlayAndRunningWithout) {
+  enterGame();
+  play("tap gameAll.games.speedControl.helpBut\nkey back\ntap gameAll.exitBg.conBtn\nwait 3000");
+  EXPECT_EQ(kh::MyVar.gcount, 2) << "the help overlay still holds the clock";  // 2 s of the bar's wait
+  play("tap gameAll.games.HelpMc.clsBtn\nkey back\nwait 2000");
+  EXPECT_EQ(kh::MyVar.gcount, 2) << "the dialog over the running game pauses it";
+  play("tap gameAll.exitBg.conBtn\nwait 2000");
+  EXPECT_EQ(kh::MyVar.gcount, 4);
+}
+
+TEST_F(ExitDialogTest, ExitEndsTheRunWithCodeZeroFromAnyScreen) {
+  for (const char* where : {"title", "game", "cong"}) {
+    SCOPED_TRACE(where);
+    startGame();
+    play("wait 100");
+    if (std::string(where) != "title") enterGame();
+    if (std::string(where) == "cong") {
+      scene()->callCong();
+      play("wait 100");
+      ASSERT_EQ(shell()->screen(), "cong");
+      // The quit button answers a pointer click: the same dialog.
+      play("tap gameAll.QuitBtn");
+      EXPECT_TRUE(dialogShown());
+      EXPECT_EQ(shell()->backButOpt, 0) << "the quit button leaves backButOpt alone";
+      play("tap gameAll.exitBg.conBtn");
+      EXPECT_EQ(shell()->screen(), "cong");
+      EXPECT_TRUE(music());
+      play("tap gameAll.QuitBtn");
+    } else {
+      play("key back");
+    }
+    ASSERT_TRUE(dialogShown());
+    EXPECT_EQ(run("tap gameAll.exitBg.exitBtn\nwait 1000\n"), 0);
+    EXPECT_TRUE(game_->quitting());
+    EXPECT_EQ(game_->exitCode(), 0);
+  }
+}
+
+TEST_F(ExitDialogTest, FocusNoticesStopTheSoundOnceAndRestartIt) {
+  enterGame();
+  withRatingService(1);
+  kh::ShellController* s = shell();
+  play("focus lost");
+  EXPECT_TRUE(appRoot()->sndVar);
+  EXPECT_FALSE(music());
+  EXPECT_FALSE(s->Pause) << "losing the focus does not pause the game";
+  // A second notice without a regain in between stops nothing: the music started meanwhile plays on.
+  s->startMusic();
+  play("focus lost");
+  EXPECT_TRUE(music());
+  play("focus gained");
+  EXPECT_FALSE(appRoot()->sndVar);
+  EXPECT_TRUE(music());
+  // Gained without a loss before it: backButOpt is cleared, and the music is not touched.
+  game_->sound().stopAll();
+  s->backButOpt = 1;
+  play("focus gained");
+  EXPECT_EQ(s->backButOpt, 0);
+  EXPECT_FALSE(music());
+}
+
+TEST_F(ExitDialogTest, RegainingTheFocusReArmsTheBackKeyUnderTheDialog) {
+  enterGame();
+  withRatingService(1);
+  EXPECT_TRUE(stage().key("back"));
+  EXPECT_FALSE(stage().key("back")) << "the dialog's second back is the system's";
+  EXPECT_EQ(requests(), 1);
+  play("focus lost\nfocus gained");
+  EXPECT_TRUE(music()) << "the music restarts even under the dialog";
+  EXPECT_TRUE(stage().key("back"));
+  EXPECT_EQ(requests(), 2);
+  EXPECT_TRUE(dialogShown());
+  EXPECT_TRUE(shell()->Pause);
+  EXPECT_EQ(shell()->backButOpt, 1);
+}
+
+}  // namespace
