@@ -20,6 +20,7 @@ extern "C" {
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <functional>
 #include <thread>
 
 namespace kh {
@@ -34,6 +35,12 @@ std::string avError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, buf, sizeof buf);
   return buf;
+}
+
+// FFmpeg's own messages would go to standard error; the player reports what matters itself.
+void quietLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 bool validId(const std::string& id) {
@@ -126,9 +133,10 @@ struct AudioChunk {
 // What one opened address yields. Used by the worker thread only.
 class Media {
  public:
+  // onStall runs (on the worker thread, inside FFmpeg) the first time a read overstays its time.
   Media(const VideoPlayerOptions& o, std::atomic<std::int64_t>& deadline, std::atomic<bool>& abort,
-        const AudioSink* sink)
-      : options_(o), deadline_(deadline), abort_(abort), sink_(sink) {}
+        const AudioSink* sink, std::function<void()> onStall)
+      : options_(o), deadline_(deadline), abort_(abort), sink_(sink), onStall_(std::move(onStall)) {}
   ~Media() { close(); }
 
   enum class Step { More, End, Error };
@@ -257,9 +265,20 @@ class Media {
  private:
   static int interrupted(void* self) {
     auto* m = static_cast<Media*>(self);
-    return m->abort_.load() || steadyUs() > m->deadline_.load();
+    if (m->abort_.load()) return 1;
+    if (steadyUs() <= m->deadline_.load()) return 0;
+    // FFmpeg can take several more seconds to give up (a seekable stream reconnects and retries
+    // inside the demuxer), so the owner hears of the stall now, not when the call returns.
+    if (!m->tripped_) {
+      m->tripped_ = true;
+      if (m->onStall_) m->onStall_();
+    }
+    return 1;
   }
-  void arm(double seconds) { deadline_ = steadyUs() + std::int64_t(seconds * 1e6); }
+  void arm(double seconds) {
+    tripped_ = false;
+    deadline_ = steadyUs() + std::int64_t(seconds * 1e6);
+  }
 
   bool fail(std::string& error, std::string why) {
     error = std::move(why);
@@ -370,6 +389,8 @@ class Media {
   std::atomic<std::int64_t>& deadline_;
   std::atomic<bool>& abort_;
   const AudioSink* sink_;
+  std::function<void()> onStall_;
+  bool tripped_ = false;
   AVFormatContext* fmt_ = nullptr;
   AVCodecContext* vdec_ = nullptr;
   AVCodecContext* adec_ = nullptr;
@@ -429,14 +450,18 @@ struct VideoPlayer::Worker {
     thread = std::thread([this] { run(); });
   }
   ~Worker() {
+    stopSoon();
+    thread.join();
+  }
+  void stopSoon() {
     {
       std::lock_guard lk(m);
       stop = true;
     }
     abort = true;
     wake.notify_all();
-    thread.join();
   }
+  std::atomic<bool> done{false};
 
   double queuedAudio() const {
     double s = 0.0;
@@ -446,7 +471,15 @@ struct VideoPlayer::Worker {
   }
 
   void run() {
-    Media media(options, deadline, abort, sink.get());
+    std::uint64_t current = 0;  // the serial being worked on, for the stall report
+    bool reported = false;
+    Media media(options, deadline, abort, sink.get(), [&] {
+      std::lock_guard g(m);
+      if (current != serial || finished) return;
+      finished = reported = true;
+      notices.push_back({Notice::Failed, current, 0.0, 0.0, false, "the server stopped sending"});
+      produced.notify_all();
+    });
     std::unique_lock lk(m);
     while (!stop) {
       if (openPending) {
@@ -454,12 +487,18 @@ struct VideoPlayer::Worker {
         seekPending = true;  // the start position
         working = true;
         const std::string at = url;
-        const std::uint64_t s = serial;
+        const std::uint64_t s = current = serial;
+        reported = false;
         lk.unlock();
         std::string error;
         const bool ok = media.open(at, error);
         lk.lock();
         if (s != serial && openPending) continue;
+        if (reported) {
+          media.close();
+          seekPending = working = false;
+          continue;
+        }
         if (!ok) {
           seekPending = false;
           working = false;
@@ -475,7 +514,8 @@ struct VideoPlayer::Worker {
         seekPending = false;
         working = true;
         const double t = target;
-        const std::uint64_t s = serial;
+        const std::uint64_t s = current = serial;
+        reported = false;
         lk.unlock();
         std::string error;
         const bool ok = media.seek(t, error);
@@ -493,7 +533,8 @@ struct VideoPlayer::Worker {
         continue;
       }
       const int w = width, h = height;
-      const std::uint64_t s = serial;
+      const std::uint64_t s = current = serial;
+      reported = false;
       lk.unlock();
       std::vector<VideoPicture> pics;
       std::vector<AudioChunk> chunks;
@@ -501,6 +542,10 @@ struct VideoPlayer::Worker {
       const Media::Step step = media.step(w, h, pics, chunks, error);
       lk.lock();
       if (s != serial) continue;
+      if (reported) {
+        media.close();
+        continue;
+      }
       for (auto& p : pics) pictures.push_back({s, std::move(p)});
       for (auto& c : chunks) sounds.push_back({s, std::move(c)});
       // Sound is never what holds the decoder back: past the bound the oldest is dropped.
@@ -517,13 +562,43 @@ struct VideoPlayer::Worker {
     }
     lk.unlock();
     media.close();
+    done = true;
   }
 };
 
-VideoPlayer::VideoPlayer(VideoPlayerOptions options)
-    : options_(options), width_(options.width), height_(options.height) {}
+namespace {
 
-VideoPlayer::~VideoPlayer() = default;
+// A worker can be inside FFmpeg for a few seconds after it was told to stop (a stalled server),
+// and the game must not wait for that: stopped workers finish here and are joined once done, or
+// at exit.
+class Graveyard {
+ public:
+  static Graveyard& get() {
+    static Graveyard g;
+    return g;
+  }
+  void bury(std::unique_ptr<VideoPlayer::Worker> w) {
+    w->stopSoon();
+    std::lock_guard lk(m_);
+    std::erase_if(dead_, [](const auto& d) { return d->done.load(); });
+    dead_.push_back(std::move(w));
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::unique_ptr<VideoPlayer::Worker>> dead_;
+};
+
+}  // namespace
+
+VideoPlayer::VideoPlayer(VideoPlayerOptions options)
+    : options_(options), width_(options.width), height_(options.height) {
+  quietLibraries();
+}
+
+VideoPlayer::~VideoPlayer() {
+  if (worker_) Graveyard::get().bury(std::move(worker_));
+}
 
 void VideoPlayer::useClock(Clock clock) { clock_ = std::move(clock); }
 
@@ -545,7 +620,9 @@ void VideoPlayer::load(const std::string& url) {
   destroy();
   url_ = url;
   readySent_ = false;
-  setState(VideoState::Unstarted);
+  // A fresh load always announces itself as unstarted, like the embedded players do.
+  state_ = VideoState::Unstarted;
+  if (stateChange_) stateChange_(int(state_));
   open(url, 0.0);
 }
 
@@ -561,6 +638,7 @@ void VideoPlayer::cueVideoById(const std::string& id, double startSeconds) {
 void VideoPlayer::open(const std::string& url, double start) {
   if (!worker_) worker_ = std::make_unique<Worker>(options_, width_, height_);
   playing_ = false;
+  waiting_ = false;
   ended_ = false;
   opening_ = true;
   base_ = start;
@@ -581,9 +659,10 @@ void VideoPlayer::open(const std::string& url, double start) {
 }
 
 void VideoPlayer::destroy() {
-  worker_.reset();
+  if (worker_) Graveyard::get().bury(std::move(worker_));
   dead_ = false;
   playing_ = false;
+  waiting_ = false;
   opening_ = false;
   ended_ = false;
   state_ = VideoState::Unstarted;
@@ -599,13 +678,15 @@ void VideoPlayer::play() {
   if (ended_) seekTo(0.0);
   clockAt_ = clockNow();
   playing_ = true;
-  setState(picture_.rgba.empty() && !clock_ ? VideoState::Buffering : VideoState::Playing);
+  waiting_ = false;
+  setState(VideoState::Playing);
 }
 
 void VideoPlayer::pause() {
   if (!playing_) return;
   base_ = currentTime();
   playing_ = false;
+  waiting_ = false;
   if (worker_ && worker_->sink) worker_->sink->clear();
   setState(VideoState::Paused);
 }
@@ -644,7 +725,7 @@ void VideoPlayer::setVolume(double volume) { volume_ = std::isfinite(volume) ? s
 
 double VideoPlayer::currentTime() const {
   double t = base_;
-  if (playing_) t += clockNow() - clockAt_;
+  if (playing_ && !waiting_) t += clockNow() - clockAt_;
   return duration_ > 0 ? std::min(t, duration_) : t;
 }
 
@@ -658,7 +739,7 @@ void VideoPlayer::update() {
   if (!worker_) return;
   Worker& w = *worker_;
   std::vector<Worker::Notice> notices;
-  bool finished = false, fresh = false;
+  bool finished = false, fresh = false, ahead = false;
   {
     std::unique_lock lk(w.m);
     // Following the owner's clock, the picture for this moment must be known before the frame
@@ -686,6 +767,7 @@ void VideoPlayer::update() {
       w.produced.wait_for(lk, std::chrono::milliseconds(50));
     }
     finished = w.finished && w.pictures.empty();
+    ahead = !w.pictures.empty() && w.pictures.front().serial == serial_;
     notices.swap(w.notices);
     if (int(w.pictures.size()) < options_.maxQueuedPictures) w.wake.notify_all();
 
@@ -734,6 +816,7 @@ void VideoPlayer::update() {
         // The stream is gone: stop where it stands, as at its end, without a word to the player.
         if (playing_) base_ = currentTime();
         playing_ = false;
+        waiting_ = false;
         opening_ = false;
         ended_ = true;
         dead_ = true;
@@ -744,13 +827,25 @@ void VideoPlayer::update() {
     }
   }
   if (!worker_) return;
-  if (playing_ && state_ == VideoState::Buffering && !picture_.rgba.empty()) setState(VideoState::Playing);
-  if (playing_ && finished && !ended_) {
+  if (!playing_) return;
+  if (waiting_ && (ahead || finished)) {
+    // The clock stood still while the decoder was behind; it goes on from where it stopped.
+    waiting_ = false;
+    clockAt_ = clockNow();
+    setState(VideoState::Playing);
+  } else if (!waiting_ && !clock_ && !ahead && !finished &&
+             (picture_.rgba.empty() || currentTime() > picture_.seconds + 2 * frameSeconds_)) {
+    base_ = picture_.rgba.empty() ? base_ : std::max(base_, picture_.seconds + frameSeconds_);
+    waiting_ = true;
+    setState(VideoState::Buffering);
+  }
+  if (finished && !ended_ && !waiting_) {
     // The last picture stays up for its own length, then the video has ended.
     double endAt = picture_.seconds + frameSeconds_;
     if (duration_ > 0) endAt = std::min(endAt, duration_);
     if (currentTime() >= endAt - 1e-6) {
-      base_ = duration_ > 0 ? duration_ : currentTime();
+      if (duration_ > 0 && endAt < duration_ - 0.25) log("the stream ended early, at " + std::to_string(endAt) + " s");
+      base_ = endAt;
       playing_ = false;
       ended_ = true;
       setState(VideoState::Ended);

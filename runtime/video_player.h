@@ -109,6 +109,7 @@ class VideoPlayer {
   bool readySent_ = false;
   bool opening_ = false;
   bool playing_ = false;
+  bool waiting_ = false;     // playing, but the clock holds until the decoder catches up
   bool ended_ = false;
   bool dead_ = false;         // the stream failed: nothing plays until the next cue
   std::uint64_t serial_ = 0;      // the worker command whose results are shown
