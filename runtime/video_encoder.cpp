@@ -143,7 +143,7 @@ bool VideoEncoder::open(const std::string& path, const VideoEncoderOptions& opti
     s.aenc->sample_fmt = AV_SAMPLE_FMT_FLT;
     s.aenc->sample_rate = options.sampleRate;
     av_channel_layout_default(&s.aenc->ch_layout, options.channels);
-    s.aenc->bit_rate = 64000 * options.channels;
+    s.aenc->bit_rate = std::clamp(options.audioBitRate, 16000, 256000);
     s.aenc->time_base = AVRational{1, options.sampleRate};
     if (s.fmt->oformat->flags & AVFMT_GLOBALHEADER) s.aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     rc = avcodec_open2(s.aenc, acodec, nullptr);

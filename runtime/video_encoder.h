@@ -16,6 +16,7 @@ struct VideoEncoderOptions {
   bool audio = true;
   int sampleRate = 48000;  // Opus knows no other rate
   int channels = 2;
+  int audioBitRate = 96000;
   int quality = 34;        // VP9 constant quality, 0 (best) to 63
   int speed = 5;           // VP9 effort, 0 (slowest, smallest) to 8
   int keyframeSeconds = 2;  // a seek never decodes more than this many seconds of pictures
