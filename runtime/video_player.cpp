@@ -339,15 +339,21 @@ class Media {
   void picture(int width, int height, std::vector<VideoPicture>& out) {
     const double t = secondsOf(frame_, video_);
     lastSeconds_ = t + frameSeconds_;
-    sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width, height,
+    // The video keeps its shape inside the asked-for box, with black bars where they differ.
+    const double fit = std::min(double(width) / frame_->width, double(height) / frame_->height);
+    const int w = std::clamp(int(std::lround(frame_->width * fit)), 1, width);
+    const int h = std::clamp(int(std::lround(frame_->height * fit)), 1, height);
+    sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), w, h,
                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_) return;
     VideoPicture p;
     p.width = width;
     p.height = height;
     p.seconds = t;
-    p.rgba.resize(std::size_t(width) * height * 4);
-    std::uint8_t* dst[4] = {p.rgba.data(), nullptr, nullptr, nullptr};
+    p.rgba.assign(std::size_t(width) * height * 4, 0);
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    const std::size_t origin = (std::size_t((height - h) / 2) * width + std::size_t((width - w) / 2)) * 4;
+    std::uint8_t* dst[4] = {p.rgba.data() + origin, nullptr, nullptr, nullptr};
     int pitch[4] = {width * 4, 0, 0, 0};
     sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, pitch);
     if (target_ >= 0) {

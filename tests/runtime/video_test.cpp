@@ -116,6 +116,13 @@ TEST_F(VideoTest, LoadsCuesPlaysAndEndsInOrderOnTheOwnersClock) {
   ASSERT_NE(player_->picture(), nullptr);
   EXPECT_EQ(player_->picture()->width, 80);
   EXPECT_EQ(player_->picture()->height, 60);
+  // A box of another shape: the picture keeps its own, between black bars.
+  player_->setSize(120, 60);
+  player_->update();
+  EXPECT_TRUE(showsColour(kColours[0]));
+  EXPECT_EQ(player_->picture()->rgba[0], 0);
+  EXPECT_EQ(player_->picture()->rgba[(60 * 30 + 5) * 4], 0);
+  EXPECT_GT(player_->picture()->rgba[(60 * 30 + 25) * 4], 200);
 
   // Cued is not playing: the clock moving changes nothing.
   now_ += 1.0;
