@@ -58,7 +58,7 @@ bool decodeSoundFile(const std::filesystem::path& path, int rate, int channels, 
     error = "cannot decode sound file " + name;
     return false;
   }
-  AVChannelLayout outLayout, inLayout;
+  AVChannelLayout outLayout{}, inLayout{};
   av_channel_layout_default(&outLayout, channels);
   if (c.dec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
     av_channel_layout_default(&inLayout, std::max(1, c.dec->ch_layout.nb_channels));

@@ -299,9 +299,9 @@ class Media {
   }
 
   bool openResampler() {
-    AVChannelLayout out;
+    AVChannelLayout out{};
     av_channel_layout_default(&out, sink_->channels());
-    AVChannelLayout in;
+    AVChannelLayout in{};
     if (adec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || adec_->ch_layout.nb_channels == 0)
       av_channel_layout_default(&in, std::max(1, adec_->ch_layout.nb_channels));
     else
