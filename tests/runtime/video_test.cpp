@@ -258,6 +258,10 @@ TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
   server_->add("truncated", video_.substr(0, video_.size() * 2 / 5));
   server_->add("corrupt", corrupt);
   server_->add("stall", video_, VideoServer::Mode::Stall, video_.size() / 3);
+  // A playlist served over HTTP that points at a local file (which exists and would play): the
+  // disk stays out of reach.
+  server_->add("playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile://" + (dir_ / "walk.webm").string() +
+                               "\n#EXT-X-ENDLIST\n");
   const struct {
     std::string name, url;
     bool mayGetReady;
@@ -265,6 +269,7 @@ TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
       {"no server", "http://127.0.0.1:9/v/walk?version=3", false},
       {"missing", server_->address("nothing"), false},
       {"not http", "file:///etc/passwd#/v/walk", false},
+      {"playlist naming a file", server_->address("playlist"), false},
       {"truncated", server_->address("truncated"), true},
       {"corrupt", server_->address("corrupt"), true},
       {"stall", server_->address("stall"), true},
