@@ -156,8 +156,10 @@ class Media {
     av_dict_set(&opts, "protocol_whitelist", "http,https,tcp,tls", 0);
     av_dict_set(&opts, "reconnect", "0", 0);
     av_dict_set_int(&opts, "rw_timeout", std::int64_t(options_.stallTimeoutSeconds * 1e6), 0);
-    av_dict_set(&opts, "probesize", "1048576", 0);
-    av_dict_set(&opts, "analyzeduration", "2000000", 0);
+    // WebM names its codecs in the header: a short look is enough, and a long one would make
+    // the first picture wait for seconds of data.
+    av_dict_set(&opts, "probesize", "262144", 0);
+    av_dict_set(&opts, "analyzeduration", "300000", 0);
     arm(options_.openTimeoutSeconds);
     int rc = avformat_open_input(&fmt_, url.c_str(), nullptr, &opts);
     av_dict_free(&opts);
@@ -490,7 +492,9 @@ struct VideoPlayer::Worker {
     while (!stop) {
       if (openPending) {
         openPending = false;
-        seekPending = true;  // the start position
+        // A fresh stream stands at its start; seeking there anyway would make WebM read its
+        // index from the end of the file first.
+        seekPending = target > 0.0;
         working = true;
         const std::string at = url;
         const std::uint64_t s = current = serial;
@@ -820,7 +824,9 @@ void VideoPlayer::update() {
       case Worker::Notice::Failed:
         log(n.text);
         // The stream is gone: stop where it stands, as at its end, without a word to the player.
+        // The position stays at the last picture that came.
         if (playing_) base_ = currentTime();
+        if (!picture_.rgba.empty()) base_ = std::min(base_, picture_.seconds + frameSeconds_);
         playing_ = false;
         waiting_ = false;
         opening_ = false;

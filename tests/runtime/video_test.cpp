@@ -255,9 +255,11 @@ TEST_F(VideoTest, SoundReachesTheOpenMixerDevice) {
 TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
   std::string corrupt = video_;
   for (std::size_t i = corrupt.size() / 3; i < corrupt.size(); i += 7) corrupt[i] = char(corrupt[i] ^ 0x5a);
-  server_->add("truncated", video_.substr(0, video_.size() * 2 / 5));
+  // The index sits in front (64 KiB reserved), so the pictures are the last part of the file.
+  server_->add("truncated", video_.substr(0, video_.size() * 4 / 5));
   server_->add("corrupt", corrupt);
-  server_->add("stall", video_, VideoServer::Mode::Stall, video_.size() / 3);
+  server_->add("stall", video_, VideoServer::Mode::Stall, video_.size() * 4 / 5);
+  server_->add("stall_early", video_, VideoServer::Mode::Stall, video_.size() / 3);
   // A playlist served over HTTP that points at a local file (which exists and would play): the
   // disk stays out of reach.
   server_->add("playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile://" + (dir_ / "walk.webm").string() +
@@ -273,6 +275,7 @@ TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
       {"truncated", server_->address("truncated"), true},
       {"corrupt", server_->address("corrupt"), true},
       {"stall", server_->address("stall"), true},
+      {"stall in the header", server_->address("stall_early"), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,6 +304,25 @@ TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
     player_->destroy();
     EXPECT_LT(std::chrono::steady_clock::now() - t1, 100ms);
   }
+}
+
+// Following the owner's clock the player waits for the decoder, but a silent server is given up
+// on after the stall time, and the frame goes on.
+TEST_F(VideoTest, OwnersClockWaitsForAStalledServerOnlyAsLongAsTheStallTime) {
+  server_->add("stall", video_, VideoServer::Mode::Stall, video_.size() * 4 / 5);
+  ownClock();
+  player_->load(server_->address("stall"));
+  player_->update();
+  ASSERT_EQ(player_->state(), 5) << (log_.empty() ? "" : log_.front());
+  player_->play();
+  const auto t0 = std::chrono::steady_clock::now();
+  now_ += 1.5;
+  player_->update();
+  player_->update();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2500ms);
+  EXPECT_EQ(player_->state(), 0);
+  EXPECT_LT(player_->currentTime(), 1.5);
+  EXPECT_EQ(log_.size(), 1u);
 }
 
 // The encoder's file, read back without the player: every picture, and a sound stream.

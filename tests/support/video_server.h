@@ -80,7 +80,13 @@ class VideoServer {
         res.set_content(it->second.bytes, "video/webm");
         return;
       }
-      // Sends the first part, then nothing more: a connection that stays open and goes silent.
+      // The part from `cut` on never arrives: a connection that reads across it stays open and
+      // goes silent there. Reads that start past it (WebM's tags at the end of the file) are
+      // answered, so the header can be read and the stall comes mid-stream.
+      if (!req.ranges.empty() && req.ranges[0].first >= 0 && std::size_t(req.ranges[0].first) >= it->second.cut) {
+        res.set_content(it->second.bytes, "video/webm");
+        return;
+      }
       auto bytes = std::make_shared<std::string>(it->second.bytes);
       const std::size_t cut = it->second.cut;
       res.set_content_provider(bytes->size(), "video/webm",
