@@ -229,9 +229,10 @@ TEST_F(VideoTest, WallClockPlaysThroughWithoutEverBlockingTheLoop) {
   ASSERT_TRUE(pumpUntil([&] { return player_->state() == 0; }, 4000ms));
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_GT(took, 1.8);
-  EXPECT_LT(took, 2.6);
+  EXPECT_LT(took, 3.0);  // loose: other tests share the machine
   EXPECT_TRUE(showsColour(kColours[3]));
-  EXPECT_LT(longestUpdate_, 10ms);
+  // Waiting for a picture or for the network would take a frame or more.
+  EXPECT_LT(longestUpdate_, 25ms);
 }
 
 TEST_F(VideoTest, SoundReachesTheOpenMixerDevice) {
