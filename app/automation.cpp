@@ -353,6 +353,7 @@ int Automation::run(std::istream& in, const std::string& source) {
         std::int64_t d = std::min(left, frame);
         st.advance(d);
         left -= d;
+        if (afterAdvance) afterAdvance();
       }
     } else if (cmd == "show") {
       if (args.size() != 2) return bad("show needs a VIEW");

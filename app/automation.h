@@ -2,6 +2,7 @@
 // The headless script mode: input commands run against the real game through the real input
 // path, on the headless clock, with screenshots and JSON dumps of the state. Its commands and the
 // dump's shape are a public interface (see the README).
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ class Automation {
   DisplayObject* find(const std::string& path) const;
   // A window point that the object draws: its centre if drawn there, else its nearest drawn pixel.
   std::optional<Point> pointOf(DisplayObject* obj) const;
+  // Runs after each step of the clock in `wait` (a recording takes its pictures there).
+  std::function<void()> afterAdvance;
 
  private:
   bool target(const std::vector<std::string>& args, size_t at, Point& p, std::string& error, size_t& used);

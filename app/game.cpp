@@ -284,6 +284,13 @@ bool Game::screenshot(const std::string& path, std::string& error) {
   return true;
 }
 
+SDL_Surface* Game::drawHeadless() {
+  if (!surface_) return nullptr;
+  renderer_->draw(*stage_, true);
+  SDL_RenderPresent(sdlRenderer_);
+  return surface_;
+}
+
 bool Game::drawFrame(bool wait) { return renderer_->draw(*stage_, wait); }
 
 bool Game::present(bool wait) {

@@ -59,6 +59,8 @@ class Game {
   // Draws the current state completely and writes it as a PNG.
   bool screenshot(const std::string& path, std::string& error);
   std::vector<std::string> takeOpened();
+  // Headless: draws the stage completely and returns the surface drawn on (null with a window).
+  SDL_Surface* drawHeadless();
   // Draws the stage once (benchmarks); false while art is still on its way.
   bool drawFrame(bool wait);
   ArtLibrary& art() { return *art_; }

@@ -11,6 +11,7 @@
 
 #include "app/automation.h"
 #include "app/game.h"
+#include "app/recorder.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ const char* kUsage =
     "  --headless            run without a window or audio device, on the headless clock\n"
     "  --script FILE|-       headless: run this script (- reads standard input)\n"
     "  --seed N              headless: seed of the game's random choices\n"
+    "  --record FILE         headless: record the script's run as a WebM video (960x540, 30 fps)\n"
     "  --help, --version\n";
 
 // SIGINT and SIGTERM are the system ending the application: the run ends at once with exit code
@@ -81,7 +83,7 @@ bool displayReachable() {
 
 int main(int argc, char** argv) {
   kh::GameOptions opt;
-  std::string config, script;
+  std::string config, script, record;
   bool haveScript = false;
   std::vector<std::pair<std::string, std::string>> sets;
   for (int i = 1; i < argc; ++i) {
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
     } else if (a == "--script") {
       if (!value(script)) return fail("--script needs a FILE or -");
       haveScript = true;
+    } else if (a == "--record") {
+      if (!value(record)) return fail("--record needs a FILE");
     } else if (a == "--seed") {
       if (!value(v)) return fail("--seed needs a number");
       char* e = nullptr;
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
     }
   }
   if (haveScript && !opt.headless) return fail("--script needs --headless");
+  if (!record.empty() && !haveScript) return fail("--record needs --headless and --script");
   // Before SDL starts: SDL leaves a handler that is already there in place.
   if (opt.headless) installEndSignals();
 
@@ -162,9 +167,21 @@ int main(int argc, char** argv) {
       SDL_Quit();
       return fail(err);
     }
+    // The recording listens from before the start, so it hears the title's music begin.
+    kh::Recorder recorder(game);
+    std::string recordError;
+    if (!record.empty() && !recorder.open(record, recordError)) {
+      SDL_Quit();
+      return fail(recordError);
+    }
     game.start();
     if (opt.headless) {
       kh::Automation automation(game);
+      if (!record.empty()) {
+        automation.afterAdvance = [&] {
+          if (recordError.empty()) recorder.catchUp(recordError);
+        };
+      }
       if (haveScript) {
         if (script == "-") {
           code = automation.run(std::cin, "stdin");
@@ -176,6 +193,10 @@ int main(int argc, char** argv) {
           }
           code = automation.run(in, script);
         }
+      }
+      if (!record.empty() && (!recordError.empty() || !recorder.finish(recordError))) {
+        std::cerr << "keyhole: recording failed: " << recordError << "\n";
+        if (code == 0) code = 2;
       }
     } else {
       code = game.run();

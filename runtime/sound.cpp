@@ -159,6 +159,10 @@ struct Sound::Impl {
   double musicEndsAt = 0.0;
   double musicVolume = 1.0;
   Clock clock;
+  std::function<void(const Event&)> observer;
+  void tell(Event e) const {
+    if (observer) observer(e);
+  }
 
   Impl(std::filesystem::path d, bool a) : dir(std::move(d)), audio(a) {
     const auto origin = std::chrono::steady_clock::now();
@@ -344,7 +348,9 @@ int Sound::playEffect(const std::string& id, double volume) {
     }
   }
   s.started.push_back(id);
-  return c.generation * kChannels + ch;
+  const int handle = c.generation * kChannels + ch;
+  s.tell({Event::Effect, id, handle, c.volume, 0});
+  return handle;
 }
 
 void Sound::setEffectVolume(int handle, double volume) {
@@ -353,6 +359,7 @@ void Sound::setEffectVolume(int handle, double volume) {
   if (ch < 0) return;
   s.channels[ch].volume = clampVolume(volume);
   if (s.audio) Mix_Volume(ch, mixVolume(volume));
+  s.tell({Event::EffectVolume, {}, handle, s.channels[ch].volume, 0});
 }
 
 double Sound::effectVolume(int handle) const {
@@ -368,6 +375,7 @@ void Sound::playMusic(const std::string& id, long long loops, double volume) {
   s.musicOn = true;
   s.musicVolume = clampVolume(volume);
   s.musicEndsAt = mixLoops < 0 ? kForever : s.clock() + it->second.seconds * std::max(1, mixLoops);
+  s.tell({Event::Music, id, -1, s.musicVolume, mixLoops});
   if (s.audio) {
     Mix_HaltMusic();
     Mix_VolumeMusic(mixVolume(s.musicVolume));
@@ -378,6 +386,7 @@ void Sound::playMusic(const std::string& id, long long loops, double volume) {
 void Sound::setMusicVolume(double volume) {
   impl_->musicVolume = clampVolume(volume);
   if (impl_->audio) Mix_VolumeMusic(mixVolume(volume));
+  impl_->tell({Event::MusicVolume, {}, -1, impl_->musicVolume, 0});
 }
 
 void Sound::stopAll() {
@@ -388,6 +397,7 @@ void Sound::stopAll() {
   }
   for (auto& c : s.channels) c.live = false;
   s.musicOn = false;
+  s.tell({Event::StopAll, {}, -1, 0.0, 0});
 }
 
 bool Sound::musicPlaying() const {
@@ -399,6 +409,13 @@ bool Sound::musicPlaying() const {
 double Sound::musicVolume() const { return impl_->musicVolume; }
 
 std::vector<std::string> Sound::takeStarted() { return std::exchange(impl_->started, {}); }
+
+void Sound::setObserver(std::function<void(const Event&)> observer) { impl_->observer = std::move(observer); }
+
+std::filesystem::path Sound::fileOf(const std::string& id) const {
+  auto it = impl_->clips.find(id);
+  return it == impl_->clips.end() ? std::filesystem::path() : it->second.path;
+}
 
 void Sound::setClock(Clock clock) {
   if (clock) impl_->clock = std::move(clock);

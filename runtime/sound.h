@@ -61,6 +61,19 @@ class Sound {
   // Replaces the steady clock (a game running faster than real time, or a test).
   void setClock(Clock clock);
 
+  // Every start, stop and volume change as it happens, so a recording can mix the same sounds
+  // offline. handle is the effect's handle (Effect, EffectVolume); loops as given to playMusic.
+  struct Event {
+    enum Kind { Effect, EffectVolume, Music, MusicVolume, StopAll } kind;
+    std::string id;
+    int handle = -1;
+    double volume = 0.0;
+    long long loops = 0;
+  };
+  void setObserver(std::function<void(const Event&)> observer);
+  // The file behind a sound id; empty for an unknown id.
+  std::filesystem::path fileOf(const std::string& id) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

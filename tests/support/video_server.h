@@ -1,0 +1,134 @@
+#pragma once
+// Small videos made with the game's own encoder, and a loopback server that hands them out the way
+// the game's server does (/v/<id>, byte ranges), with the ways a real server goes wrong.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/video_encoder.h"
+
+namespace kh::test {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Solid colours, one per `segmentSeconds`, and a steady 440 Hz tone. Returns the file's bytes.
+inline std::string makeVideo(const std::filesystem::path& path, const std::vector<Rgb>& colours, double segmentSeconds,
+                             int width, int height, bool audio, std::string& error, int speed = 8) {
+  VideoEncoder enc;
+  VideoEncoderOptions o;
+  o.width = width;
+  o.height = height;
+  o.audio = audio;
+  o.speed = speed;
+  o.quality = 20;
+  o.keyframeSeconds = 1;
+  if (!enc.open(path.string(), o, error)) return {};
+  const int perColour = int(std::lround(segmentSeconds * o.fps));
+  std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+  const double tau = 6.283185307179586;
+  std::int64_t sample = 0;
+  for (const Rgb& c : colours) {
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      rgba[i] = std::uint8_t(c.r);
+      rgba[i + 1] = std::uint8_t(c.g);
+      rgba[i + 2] = std::uint8_t(c.b);
+      rgba[i + 3] = 255;
+    }
+    for (int f = 0; f < perColour; ++f) {
+      if (!enc.addPicture(rgba.data(), width, height, width * 4, VideoEncoder::Layout::RGBA, error)) return {};
+      if (audio) {
+        const int n = o.sampleRate / o.fps;
+        std::vector<float> pcm(std::size_t(n) * 2);
+        for (int k = 0; k < n; ++k, ++sample) pcm[2 * k] = pcm[2 * k + 1] = float(0.3 * std::sin(tau * 440.0 * double(sample) / o.sampleRate));
+        if (!enc.addAudio(pcm.data(), std::size_t(n), error)) return {};
+      }
+    }
+  }
+  if (!enc.finish(error)) return {};
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class VideoServer {
+ public:
+  enum class Mode { Whole, Stall };
+
+  VideoServer() {
+    server_.Get(R"(/v/([A-Za-z0-9_-]+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests_;
+      std::lock_guard lk(m_);
+      auto it = videos_.find(req.matches[1]);
+      if (it == videos_.end()) {
+        res.status = 404;
+        res.set_content("no such video", "text/plain");
+        return;
+      }
+      if (it->second.mode == Mode::Whole) {
+        // cpp-httplib answers Range requests of a fixed body with 206 and the asked-for slice.
+        res.set_content(it->second.bytes, "video/webm");
+        return;
+      }
+      // The part from `cut` on never arrives: a connection that reads across it stays open and
+      // goes silent there. Reads that start past it (WebM's tags at the end of the file) are
+      // answered, so the header can be read and the stall comes mid-stream.
+      if (!req.ranges.empty() && req.ranges[0].first >= 0 && std::size_t(req.ranges[0].first) >= it->second.cut) {
+        res.set_content(it->second.bytes, "video/webm");
+        return;
+      }
+      auto bytes = std::make_shared<std::string>(it->second.bytes);
+      const std::size_t cut = it->second.cut;
+      res.set_content_provider(bytes->size(), "video/webm",
+                               [this, bytes, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 if (offset < cut) return sink.write(bytes->data() + offset, std::min(length, cut - offset));
+                                 for (int i = 0; i < 100 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                 return false;
+                               });
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the loop runs would be lost and the join would wait for ever.
+    for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ~VideoServer() {
+    stopping_ = true;
+    server_.stop();
+    thread_.join();
+  }
+
+  void add(const std::string& id, std::string bytes, Mode mode = Mode::Whole, std::size_t cut = 0) {
+    std::lock_guard lk(m_);
+    videos_[id] = {std::move(bytes), mode, cut};
+  }
+  std::string address(const std::string& id) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/v/" + id + "?version=3";
+  }
+  int requests() const { return requests_; }
+
+ private:
+  struct Video {
+    std::string bytes;
+    Mode mode;
+    std::size_t cut;
+  };
+  httplib::Server server_;
+  std::mutex m_;
+  std::map<std::string, Video> videos_;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> requests_{0};
+};
+
+}  // namespace kh::test
