@@ -28,7 +28,6 @@ class Automation {
   std::optional<Point> pointOf(DisplayObject* obj) const;
 
  private:
-  bool target(const std::vector<std::string>& args, size_t at, Point& p, std::string& error, size_t& used);
   Game& game_;
   std::vector<std::string> pendingSounds_, pendingOpened_, pendingLog_;
 };

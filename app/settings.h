@@ -22,6 +22,8 @@ struct Settings {
   bool set(const std::string& key, const std::string& value, std::string& error);
   // Reads a TOML file; false with a message naming the file, line and key.
   bool loadFile(const std::string& path, std::string& error);
+  // The same for TOML text; path names the source in messages.
+  bool loadText(const std::string& text, const std::string& path, std::string& error);
   static std::vector<std::string> keys();
   std::string get(const std::string& key) const;
 };
