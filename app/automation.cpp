@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "app/json.h"
 #include "app/script.h"
+#include "runtime/bounded.h"
 #include "runtime/sound.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
@@ -178,16 +179,19 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   j.key("music").value(game_.sound().musicPlaying());
   j.key("sounds").beginArray();
   for (auto& s : game_.sound().takeStarted()) pendingSounds_.push_back(s);
+  keepNewest(pendingSounds_);
   for (auto& s : pendingSounds_) j.value(s);
   if (consume) pendingSounds_.clear();
   j.endArray();
   j.key("opened").beginArray();
   for (auto& s : game_.takeOpened()) pendingOpened_.push_back(s);
+  keepNewest(pendingOpened_);
   for (auto& s : pendingOpened_) j.value(s);
   if (consume) pendingOpened_.clear();
   j.endArray();
   j.key("log").beginArray();
   for (auto& s : st.takeLog()) pendingLog_.push_back(s);
+  keepNewest(pendingLog_);
   for (auto& s : pendingLog_) j.value(s);
   if (consume) pendingLog_.clear();
   j.endArray();

@@ -9,11 +9,19 @@
 #include <iostream>
 #include <thread>
 
+#include "runtime/asset_check.h"
+#include "runtime/bounded.h"
+#include "runtime/browser.h"
+#include "runtime/input_safety.h"
 #include "shell/services.h"
 
 namespace kh {
 
 namespace {
+// Every sound the game plays: a missing one stops start-up instead of playing silence.
+const std::vector<std::string> kGameSounds = {"bg.ogg", "fix.wav", "correct.wav", "type.wav", "collect.wav",
+                                              "door.wav", "Arrowsnd.wav", "escp.wav"};
+
 std::int64_t processStartUs() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -65,15 +73,23 @@ bool Game::init(std::string& error) {
   art_ = std::make_unique<ArtLibrary>(dir / "art");
   // The timelines load and are checked while the sounds load and the window opens: each takes
   // tens of milliseconds of the start-up.
-  std::vector<std::string> errors;
+  std::vector<std::string> errors, soundErrors, fontErrors;
   bool loaded = false;
-  std::thread loader([&] { loaded = symbols_.load(dir / "clips", *art_, errors); });
+  std::thread loader([&] {
+    loaded = symbols_.load(dir / "clips", *art_, errors);
+    // Parsed, not only scanned: a cut-off drawing keeps its ids and would draw blank.
+    size_t before = errors.size();
+    checkArtFiles(dir / "art", *art_, errors);
+    loaded = loaded && errors.size() == before;
+  });
+  // Decoding every sound to its end takes a while: beside the rest, not before it.
+  std::thread soundCheck([&] { checkSoundFiles(dir / "sounds", kGameSounds, soundErrors); });
   struct Join {
     std::thread& t;
     ~Join() {
       if (t.joinable()) t.join();
     }
-  } join{loader};
+  } join{loader}, joinSounds{soundCheck};
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
   if (!sound_->load(error)) return false;
@@ -125,8 +141,12 @@ bool Game::init(std::string& error) {
     return false;
   }
   if (!fonts_->ok(error)) return false;
+  checkFontFiles(dir / "fonts", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, fontErrors);
   loader.join();
-  if (!loaded) {
+  soundCheck.join();
+  errors.insert(errors.end(), soundErrors.begin(), soundErrors.end());
+  errors.insert(errors.end(), fontErrors.begin(), fontErrors.end());
+  if (!loaded || !errors.empty()) {
     error = "the game's assets are broken:\n";
     for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
     if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
@@ -184,8 +204,17 @@ void Game::start() {
 
 void Game::openUrl(const std::string& url) {
   opened_.push_back(url);
+  keepNewest(opened_);
   stage_->log("open " + url);
-  if (!options_.headless && (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0)) SDL_OpenURL(url.c_str());
+  if (options_.headless) return;
+  std::string why;
+  // Said once: every later link would fail the same way.
+  if (!openInBrowser(url, why) && !openFailed_) {
+    openFailed_ = true;
+    std::string line = "cannot open addresses in a browser (" + why + "); tools/setup.sh installs xdg-utils";
+    stage_->log(line);
+    if (!options_.verbose) std::cerr << "keyhole: " << line << "\n";
+  }
 }
 
 std::vector<std::string> Game::takeOpened() {
@@ -263,12 +292,11 @@ void Game::handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-      double x = e.tfinger.x * s.width(), y = e.tfinger.y * s.height();
-      // Mouse input is touch point 0; fingers count from 1.
-      int id = int(e.tfinger.fingerId % 1000000) + 1;
-      if (e.type == SDL_FINGERDOWN) s.pointerDown(x, y, id);
-      else if (e.type == SDL_FINGERUP) s.pointerUp(x, y, id);
-      else s.pointerMove(x, y, id);
+      double x = touchToWindow(e.tfinger.x, s.width()), y = touchToWindow(e.tfinger.y, s.height());
+      // Mouse input is touch point 0; fingers count from 1, without collisions.
+      if (e.type == SDL_FINGERDOWN) s.pointerDown(x, y, fingers_.down(e.tfinger.fingerId));
+      else if (e.type == SDL_FINGERUP) s.pointerUp(x, y, fingers_.up(e.tfinger.fingerId));
+      else s.pointerMove(x, y, fingers_.moved(e.tfinger.fingerId));
       break;
     }
     case SDL_KEYDOWN:

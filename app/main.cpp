@@ -29,6 +29,7 @@ const char* kUsage =
     "  --headless            run without a window or audio device, on the headless clock\n"
     "  --script FILE|-       headless: run this script (- reads standard input)\n"
     "  --seed N              headless: seed of the game's random choices\n"
+    "  --assets DIR          the game's assets (default: the ones it was built with)\n"
     "  --help, --version\n";
 
 int fail(const std::string& msg) {
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
       opt.headless = true;
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, opt.width, opt.height)) return fail("--size needs WxH, e.g. --size 1280x720 (64 to 8192)");
+    } else if (a == "--assets") {
+      if (!value(v)) return fail("--assets needs a DIR");
+      opt.assets = v;
     } else if (a == "--config") {
       if (!value(config)) return fail("--config needs a FILE");
     } else if (a == "--set") {

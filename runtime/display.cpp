@@ -1,4 +1,5 @@
 #include "runtime/display.h"
+#include "runtime/bounded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -920,6 +921,7 @@ void Stage::textInput(const std::string& text) {
 
 void Stage::log(const std::string& line) {
   log_.push_back(line);
+  keepNewest(log_);
   if (logSink_) logSink_(line);
 }
 

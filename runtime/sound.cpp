@@ -1,4 +1,5 @@
 #include "runtime/sound.h"
+#include "runtime/bounded.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -344,6 +345,7 @@ int Sound::playEffect(const std::string& id, double volume) {
     }
   }
   s.started.push_back(id);
+  keepNewest(s.started);
   return c.generation * kChannels + ch;
 }
 

@@ -130,10 +130,25 @@ bool SymbolLibrary::load(const std::filesystem::path& dir, ArtLibrary& art, std:
   std::sort(files.begin(), files.end());
   size_t before = errors.size();
   for (const auto& f : files) {
+    // An empty or unreadable file would define nothing, and only its absent symbols would say so.
+    std::string name = f.filename().string();
+    if (!std::filesystem::is_regular_file(f, ec)) {
+      errors.push_back(name + ": not a timeline file (a directory or a device)");
+      continue;
+    }
+    auto size = std::filesystem::file_size(f, ec);
+    if (ec || size == 0 || size > 16 * 1024 * 1024) {
+      errors.push_back(name + (size == 0 ? ": empty" : ": not a timeline file (larger than 16 MiB)"));
+      continue;
+    }
     std::ifstream in(f, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    loadText(ss.str(), f.filename().string(), &art, errors);
+    if (!in || ss.str().size() != size) {
+      errors.push_back(name + ": cannot be read");
+      continue;
+    }
+    loadText(ss.str(), name, &art, errors);
   }
   finish(errors);
   return errors.size() == before;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/input_safety.h"
 #include "scene/view_table.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
@@ -153,8 +154,8 @@ void SceneController::remov() {
 }
 
 void SceneController::onTouchBegin(const Event& e) {
-  fingerX = int(e.stageX);
-  fingerY = int(e.stageY);
+  fingerX = wholePixels(e.stageX);
+  fingerY = wholePixels(e.stageY);
   touchMoveID = e.touchId;
 }
 
