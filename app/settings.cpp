@@ -9,7 +9,10 @@ namespace kh {
 
 namespace {
 bool validUrl(const std::string& v) {
-  if (!((v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0) && v.size() > 8)) return false;
+  size_t host = v.rfind("http://", 0) == 0 ? 7 : v.rfind("https://", 0) == 0 ? 8 : 0;
+  // A host must follow the scheme: "http:////" would lose its slashes to the trimming below and
+  // leave an address with no server in it.
+  if (!host || host >= v.size() || v[host] == '/' || v[host] == '?' || v[host] == '#') return false;
   // No spaces and no control characters: they would split or smuggle a request line.
   for (unsigned char c : v)
     if (c <= 0x20 || c == 0x7f) return false;

@@ -16,6 +16,9 @@ TEST(SettingsInput, WrongKindsAndHiddenCharactersAreRefused) {
       {"[links]\nlogo = \"https://a.example/\\nGET /\"\n", "not \"https://a.example/\\x0aGET /\""},
       {"[servers]\ngame = \"http://a.example/\\u007f\"\n", "servers.game must be"},
       {"[servers]\ngame = \"http://a.example/\\t\"\n", "servers.game must be"},
+      // Found by the settings fuzz target: trimming the slashes left an address with no host.
+      {"[servers]\ngame = \"http:////\"\n", "servers.game must be"},
+      {"[links]\nlogo = \"https://?x\"\n", "links.logo must be"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.toml);
