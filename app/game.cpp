@@ -75,12 +75,11 @@ bool Game::init(std::string& error) {
   // tens of milliseconds of the start-up.
   std::vector<std::string> errors, soundErrors, fontErrors;
   bool loaded = false;
+  // Parsed, not only scanned: a cut-off drawing keeps its ids and would draw blank.
+  ArtCheck artCheck(dir / "art");
   std::thread loader([&] {
     loaded = symbols_.load(dir / "clips", *art_, errors);
-    // Parsed, not only scanned: a cut-off drawing keeps its ids and would draw blank.
-    size_t before = errors.size();
-    checkArtFiles(dir / "art", *art_, errors);
-    loaded = loaded && errors.size() == before;
+    artCheck.refsKnown(*art_);
   });
   // Decoding every sound to its end takes a while: beside the rest, not before it.
   std::thread soundCheck([&] { checkSoundFiles(dir / "sounds", kGameSounds, soundErrors); });
@@ -143,6 +142,7 @@ bool Game::init(std::string& error) {
   if (!fonts_->ok(error)) return false;
   checkFontFiles(dir / "fonts", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, fontErrors);
   loader.join();
+  artCheck.finish(errors);
   soundCheck.join();
   errors.insert(errors.end(), soundErrors.begin(), soundErrors.end());
   errors.insert(errors.end(), fontErrors.begin(), fontErrors.end());

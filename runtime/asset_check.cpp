@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -159,28 +160,6 @@ bool checkOgg(const std::string& bytes, std::string& why) {
 
 }  // namespace
 
-bool checkSvgFile(const fs::path& file, const std::vector<std::string>& ids, std::string& why) {
-  std::string bytes;
-  if (!readAll(file, bytes, why)) return false;
-  GError* err = nullptr;
-  RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), gsize(bytes.size()), &err);
-  if (!h) {
-    why = std::string("is not valid SVG: ") + (err ? err->message : "librsvg refuses it");
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    if (err) g_error_free(err);
-    return false;
-  }
-  bool ok = true;
-  for (const auto& id : ids)
-    if (!rsvg_handle_has_sub(h, ("#" + id).c_str())) {
-      why = "has no element #" + id + " once parsed";
-      ok = false;
-      break;
-    }
-  g_object_unref(h);
-  return ok;
-}
-
 bool checkSoundFile(const fs::path& file, std::string& why) {
   std::string bytes;
   if (!readAll(file, bytes, why)) return false;
@@ -215,34 +194,114 @@ bool checkFontFile(const fs::path& file, std::string& why) {
   return ok;
 }
 
-void checkArtFiles(const fs::path& dir, ArtLibrary& art, std::vector<std::string>& errors) {
-  std::map<std::string, std::vector<std::string>> ids;
+namespace {
+
+using IdsByFile = std::map<std::string, std::vector<std::string>>;
+
+IdsByFile idsOf(ArtLibrary& art) {
+  IdsByFile ids;
   for (int i = 0; i < art.count(); ++i) {
     const std::string& ref = art.name(i);
     auto hash = ref.find('#');
     auto& list = ids[ref.substr(0, hash)];
     if (hash != std::string::npos) list.push_back(ref.substr(hash + 1));
   }
-  // Parsing all the art takes a third of a second on one core: the files are shared out among a
-  // few threads so the check hides behind the window opening.
-  std::vector<fs::path> files = filesOf(dir, {".svg"});
-  std::vector<std::string> why(files.size());
+  return ids;
+}
+
+// A parsed document and the ids it must hold, checked once those are known.
+bool parseSvg(const fs::path& file, RsvgHandle*& out, std::string& why) {
+  std::string bytes;
+  if (!readAll(file, bytes, why)) return false;
+  GError* err = nullptr;
+  out = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), gsize(bytes.size()), &err);
+  if (!out) {
+    why = std::string("is not valid SVG: ") + (err ? err->message : "librsvg refuses it");
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    if (err) g_error_free(err);
+    return false;
+  }
+  if (err) g_error_free(err);
+  return true;
+}
+
+bool hasIds(RsvgHandle* h, const std::vector<std::string>& ids, std::string& why) {
+  for (const auto& id : ids)
+    if (!rsvg_handle_has_sub(h, ("#" + id).c_str())) {
+      why = "has no element #" + id + " once parsed";
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+struct ArtCheck::State {
+  std::vector<fs::path> files;
+  std::vector<std::string> why;
   std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < files.size();) {
-      auto it = ids.find(files[i].filename().string());
-      static const std::vector<std::string> none;
-      checkSvgFile(files[i], it == ids.end() ? none : it->second, why[i]);
+  std::promise<IdsByFile> refs;
+  std::shared_future<IdsByFile> ids = refs.get_future().share();
+  bool refsGiven = false;
+  std::vector<std::thread> pool;
+};
+
+ArtCheck::ArtCheck(fs::path dir) : s_(std::make_unique<State>()) {
+  s_->files = filesOf(dir, {".svg"});
+  s_->why.resize(s_->files.size());
+  State* s = s_.get();
+  auto work = [s] {
+    for (size_t i; (i = s->next++) < s->files.size();) {
+      RsvgHandle* h = nullptr;
+      if (parseSvg(s->files[i], h, s->why[i])) {
+        const IdsByFile& ids = s->ids.get();
+        auto it = ids.find(s->files[i].filename().string());
+        if (it != ids.end()) hasIds(h, it->second, s->why[i]);
+      }
+      if (h) g_object_unref(h);
     }
   };
   unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < n; ++t) pool.emplace_back(work);
-  work();
-  for (auto& t : pool) t.join();
-  for (size_t i = 0; i < files.size(); ++i)
-    if (!why[i].empty()) errors.push_back(shown(files[i]) + ": " + why[i]);
+  for (unsigned t = 0; t < n; ++t) s_->pool.emplace_back(work);
 }
+
+ArtCheck::~ArtCheck() {
+  if (!s_->refsGiven) s_->refs.set_value({});
+  for (auto& t : s_->pool)
+    if (t.joinable()) t.join();
+}
+
+void ArtCheck::refsKnown(ArtLibrary& art) {
+  if (s_->refsGiven) return;
+  s_->refsGiven = true;
+  s_->refs.set_value(idsOf(art));
+}
+
+void ArtCheck::finish(std::vector<std::string>& errors) {
+  if (!s_->refsGiven) {
+    s_->refsGiven = true;
+    s_->refs.set_value({});
+  }
+  for (auto& t : s_->pool)
+    if (t.joinable()) t.join();
+  for (size_t i = 0; i < s_->files.size(); ++i)
+    if (!s_->why[i].empty()) errors.push_back(shown(s_->files[i]) + ": " + s_->why[i]);
+}
+
+bool checkSvgFile(const fs::path& file, const std::vector<std::string>& ids, std::string& why) {
+  RsvgHandle* h = nullptr;
+  bool ok = parseSvg(file, h, why) && hasIds(h, ids, why);
+  if (h) g_object_unref(h);
+  return ok;
+}
+
+void checkArtFiles(const fs::path& dir, ArtLibrary& art, std::vector<std::string>& errors) {
+  ArtCheck check(dir);
+  check.refsKnown(art);
+  check.finish(errors);
+}
+
+namespace {
 
 // The required names first, then whatever else the folder holds, each once.
 std::vector<fs::path> withRequired(const fs::path& dir, const std::vector<std::string>& required, std::vector<fs::path> found) {
@@ -252,6 +311,8 @@ std::vector<fs::path> withRequired(const fs::path& dir, const std::vector<std::s
     if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(std::move(f));
   return all;
 }
+
+}  // namespace
 
 void checkSoundFiles(const fs::path& dir, const std::vector<std::string>& required, std::vector<std::string>& errors) {
   SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
