@@ -30,7 +30,6 @@ file(WRITE ${D}/ctrl.toml "[links]\nlogo = \"https://keyhole.example/\\u0001more
 file(MAKE_DIRECTORY ${D}/adir)
 string(REPEAT "w" 70000 long)
 file(WRITE ${D}/long.khs "wait 1\n${long}\n")
-# The script under test arrives on standard input ("-"), so this checks the stream path too.
 
 expect_exit(0 "usage:" --help)
 expect_exit(0 "keyhole " --version)
@@ -60,6 +59,12 @@ expect_exit(2 "cannot read script ${D}/adir: it is a directory" --headless --scr
 expect_exit(2 "cannot read script /dev/zero: not a regular file" --headless --script /dev/zero)
 expect_exit(2 "long.khs:2: line longer than 64 KiB" --headless --script ${D}/long.khs)
 expect_exit(2 "far.khs:5: coordinates must be within" --headless --script ${D}/far.khs)
+# The same limits hold for a script on standard input.
+set(INPUT ${D}/long.khs)
+expect_exit(2 "stdin:2: line longer than 64 KiB" --headless --script -)
+set(INPUT ${D}/bom.khs)
+expect_exit(0 "" --headless --script -)
+set(INPUT ${D}/empty)
 expect_exit(2 "cannot read ${D}/adir: it is a directory" --headless --config ${D}/adir)
 expect_exit(2 "cannot read /dev/zero: not a regular file" --headless --config /dev/zero)
 expect_exit(2 "cannot read /dev/urandom: not a regular file" --headless --config /dev/urandom)

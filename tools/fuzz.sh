@@ -63,7 +63,10 @@ for t in "${targets[@]}"; do
     echo "fuzz: $t FOUND A FAULT (see $log and $out/$t-*)"
     status=1
   fi
-  runs=$(shopt -s nullglob; cat "$log" "$out/run/$t"/fuzz-*.log | awk '/^Done [0-9]+ runs/ { n += $2 } END { print n + 0 }')
+  # With several jobs the main log repeats each job's log: count the jobs' own.
+  logs=("$log")
+  [ "$jobs" -gt 1 ] && logs=("$out/run/$t"/fuzz-*.log)
+  runs=$(cat "${logs[@]}" | awk '/^Done [0-9]+ runs/ { n += $2 } END { print n + 0 }')
   echo "fuzz: $t: $runs executions in ${seconds}s ($jobs job(s))"
 done
 exit $status
