@@ -41,9 +41,12 @@ bool SdlInput::translate(const SDL_Event& e, int width, int height) {
       in.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
                 : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
                                          : InputEvent::Kind::PointerMove;
-      in.x = e.tfinger.x * width;
-      in.y = e.tfinger.y * height;
-      in.id = int(e.tfinger.fingerId % 1000000) + 1;
+      in.x = touchToWindow(e.tfinger.x, width);
+      in.y = touchToWindow(e.tfinger.y, height);
+      // Mouse input is touch point 0; fingers count from 1, without collisions.
+      in.id = e.type == SDL_FINGERDOWN ? fingers_.down(e.tfinger.fingerId)
+              : e.type == SDL_FINGERUP ? fingers_.up(e.tfinger.fingerId)
+                                       : fingers_.moved(e.tfinger.fingerId);
       in.touch = true;
       break;
     case SDL_KEYDOWN:

@@ -7,6 +7,8 @@
 #include <deque>
 #include <string>
 
+#include "runtime/input_safety.h"
+
 namespace kh {
 
 class Stage;
@@ -36,6 +38,7 @@ class SdlInput {
  private:
   std::deque<InputEvent> queue_;
   bool mouseDown_ = false;
+  FingerIds fingers_;
 };
 
 }  // namespace kh

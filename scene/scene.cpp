@@ -4,6 +4,7 @@
 
 #include "inventory/bar.h"
 #include "scene/help.h"
+#include "runtime/input_safety.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/app_root.h"
@@ -165,8 +166,8 @@ void SceneController::remov() {
 }
 
 void SceneController::onTouchBegin(const Event& e) {
-  fingerX = int(e.stageX);
-  fingerY = int(e.stageY);
+  fingerX = wholePixels(e.stageX);
+  fingerY = wholePixels(e.stageY);
   touchMoveID = e.touchId;
 }
 
