@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Whatever was accepted must be accepted again when set by hand (the command line's path).
   kh::Settings again;
   for (const auto& key : kh::Settings::keys()) {
+    // An optional setting left unset (the assets folder) has nothing to give back.
+    if (s.get(key).empty()) continue;
     std::string e;
     if (!again.set(key, s.get(key), e)) __builtin_trap();
   }

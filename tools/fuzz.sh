@@ -24,7 +24,7 @@ libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo) -lpthread)
 declare -A sources=(
   [script]="app/script.cpp"
   [settings]="runtime/settings.cpp"
-  [timeline]="runtime/symbol.cpp runtime/art.cpp"
+  [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp"
 )
 # Objects are rebuilt only when their source is newer (the suite's short runs share them).
 compile() {
