@@ -12,6 +12,7 @@
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
+#include "shell/volume_panel.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -209,6 +210,26 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     for (const std::string& n : scene->carriedNames()) j.value(n);
   j.endArray();
   j.key("music").value(game_.sound().musicPlaying());
+  j.key("musicVolume").value(game_.sound().musicVolume());
+  // The newest effect's volume as its channel plays it; -1 once it has ended.
+  j.key("effectVolume").value(shell ? game_.sound().effectVolume(shell->scm) : -1.0);
+  j.key("soundMc").beginObject();
+  if (auto* panel = shell ? findController<VolumePanelController>(&shell->clip) : nullptr) {
+    j.key("visible").value(panel->clip.visibleOnStage());
+    auto knob = [&](const char* key, Clip* k, bool dragging, double travel) {
+      j.key(key).beginObject();
+      j.key("x").value(k ? k->x : 0.0);
+      j.key("y").value(k ? k->y : 0.0);
+      j.key("travel").value(travel);
+      auto* t = k ? dynamic_cast<TextField*>(k->child("txt")) : nullptr;
+      j.key("readout").value(t ? t->text : std::string());
+      j.key("dragging").value(dragging);
+      j.endObject();
+    };
+    knob("music", panel->slider(), panel->dragging(), panel->widthPos);
+    knob("effects", panel->slider1(), panel->dragging1(), panel->widthPos1);
+  }
+  j.endObject();
   j.key("sounds").beginArray();
   for (auto& s : game_.sound().takeStarted()) pendingSounds_.push_back(s);
   for (auto& s : pendingSounds_) j.value(s);

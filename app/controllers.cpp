@@ -15,6 +15,7 @@
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
+#include "shell/volume_panel.h"
 
 namespace kh {
 
@@ -37,7 +38,8 @@ std::vector<ControllerTable> buildTables() {
   std::vector<ControllerTable> t;
   t.push_back({"clip table", "",
                {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
-                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<Box2LidController>("Box2Lid")}});
+                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<VolumePanelController>("UiSoundPanel"),
+                one<Box2LidController>("Box2Lid")}});
   t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
   t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));
   t.push_back(fromRows<MirrorController>("mirror table", "Mirror", mirrorRows()));
