@@ -1,5 +1,6 @@
 // The game clock: one tick a second while the game is not paused, the pause panel, and the end
 // of the game.
+#include "inventory/bar.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 #include "state/my_var.h"
@@ -41,10 +42,17 @@ void SceneController::pauseit() {
   }
 }
 
+void SceneController::pausemcFun() {
+  ShellController* s = shell();
+  auto* panel = clip.child("pausemc");
+  if (s && s->Pause && panel && panel->visible) pauseit();
+}
+
 void SceneController::callCong() {
   remov();
   stage().killTimer(gtime);
   gtime = 0;
+  if (BarController* b = bar()) stage().off(EventType::EnterFrame, &b->clip, "invMoveFun");
   if (ShellController* s = shell()) s->clip.gotoAndStop("cong");
 }
 

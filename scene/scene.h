@@ -48,6 +48,8 @@ class SceneController : public Controller {
   // The clock.
   void gtimefun();
   void pauseit();
+  // A tap on the pause panel: resumes as the pause button's second tap would.
+  void pausemcFun();
   void callCong();
   std::string clockText() const;
 
