@@ -46,6 +46,7 @@ std::vector<ControllerTable> buildTables() {
   t.push_back(fromRows<SeenController>("picture table", "Seen", pictureRows()));
   t.push_back(fromRows<SlotController>("slot table", "Slot", slotRows()));
   t.push_back(fromRows<HoleIconController>("hole table", "HoleIcon", holeRows()));
+  t.push_back(fromRows<HoleCopyController>("hole copy table", "HoleCopy", holeCopyRows()));
   ControllerTable holders{"holder table", "", {}};
   for (const HolderRow& h : holderRows()) holders.rows.push_back({h.symbol, h.make});
   t.push_back(std::move(holders));
