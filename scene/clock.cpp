@@ -31,6 +31,12 @@ void SceneController::pauseit() {
     s->pauseSoundStop();
     stage().stopTimer(gtime);
     if (panel) panel->visible = true;
+    // The loading sign stands above the scene; the panel says the game is paused, so the sign
+    // waits behind it until the game goes on.
+    if (auto* loader = s->clip.child("bLoader"); loader && loader->visible) {
+      loader->visible = false;
+      loaderBehindPause_ = true;
+    }
     s->gameDisable = true;
     s->Pause = true;
   } else {
@@ -38,6 +44,8 @@ void SceneController::pauseit() {
     s->gameDisable = false;
     stage().startTimer(gtime);
     if (panel) panel->visible = false;
+    if (loaderBehindPause_ && !barReady()) showLoader(true);
+    loaderBehindPause_ = false;
     s->Pause = false;
   }
 }

@@ -88,6 +88,7 @@ class SceneController : public Controller {
   void armArrow(const char* name, const char* key, void (SceneController::*fn)());
   void prefetchAround(const std::string& label);
   TimerId gtime = 0;
+  bool loaderBehindPause_ = false;
 };
 
 }  // namespace kh
