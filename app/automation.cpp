@@ -46,13 +46,15 @@ void flatten(const std::string& j, size_t& i, const std::string& prefix, std::ma
   if (i >= j.size()) return;
   if (j[i] == '{' || j[i] == '[') {
     bool obj = j[i] == '{';
+    const size_t open = i;
     ++i;
     int index = 0;
-    out[prefix] = obj ? "{}" : "[]";
     for (;;) {
       skip();
       if (i < j.size() && (j[i] == '}' || j[i] == ']')) {
         ++i;
+        // A list or an object compares as its whole JSON text, as the dump wrote it.
+        out[prefix] = j.substr(open, i - open);
         return;
       }
       std::string key = obj ? readString() : std::to_string(index++);
