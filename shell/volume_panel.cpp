@@ -100,37 +100,38 @@ void VolumePanelController::setCurVolume1() {
   if (Sound* snd = stage().services().sound) snd->setEffectVolume(s->scm, s->svol);
 }
 
-void VolumePanelController::dragSlider() {
-  Clip* knob = slider();
+void VolumePanelController::startKnob(Clip* knob, const Rect& range, bool& dragging, const char* tickKey,
+                                      void (VolumePanelController::*tick)()) {
   if (!knob) return;
-  stage().startDrag(knob, bounds);
-  dragging_ = true;
-  stage().on(EventType::EnterFrame, &clip, "setVolume", [this](Event&) { setVolume(); });
+  stage().startDrag(knob, range);
+  dragging = true;
+  stage().on(EventType::EnterFrame, &clip, tickKey, [this, tick](Event&) { (this->*tick)(); });
+}
+
+void VolumePanelController::stopKnob(Clip* knob, bool& dragging, const char* tickKey,
+                                     void (VolumePanelController::*tick)()) {
+  if (!dragging) return;
+  // A move and the release can come within one frame: the volume takes the knob's last place.
+  (this->*tick)();
+  if (knob && stage().dragged() == knob) stage().stopDrag();
+  dragging = false;
+  stage().off(EventType::EnterFrame, &clip, tickKey);
+}
+
+void VolumePanelController::dragSlider() {
+  startKnob(slider(), bounds, dragging_, "setVolume", &VolumePanelController::setVolume);
 }
 
 void VolumePanelController::dragSlider1() {
-  Clip* knob = slider1();
-  if (!knob) return;
-  stage().startDrag(knob, bounds1);
-  dragging1_ = true;
-  stage().on(EventType::EnterFrame, &clip, "setVolume1", [this](Event&) { setVolume1(); });
+  startKnob(slider1(), bounds1, dragging1_, "setVolume1", &VolumePanelController::setVolume1);
 }
 
 void VolumePanelController::stopSlider() {
-  if (!dragging_) return;
-  // A move and the release can come within one frame: the volume takes the knob's last place.
-  setVolume();
-  if (stage().dragged() == slider()) stage().stopDrag();
-  dragging_ = false;
-  stage().off(EventType::EnterFrame, &clip, "setVolume");
+  stopKnob(slider(), dragging_, "setVolume", &VolumePanelController::setVolume);
 }
 
 void VolumePanelController::stopSlider1() {
-  if (!dragging1_) return;
-  setVolume1();
-  if (stage().dragged() == slider1()) stage().stopDrag();
-  dragging1_ = false;
-  stage().off(EventType::EnterFrame, &clip, "setVolume1");
+  stopKnob(slider1(), dragging1_, "setVolume1", &VolumePanelController::setVolume1);
 }
 
 void VolumePanelController::setVolume() {

@@ -40,6 +40,8 @@ class VolumePanelController : public Controller {
  private:
   ShellController* shell() const;
   void showReadout(Clip* knob, double volume);
+  void startKnob(Clip* knob, const Rect& range, bool& dragging, const char* tickKey, void (VolumePanelController::*tick)());
+  void stopKnob(Clip* knob, bool& dragging, const char* tickKey, void (VolumePanelController::*tick)());
   bool dragging_ = false, dragging1_ = false;
 };
 

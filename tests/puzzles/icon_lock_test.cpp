@@ -21,13 +21,7 @@ class IconLockTest : public kh::test::GameFixture {
     GameFixture::SetUp();
     enterGame();
   }
-  void carry(int n) {
-    Clip* c = scene()->barItem("Icon" + std::to_string(n));
-    ASSERT_NE(c, nullptr);
-    MyVar.flag("icon" + std::to_string(n) + "_Taken") = true;
-    c->visible = true;
-    scene()->andInvFunc(c);
-  }
+  void carry(int n) { GameFixture::carry("Icon" + std::to_string(n)); }
   void dropAt(int icon, double x, double y) {
     play("drag gameAll.games.speedControl.Icon" + std::to_string(icon) + " " + std::to_string(x) + " " +
          std::to_string(y) + "\n");
@@ -37,11 +31,6 @@ class IconLockTest : public kh::test::GameFixture {
     carry(icon);
     dropAt(icon, kHoleX[hole], kHoleY);
     play("wait 400\n");
-  }
-  int frameOf(const std::string& path) {
-    Clip* c = scene()->at(path);
-    EXPECT_NE(c, nullptr) << path;
-    return c ? c->currentFrame() : -1;
   }
   std::string holeClip(int icon, int hole) {
     return "btnDoor.btn1.h" + std::to_string(hole) + "." + char('a' + icon - 1) + std::to_string(hole);
@@ -112,10 +101,8 @@ TEST_F(IconLockTest, WrongArrangementIsUndoneByEveryWayBack) {
   for (Way w : std::vector<Way>{{"down arrow", "tap gameAll.games.downbtn\n"}, {"upward swipe", "swipe 0 -200\n"}}) {
     SCOPED_TRACE(w.name);
     play("show f24\nshow main\n");
-    Clip* doll = scene()->barItem("Doll1");  // on the bar before: the icons come back after it
-    MyVar.doll1_Taken = true;
-    doll->visible = true;
-    scene()->andInvFunc(doll);
+    GameFixture::carry("Doll1");  // on the bar before: the icons come back after it
+    Clip* doll = scene()->barItem("Doll1");
     play("show f25\n");
     // Every icon in the hole to its right, and the last in hole 1.
     for (int icon = 1; icon <= 5; ++icon) fill(icon, icon % 5 + 1);
@@ -157,10 +144,7 @@ TEST_F(IconLockTest, ResetHidesIconsNotYetPickedUp) {
 
 TEST_F(IconLockTest, LeavingForABoxKeepsTheIconsInTheirHoles) {
   carry(1);
-  Clip* box = scene()->barItem("Box1");
-  MyVar.box1_Taken = true;
-  box->visible = true;
-  scene()->andInvFunc(box);
+  GameFixture::carry("Box1");
   play("show f24\nshow f25\n");
   dropAt(1, kHoleX[2], kHoleY);
   play("wait 400\n");
