@@ -14,6 +14,7 @@
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
+#include "shell/volume_panel.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -41,13 +42,15 @@ void flatten(const std::string& j, size_t& i, const std::string& prefix, std::ma
   if (i >= j.size()) return;
   if (j[i] == '{' || j[i] == '[') {
     bool obj = j[i] == '{';
+    const size_t open = i;
     ++i;
     int index = 0;
-    out[prefix] = obj ? "{}" : "[]";
     for (;;) {
       skip();
       if (i < j.size() && (j[i] == '}' || j[i] == ']')) {
         ++i;
+        // A list or an object compares as its whole JSON text, as the dump wrote it.
+        out[prefix] = j.substr(open, i - open);
         return;
       }
       std::string key = obj ? readString() : std::to_string(index++);
@@ -184,6 +187,26 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     for (const std::string& n : scene->carriedNames()) j.value(n);
   j.endArray();
   j.key("music").value(game_.sound().musicPlaying());
+  j.key("musicVolume").value(game_.sound().musicVolume());
+  // The newest effect's volume as its channel plays it; -1 once it has ended.
+  j.key("effectVolume").value(shell ? game_.sound().effectVolume(shell->scm) : -1.0);
+  j.key("soundMc").beginObject();
+  if (auto* panel = shell ? findController<VolumePanelController>(&shell->clip) : nullptr) {
+    j.key("visible").value(panel->clip.visibleOnStage());
+    auto knob = [&](const char* key, Clip* k, bool dragging, double travel) {
+      j.key(key).beginObject();
+      j.key("x").value(k ? k->x : 0.0);
+      j.key("y").value(k ? k->y : 0.0);
+      j.key("travel").value(travel);
+      auto* t = k ? dynamic_cast<TextField*>(k->child("txt")) : nullptr;
+      j.key("readout").value(t ? t->text : std::string());
+      j.key("dragging").value(dragging);
+      j.endObject();
+    };
+    knob("music", panel->slider(), panel->dragging(), panel->widthPos);
+    knob("effects", panel->slider1(), panel->dragging1(), panel->widthPos1);
+  }
+  j.endObject();
   j.key("sounds").beginArray();
   for (auto& s : game_.sound().takeStarted()) pendingSounds_.push_back(s);
   keepNewest(pendingSounds_);

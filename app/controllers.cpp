@@ -15,6 +15,7 @@
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
+#include "shell/volume_panel.h"
 
 namespace kh {
 
@@ -37,13 +38,15 @@ std::vector<ControllerTable> buildTables() {
   std::vector<ControllerTable> t;
   t.push_back({"clip table", "",
                {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
-                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<Box2LidController>("Box2Lid")}});
+                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<VolumePanelController>("UiSoundPanel"),
+                one<Box2LidController>("Box2Lid")}});
   t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
   t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));
   t.push_back(fromRows<MirrorController>("mirror table", "Mirror", mirrorRows()));
   t.push_back(fromRows<SeenController>("picture table", "Seen", pictureRows()));
   t.push_back(fromRows<SlotController>("slot table", "Slot", slotRows()));
   t.push_back(fromRows<HoleIconController>("hole table", "HoleIcon", holeRows()));
+  t.push_back(fromRows<HoleCopyController>("hole copy table", "HoleCopy", holeCopyRows()));
   ControllerTable holders{"holder table", "", {}};
   for (const HolderRow& h : holderRows()) holders.rows.push_back({h.symbol, h.make});
   t.push_back(std::move(holders));
