@@ -317,6 +317,7 @@ int Game::run() {
     last = now;
     stage_->advance(us);
     if (quitting_) break;
+    input_.followFocus(*stage_);
     // Art that arrives matters only to a picture that was waiting for it.
     if ((artArrived_ && incomplete_) || renderer_->changed(*stage_)) incomplete_ = !present(false);
     artArrived_ = false;

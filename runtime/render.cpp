@@ -162,7 +162,10 @@ const Renderer::Tex* Renderer::texture(int art, double sx, double sy, bool wait,
 
 void Renderer::drawText(const DisplayObject& o, const Matrix& m, double alpha) {
   auto& t = static_cast<const TextField&>(o);
-  if (t.text.empty()) return;
+  if (t.text.empty()) {
+    if (t.caret) drawCaret(t, m, alpha, 0);
+    return;
+  }
   double sy = m.scaleY(), sx = m.scaleX();
   int px = std::max(4, int(std::lround(t.style.size * sy)));
   std::string key = std::to_string(px) + (t.style.bold ? "b" : "r") + std::to_string(t.style.color) + "|" + t.text;
@@ -197,6 +200,21 @@ void Renderer::drawText(const DisplayObject& o, const Matrix& m, double alpha) {
   SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
   SDL_FPoint centre{0, 0};
   SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+  if (t.caret) drawCaret(t, m, alpha, w);
+}
+
+void Renderer::drawCaret(const TextField& t, const Matrix& m, double alpha, double textW) {
+  // A bar just after the text (in the middle of an empty box), as tall as a capital.
+  double boxW = t.style.width > 0 ? t.style.width : textW;
+  double lx = t.style.align < 0 ? textW : t.style.align > 0 ? boxW : (boxW + textW) / 2;
+  double barW = std::max(2.0, t.style.size * 0.07);
+  Point a = m.apply({lx + barW * 0.6, t.style.size * 0.18}), b = m.apply({lx + barW * 1.6, t.style.size * 1.12});
+  SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::max(1.0, std::abs(b.x - a.x))),
+              float(std::abs(b.y - a.y))};
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, Uint8(t.style.color >> 16), Uint8(t.style.color >> 8), Uint8(t.style.color),
+                         Uint8(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5));
+  SDL_RenderFillRectF(r_, &r);
 }
 
 void Renderer::drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha) {
@@ -379,6 +397,7 @@ std::vector<Renderer::Leaf> Renderer::leaves(const Stage& stage) {
       r = m.map(Rect{box.x - box.h, box.y - box.h * 0.25, box.w + 2 * box.h, box.h * 1.5});
       h = mixer(h, std::hash<std::string>()(t.text));
       h = mixer(h, t.style.color);
+      h = mixer(h, t.caret);
     }
     if (glowing) r = withGlow(r);
     if (!r.intersects(window)) return;

@@ -24,6 +24,7 @@ class ArtLibrary;
 class Stage;
 class Clip;
 class DisplayObject;
+class TextField;
 struct Raster;
 struct Glow;
 
@@ -101,6 +102,7 @@ class Renderer {
   Rect dirtyRegion(const std::vector<Leaf>& now) const;
   void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
   void drawText(const DisplayObject& o, const Matrix& m, double alpha);
+  void drawCaret(const TextField& t, const Matrix& m, double alpha, double textW);
   void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
