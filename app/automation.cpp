@@ -173,6 +173,9 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   if (scene && scene->clip.onStage()) j.value(scene->clockText());
   else j.null();
   j.key("gate_open").value(scene && scene->clip.onStage() ? scene->gateOpen() : true);
+  j.key("focus");
+  if (DisplayObject* f = st.focused()) j.value(f->path());
+  else j.null();
   j.key("time_ms").value(st.nowMs());
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
@@ -251,7 +254,12 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     j.key("bounds").beginArray().value(std::round(b.x * 100) / 100).value(std::round(b.y * 100) / 100)
         .value(std::round(b.w * 100) / 100).value(std::round(b.h * 100) / 100).endArray();
     j.key("text");
-    if (auto* t = dynamic_cast<TextField*>(o)) j.value(t->text);
+    auto* tf = dynamic_cast<TextField*>(o);
+    if (tf) j.value(tf->text);
+    else j.null();
+    // Input fields: whether a tap or Tab can still reach them.
+    j.key("selectable");
+    if (tf && tf->input) j.value(tf->input->selectable);
     else j.null();
     j.key("button").value(o->buttonMode);
     j.endObject();

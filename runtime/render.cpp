@@ -207,7 +207,7 @@ void Renderer::drawCaret(const TextField& t, const Matrix& m, double alpha, doub
   // A bar just after the text (in the middle of an empty box), as tall as a capital.
   double boxW = t.style.width > 0 ? t.style.width : textW;
   double lx = t.style.align < 0 ? textW : t.style.align > 0 ? boxW : (boxW + textW) / 2;
-  double barW = std::max(2.0, t.style.size * 0.07);
+  double barW = std::max(2.0, t.style.size * 0.085);
   Point a = m.apply({lx + barW * 0.6, t.style.size * 0.18}), b = m.apply({lx + barW * 1.6, t.style.size * 1.12});
   SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::max(1.0, std::abs(b.x - a.x))),
               float(std::abs(b.y - a.y))};
