@@ -330,8 +330,9 @@ int Automation::run(std::istream& in, const std::string& source) {
       while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.erase(text.begin());
       while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
       if (text.empty()) return bad("type needs TEXT");
-      for (char ch : text) {
-        st.textInput(std::string(1, ch));
+      // One character at a time, as a keyboard commits them.
+      for (char32_t ch : codePoints(text)) {
+        st.textInput(utf8(ch));
         st.step();
       }
     } else if (cmd == "focus") {

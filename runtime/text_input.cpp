@@ -69,6 +69,15 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+}  // namespace
+
+std::string utf8(char32_t c) {
+  std::string s;
+  appendUtf8(s, c);
+  return s;
+}
+
+namespace {
 void restartBlink(Stage& stage, TextField& f) {
   if (f.input->blink) stage.killTimer(f.input->blink);
   f.caret = true;

@@ -38,6 +38,7 @@ bool restrictAllows(const std::string& restrict, char32_t c);
 bool typeInto(const TextInput& rules, std::string& text, char32_t c);
 // Code points of UTF-8 text; malformed bytes are skipped.
 std::u32string codePoints(const std::string& utf8);
+std::string utf8(char32_t c);
 
 // The stage's part, called from its input handling.
 namespace fields {
