@@ -25,7 +25,10 @@ bool editable(const TextField& field) {
   if (!field.mouseEnabled) return false;
   for (const Clip* c = field.parent(); c; c = c->parent())
     if (!c->mouseChildren) return false;
-  return true;
+  // Nor does a field under something else (a panel, the pause screen): keys reach only what a
+  // finger could.
+  Rect b = field.bounds(nullptr);
+  return field.stage()->hitTest({b.x + b.w / 2, b.y + b.h / 2}) == &field;
 }
 
 std::u32string codePoints(const std::string& s) {

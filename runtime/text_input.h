@@ -27,7 +27,8 @@ inline constexpr double kCaretBlinkMs = 530;
 
 // Turns a text field into an input field, or gives an input field new rules.
 void makeInput(TextField& field, const TextInput& rules);
-// Is a text field one the player may type into and tab to now (input, selectable, shown)?
+// Is a text field one the player may type into and tab to now: an input field, selectable, shown,
+// and the object a press at its middle would reach (not shut out by a clip, not under a panel)?
 bool editable(const TextField& field);
 TextField* asInput(DisplayObject* obj);
 

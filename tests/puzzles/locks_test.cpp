@@ -120,7 +120,13 @@ TEST_F(LocksTest, TabWalksTheSelectableFieldsInTheirOrder) {
   EXPECT_EQ(field("NumberLock", 1)->text, "");
   EXPECT_EQ(focusedField("NumberLock", 3), 1);
   scene()->EnabledFunc();
-  play("type 3\n");
+  // Nor under the help overlay: keys reach only what a finger could.
+  scene()->helpFunc();
+  play("type 3\nkey Tab\n");
+  EXPECT_EQ(field("NumberLock", 1)->text, "");
+  EXPECT_EQ(focusedField("NumberLock", 3), 1);
+  scene()->helpClsFunc();
+  play("wait 600\ntype 3\n");
   EXPECT_EQ(field("NumberLock", 1)->text, "3");
 }
 

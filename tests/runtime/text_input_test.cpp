@@ -1,6 +1,9 @@
 // The rules of input fields: the character filter and the length limit, as pure functions.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "runtime/sdl_input.h"
 #include "runtime/text_input.h"
 
 namespace {
@@ -55,6 +58,35 @@ TEST(TextInputRules, Utf8CodePointsSkipMalformedBytes) {
   EXPECT_EQ(kh::codePoints("a\xFF" "b"), std::u32string(U"ab"));     // no such lead byte
   EXPECT_EQ(kh::codePoints("\xE2\x28\xA1z"), std::u32string(U"(z"));  // a bad continuation
   for (char32_t c : {U'A', U'\u00E9', U'\u20AC', U'\U0001F511'}) EXPECT_EQ(kh::codePoints(kh::utf8(c)), std::u32string(1, c));
+}
+
+TEST(TextInputRules, SdlDeliversCommittedTextAndTheTabKeys) {
+  kh::SdlInput in;
+  auto key = [](SDL_Keycode sym, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+  };
+  SDL_Event composing{};
+  composing.type = SDL_TEXTEDITING;
+  std::strcpy(composing.edit.text, "\u3042");
+  SDL_Event committed{};
+  committed.type = SDL_TEXTINPUT;
+  std::strcpy(committed.text.text, "\u00C9");
+  for (const SDL_Event& e : {key(SDLK_TAB, KMOD_NONE), key(SDLK_TAB, KMOD_LSHIFT), composing, committed})
+    EXPECT_TRUE(in.translate(e, 1280, 720));
+  kh::InputEvent got;
+  ASSERT_TRUE(in.next(got));
+  EXPECT_EQ(got.key, "Tab");
+  ASSERT_TRUE(in.next(got));
+  EXPECT_EQ(got.key, "Shift+Tab");
+  // The text still being composed never arrives; the committed text does, as it stands.
+  ASSERT_TRUE(in.next(got));
+  EXPECT_EQ(got.kind, kh::InputEvent::Kind::Text);
+  EXPECT_EQ(got.key, "\u00C9");
+  EXPECT_FALSE(in.next(got));
 }
 
 }  // namespace
