@@ -11,6 +11,7 @@
 #include "app/script.h"
 #include "runtime/bounded.h"
 #include "runtime/sound.h"
+#include "runtime/text_input.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
@@ -147,6 +148,9 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   j.key("key_consumed");
   if (keyConsumed_) j.value(*keyConsumed_);
   else j.null();
+  j.key("focus");
+  if (DisplayObject* f = st.focused()) j.value(f->path());
+  else j.null();
   j.key("time_ms").value(st.nowMs());
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
@@ -252,7 +256,12 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     j.key("bounds").beginArray().value(std::round(b.x * 100) / 100).value(std::round(b.y * 100) / 100)
         .value(std::round(b.w * 100) / 100).value(std::round(b.h * 100) / 100).endArray();
     j.key("text");
-    if (auto* t = dynamic_cast<TextField*>(o)) j.value(t->text);
+    auto* tf = dynamic_cast<TextField*>(o);
+    if (tf) j.value(tf->text);
+    else j.null();
+    // Input fields: whether a tap or Tab can still reach them.
+    j.key("selectable");
+    if (tf && tf->input) j.value(tf->input->selectable);
     else j.null();
     j.key("button").value(o->buttonMode);
     j.endObject();
@@ -335,8 +344,9 @@ int Automation::run(std::istream& in, const std::string& source) {
         st.step();
         break;
       case Op::Type:
-        for (char ch : c->text) {
-          st.textInput(std::string(1, ch));
+        // One character at a time, as a keyboard commits them.
+        for (char32_t ch : codePoints(c->text)) {
+          st.textInput(utf8(ch));
           st.step();
         }
         break;

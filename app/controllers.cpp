@@ -8,6 +8,7 @@
 #include "inventory/mirror.h"
 #include "inventory/picture.h"
 #include "inventory/pickup.h"
+#include "puzzles/colour_lock.h"
 #include "puzzles/holders.h"
 #include "puzzles/icon_lock.h"
 #include "puzzles/slot.h"
@@ -47,6 +48,8 @@ std::vector<ControllerTable> buildTables() {
   t.push_back(fromRows<SlotController>("slot table", "Slot", slotRows()));
   t.push_back(fromRows<HoleIconController>("hole table", "HoleIcon", holeRows()));
   t.push_back(fromRows<HoleCopyController>("hole copy table", "HoleCopy", holeCopyRows()));
+  t.push_back(fromRows<ColourCellController>("colour cell table", "ColourCell", cellRows()));
+  t.push_back(fromRows<LockCopyController>("lock copy table", "", lockCopyRows()));
   ControllerTable holders{"holder table", "", {}};
   for (const HolderRow& h : holderRows()) holders.rows.push_back({h.symbol, h.make});
   t.push_back(std::move(holders));

@@ -415,6 +415,7 @@ int Game::run() {
     last = now;
     stage_->advance(us);
     if (quitting_) break;
+    input_.followFocus(*stage_);
     // Art that arrives matters only to a picture that was waiting for it; a hidden window
     // draws nothing at all.
     if (shown_ && ((artArrived_ && incomplete_) || renderer_->changed(*stage_))) incomplete_ = !present(false);

@@ -34,7 +34,8 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
     }
     case DisplayObject::Kind::Text: {
       auto& t = static_cast<const TextField&>(o);
-      if (t.text.empty()) return;
+      // An empty input field still draws its caret.
+      if (t.text.empty() && !t.caret) return;
       DrawRecord& r = out.emplace_back();
       r.object = &o;
       r.kind = DrawRecord::Kind::Text;
@@ -44,6 +45,7 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       r.glow = g;
       r.text = t.text;
       r.style = t.style;
+      r.caret = t.caret;
       return;
     }
   }

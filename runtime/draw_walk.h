@@ -27,6 +27,7 @@ struct DrawRecord {
   int art = -1;              // shapes: the drawing
   std::string text;          // texts: the text and its style
   TextStyle style;
+  bool caret = false;        // texts: the input caret is shown
   bool operator==(const DrawRecord&) const = default;
 };
 

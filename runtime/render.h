@@ -121,6 +121,8 @@ class Renderer {
   bool ready(const DrawRecord& r) const;
   void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
   void drawText(const DrawRecord& r);
+  Rect caretRect(const DrawRecord& r, const TextQuad& q) const;
+  void drawCaret(const DrawRecord& r, const TextQuad& q);
   bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
