@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <iostream>
 #include <string>
 
@@ -24,7 +25,7 @@ const char* kUsage =
     "  --assets DIR          the assets folder (default: found beside the executable)\n"
     "  --headless            run without a window or audio device, on the headless clock\n"
     "  --script FILE|-       headless: run this script (- reads standard input)\n"
-    "  --seed N              headless: seed of the game's random choices\n"
+    "  --seed N              seed of the game's random choices (headless default 1, else a fresh one)\n"
     "  --help, --version\n";
 
 int fail(const std::string& msg) {
@@ -49,7 +50,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 int main(int argc, char** argv) {
   kh::GameOptions opt;
   std::string config, script;
-  bool haveScript = false;
+  bool haveScript = false, seedGiven = false;
   std::vector<std::pair<std::string, std::string>> sets;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -91,11 +92,14 @@ int main(int argc, char** argv) {
       char* e = nullptr;
       opt.seed = std::strtoull(v.c_str(), &e, 10);
       if (!e || *e) return fail("--seed needs a whole number");
+      seedGiven = true;
     } else {
       return fail("unknown option " + a + " (see keyhole --help)");
     }
   }
   if (haveScript && !opt.headless) return fail("--script needs --headless");
+  // A player's runs differ (the catalogue draws other games each run); a headless run repeats.
+  if (!opt.headless && !seedGiven) opt.seed = (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
 
   std::string err;
   if (config.empty()) {

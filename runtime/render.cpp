@@ -68,6 +68,7 @@ Renderer::~Renderer() {
   for (auto& [k, t] : glows_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : bitmaps_) SDL_DestroyTexture(t.tex);
 }
 
 void Renderer::upload(const std::shared_ptr<Raster>& r) {
@@ -290,6 +291,23 @@ void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, d
   SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, flip);
 }
 
+void Renderer::drawBitmap(const DisplayObject& o, const Matrix& m, double alpha) {
+  auto& b = static_cast<const Bitmap&>(o);
+  if (b.width() <= 0 || !m.map(Rect{0, 0, double(b.width()), double(b.height())}).intersects(clip_)) return;
+  auto it = bitmaps_.find(b.serial());
+  if (it == bitmaps_.end()) {
+    BitmapTex bt;
+    bt.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width(), b.height());
+    if (bt.tex) {
+      SDL_UpdateTexture(bt.tex, nullptr, b.pixels().data(), b.width() * 4);
+      SDL_SetTextureScaleMode(bt.tex, SDL_ScaleModeLinear);
+    }
+    it = bitmaps_.emplace(b.serial(), bt).first;
+  }
+  it->second.used = tick_;
+  if (it->second.tex) blit(it->second.tex, m, {0, 0}, b.width(), b.height(), alpha);
+}
+
 void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete) {
   if (!o.visible) return;
   double a = alpha * o.alpha;
@@ -330,6 +348,9 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
     }
     case DisplayObject::Kind::Text:
       drawText(o, m, a);
+      break;
+    case DisplayObject::Kind::Bitmap:
+      drawBitmap(o, m, a);
       break;
     case DisplayObject::Kind::Clip: {
       auto& c = static_cast<const Clip&>(o);
@@ -373,6 +394,11 @@ std::vector<Renderer::Leaf> Renderer::leaves(const Stage& stage) {
       // makes this region be drawn again.
       Key k{sh.art(), bucketExp(m.scaleX()), bucketExp(m.scaleY())};
       if (auto it = cache_.find(k); it != cache_.end()) it->second.used = tick_;
+    } else if (o.kind() == DisplayObject::Kind::Bitmap) {
+      auto& b = static_cast<const Bitmap&>(o);
+      r = m.map(Rect{0, 0, double(b.width()), double(b.height())});
+      h = mixer(h, b.serial());
+      if (auto it = bitmaps_.find(b.serial()); it != bitmaps_.end()) it->second.used = tick_;
     } else {
       auto& t = static_cast<const TextField&>(o);
       Rect box = t.box();
@@ -450,6 +476,14 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   if (canvas_) {
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
+  }
+  for (auto it = bitmaps_.begin(); it != bitmaps_.end();) {
+    if (it->second.used == tick_) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(it->second.tex);
+    it = bitmaps_.erase(it);
   }
   // An incomplete picture is drawn again, whole region and all, once its art is there.
   if (complete) {

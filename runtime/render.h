@@ -102,6 +102,7 @@ class Renderer {
   void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool wait, bool& complete);
   void drawText(const DisplayObject& o, const Matrix& m, double alpha);
   void drawGlow(int art, const Tex& t, const Glow& g, const Matrix& m, double alpha);
+  void drawBitmap(const DisplayObject& o, const Matrix& m, double alpha);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
   const Tex* texture(int art, double sx, double sy, bool wait, bool& complete);
@@ -120,6 +121,12 @@ class Renderer {
     int w = 0, h = 0, pad = 0;
   };
   std::map<std::string, GlowTex> glows_;
+  // One texture per bitmap on the tree (by its serial); dropped once a draw no longer finds it.
+  struct BitmapTex {
+    SDL_Texture* tex = nullptr;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<std::uint64_t, BitmapTex> bitmaps_;
   std::vector<Leaf> shown_;
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
