@@ -290,7 +290,7 @@ def write_scene_toml():
     simple(t, "UiThumb", "ui_panels.svg#thumb_frame", comment="an empty picture frame, 150 x 100 from its top-left")
     t.symbol("nameMc", frames=1, comment="a game's name under its picture: 170 wide from the slot's x - 10, below the frame")
     t.child("nameMc", art="ui_panels.svg#caption_plate")
-    t.child("nameMc", name="imgTxt", text="", font=17, color=CREAM[0], width=170, align="center", bold=True, y=7)
+    t.child("nameMc", name="imgTxt", text="", font=15, color=CREAM[0], width=170, align="center", bold=True, y=7)
 
     W = "UiWalkPanel"
     t.symbol(W, frames=1, comment="walkthrough video panel; the video area is 650 x 450 at (315, 115)")
