@@ -32,6 +32,21 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       r.art = static_cast<const Shape&>(o).art();
       return;
     }
+    case DisplayObject::Kind::Bitmap: {
+      auto& b = static_cast<const Bitmap&>(o);
+      if (b.width() <= 0) return;
+      DrawRecord& r = out.emplace_back();
+      r.object = &o;
+      r.kind = DrawRecord::Kind::Bitmap;
+      r.matrix = m;
+      r.alpha = a;
+      r.color = ct;
+      r.glow = g;
+      r.bitmap = b.serial();
+      r.width = b.width();
+      r.height = b.height();
+      return;
+    }
     case DisplayObject::Kind::Text: {
       auto& t = static_cast<const TextField&>(o);
       // An empty input field still draws its caret.
