@@ -7,6 +7,7 @@
 #include "puzzles/icon_lock.h"
 #include "puzzles/piece_door.h"
 #include "puzzles/second_box.h"
+#include "puzzles/tile_puzzle.h"
 
 namespace kh {
 
@@ -22,6 +23,12 @@ template <typename T>
 HolderRow row(const char* symbol) {
   return {symbol, [](Clip& c) { return std::make_unique<T>(c); }};
 }
+
+// The tile puzzles are one controller driven by their rows.
+HolderRow tiles(std::size_t i) {
+  const TilePuzzleRow& r = tilePuzzleRows().at(i);
+  return {r.symbol, [&r](Clip& c) { return std::make_unique<TilePuzzleController>(c, r); }};
+}
 }  // namespace
 
 const std::vector<HolderRow>& holderRows() {
@@ -32,6 +39,8 @@ const std::vector<HolderRow>& holderRows() {
       row<PieceDoorController>("PieceDoor"),    row<BtnDoorController>("BtnDoor"),
       row<KeyAnimController>("KeyAnim"),        row<KeyTurnController>("KeyAnim1"),
       row<ExitPictureController>("ExitPicture"), row<KeyAnimCopyController>("KeyAnimCopy"),
+      row<ClueHolderController>("ClueHolder"),  row<TilePictureCopyController>("TilePictureCopy"),
+      tiles(0),                                 tiles(1),
   };
   return rows;
 }
