@@ -45,13 +45,15 @@ void flatten(const std::string& j, size_t& i, const std::string& prefix, std::ma
   if (i >= j.size()) return;
   if (j[i] == '{' || j[i] == '[') {
     bool obj = j[i] == '{';
+    size_t start = i;
     ++i;
     int index = 0;
-    out[prefix] = obj ? "{}" : "[]";
     for (;;) {
       skip();
       if (i < j.size() && (j[i] == '}' || j[i] == ']')) {
         ++i;
+        // A list or an object is compared as its whole text, so "expect sounds []" means empty.
+        out[prefix] = j.substr(start, i - start);
         return;
       }
       std::string key = obj ? readString() : std::to_string(index++);
