@@ -3,8 +3,11 @@
 // reads the drawings' hit masks; at another window size it draws cached rasters at that scale.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/automation.h"
 #include "app/game.h"
@@ -69,5 +72,47 @@ BENCHMARK(BM_TileCheck11_AllHome)->Unit(benchmark::kMicrosecond);
 
 static void BM_TileCheck11_AllHome_Window1920(benchmark::State& state) { checkAll11(state, 1920, 1080, true); }
 BENCHMARK(BM_TileCheck11_AllHome_Window1920)->Unit(benchmark::kMicrosecond);
+
+// A whole swap at a window size where the check draws rasters: the frames of the first one (the
+// rasters made a drawing a frame while the tiles move, then the check) and of the swaps after.
+static void BM_SwapFrames_Window1920(benchmark::State& state) {
+  auto game = gameOnF33(1920, 1080);
+  TilePuzzleController* p = puzzleOf(*game);
+  Stage& st = game->stage();
+  auto swap = [&] {
+    double longest = 0;
+    p->tileFun(1);
+    p->tileFun(2);
+    for (int f = 0; f < 17; ++f) {
+      auto t0 = std::chrono::steady_clock::now();
+      st.advance(1000000 / Stage::kFrameRate);
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return longest;
+  };
+  state.counters["first_swap_longest_frame_ms"] = swap();
+  {
+    // Every tile home after that first swap: the check finds every raster made already.
+    std::vector<std::pair<double, double>> kept;
+    for (int n = 1; n <= 11; ++n) {
+      Clip* place = p->clip.clip("n" + std::to_string(n));
+      kept.push_back({p->tile(n)->x, p->tile(n)->y});
+      p->tile(n)->x = place->x;
+      p->tile(n)->y = place->y;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    if (p->tilesHome() != 11) state.SkipWithError("wrong count");
+    state.counters["all_home_check_after_it_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (int n = 1; n <= 11; ++n) {
+      p->tile(n)->x = kept[size_t(n - 1)].first;
+      p->tile(n)->y = kept[size_t(n - 1)].second;
+    }
+  }
+  double longest = 0;
+  for (auto _ : state) longest = std::max(longest, swap());
+  state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_SwapFrames_Window1920)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_MAIN();

@@ -57,6 +57,12 @@ bool HitTest::complexHitTestObject(const DisplayObject* target1, const DisplayOb
   return complexIntersectionRectangle(target1, target2, accuracy).w != 0;
 }
 
+bool HitTest::prepare(const DisplayObject* target, double accuracy, int& budget) {
+  if (!target || !rootOf(target) || !(accuracy > 0)) return true;
+  // Where it is drawn does not matter, only the scale: the rectangle's corner is left at (0, 0).
+  return Bitmap::prepare(*target, getDrawMatrix(*target, {}, accuracy), kRed, budget);
+}
+
 Matrix HitTest::getDrawMatrix(const DisplayObject& target, const Rect& hitRectangle, double accuracy) {
   // The target's full transform taken into its root's space, so that the test bitmap's pixels
   // are the root's units whatever the window's scale.

@@ -35,6 +35,9 @@ class HitTest {
   // accuracy times the root's resolution. Throws HitTestError for an accuracy of 0 or less.
   static Rect complexIntersectionRectangle(const DisplayObject* target1, const DisplayObject* target2,
                                            double accuracy = 1);
+  // Makes ahead what testing target at an accuracy will draw, at most budget rasters of it (see
+  // Bitmap::prepare); true when it is all ready. At the design size nothing needs making.
+  static bool prepare(const DisplayObject* target, double accuracy, int& budget);
   // What draws target into the test bitmap of hitRectangle (root coordinates) at an accuracy.
   static Matrix getDrawMatrix(const DisplayObject& target, const Rect& hitRectangle, double accuracy);
 };

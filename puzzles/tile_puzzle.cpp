@@ -63,6 +63,18 @@ void TilePuzzleController::tileFun(int n) {
   stage().tween(held, kSwapMs, {.x = tempTo_.x, .y = tempTo_.y});
   stage().tween(m, kSwapMs, {.x = movedTo_.x, .y = movedTo_.y});
   finish_ = stage().delay(&clip, kFinishMs, [this] { finishSwap(false); });
+  if (warm_ < 2 * row_.tiles) stage().on(EventType::EnterFrame, &clip, "warmFun", [this](Event&) { warmFun(); });
+}
+
+void TilePuzzleController::warmFun() {
+  int budget = 1;
+  for (; warm_ < 2 * row_.tiles; ++warm_) {
+    int n = warm_ / 2 + 1;
+    Clip* place = clip.clip("n" + std::to_string(n));
+    DisplayObject* o = warm_ % 2 == 0 ? tile(n) : place ? place->child("ss") : nullptr;
+    if (!HitTest::prepare(o, 1, budget)) return;
+  }
+  stage().off(EventType::EnterFrame, &clip, "warmFun");
 }
 
 void TilePuzzleController::beforeBackMove() {

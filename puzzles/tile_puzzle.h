@@ -50,6 +50,9 @@ class TilePuzzleController : public Controller, public BackMoveHook {
 
  private:
   void finishSwap(bool leaving);
+  // While tiles move, what the check will draw is made ready, a drawing a frame: at a window size
+  // other than the design size the first check would otherwise rasterize every tile at once.
+  void warmFun();
 
   const TilePuzzleRow& row_;
   // By tile number, from 1: selected, and the depth index taken at set-up.
@@ -59,6 +62,7 @@ class TilePuzzleController : public Controller, public BackMoveHook {
   int moved_ = 0;  // the tile tapped second, while the swap runs
   Point tempTo_, movedTo_;
   TimerId finish_ = 0;
+  int warm_ = 0;  // tiles and markers made ready so far, in the order m1, n1.ss, m2, ...
 };
 
 // The clip around the puzzle of "f33": 1 the puzzle, 2 the solved picture with the letters.

@@ -22,6 +22,14 @@ namespace {
 // another one built at the same address can never be served the old one's pixels.
 class RasterCache {
  public:
+  bool has(ArtLibrary& lib, int art, double sx, double sy, const std::optional<Glow>& glow) {
+    std::shared_ptr<const Mask> token = lib.mask(art);
+    if (!token) return true;  // nothing to make
+    std::lock_guard g(lock_);
+    auto it = entries_.find(Key{&lib, art, sx, sy, glow});
+    return it != entries_.end() && it->second.token.lock() == token;
+  }
+
   std::shared_ptr<const Raster> get(ArtLibrary& lib, int art, double sx, double sy, const std::optional<Glow>& glow) {
     std::shared_ptr<const Mask> token = lib.mask(art);
     if (!token) return nullptr;  // the drawing draws nothing at all
@@ -156,13 +164,15 @@ double rasterScale(double s) { return std::max(1.0 / 64, std::round(s * 1024) / 
 
 }  // namespace
 
-void Bitmap::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform& color, BlendMode blend) {
-  if (pixels_.empty()) return;
-  Stage* stage = source.stage();
-  if (!stage)
-    if (const Clip* c = source.asClip()) stage = c->home();
-  if (!stage) return;
-  ArtLibrary& lib = stage->art();
+namespace {
+
+Stage* stageOf(const DisplayObject& source) {
+  if (Stage* s = source.stage()) return s;
+  const Clip* c = source.asClip();
+  return c ? c->home() : nullptr;
+}
+
+std::vector<DrawRecord> recordsOf(const DisplayObject& source, const Matrix& matrix, const ColorTransform& color) {
   std::vector<DrawRecord> records;
   if (const Clip* c = source.asClip()) {
     for (const auto& child : c->children()) collectDrawRecords(*child, matrix, records, color);
@@ -170,38 +180,91 @@ void Bitmap::draw(const DisplayObject& source, const Matrix& matrix, const Color
     // A lone shape is drawn in its own space too: its placement is undone before the walk.
     collectDrawRecords(source, matrix * source.localMatrix().inverted(), records, color);
   }
-  for (const DrawRecord& r : records) {
-    if (r.kind != DrawRecord::Kind::Shape || r.art < 0) continue;
-    ColorTransform ct = r.color * ColorTransform{1, 1, 1, r.alpha, 0, 0, 0, 0};
-    const double sx = r.matrix.scaleX(), sy = r.matrix.scaleY();
-    if (sx <= 0 || sy <= 0) continue;
-    std::optional<std::uint32_t> solid = solidColour(ct);
-    if (solid && !(*solid >> 24)) continue;
-    if (solid && !r.glow) {
+  return records;
+}
+
+// How one shape record is drawn: not at all, from its hit mask (one colour, at the mask's
+// scale), or from rasters at this scale.
+struct Plan {
+  enum { Skip, FromMask, FromRasters } how = Skip;
+  ColorTransform ct;
+  std::uint32_t solid = 0;
+  double rx = 1, ry = 1;
+};
+
+Plan planFor(ArtLibrary& lib, const DrawRecord& r) {
+  Plan p;
+  if (r.kind != DrawRecord::Kind::Shape || r.art < 0) return p;
+  p.ct = r.color * ColorTransform{1, 1, 1, r.alpha, 0, 0, 0, 0};
+  const double sx = r.matrix.scaleX(), sy = r.matrix.scaleY();
+  if (sx <= 0 || sy <= 0) return p;
+  std::optional<std::uint32_t> solid = solidColour(p.ct);
+  if (solid && !(*solid >> 24)) return p;
+  if (solid && !r.glow) {
+    std::shared_ptr<const Mask> mask = lib.mask(r.art);
+    if (!mask) return p;
+    if (std::abs(sx - mask->scale) < 1e-9 && std::abs(sy - mask->scale) < 1e-9) {
+      p.how = Plan::FromMask;
+      p.solid = *solid;
+      return p;
+    }
+  }
+  p.how = Plan::FromRasters;
+  p.rx = rasterScale(sx);
+  p.ry = rasterScale(sy);
+  return p;
+}
+
+}  // namespace
+
+bool Bitmap::prepare(const DisplayObject& source, const Matrix& matrix, const ColorTransform& color, int& budget) {
+  Stage* stage = stageOf(source);
+  if (!stage) return true;
+  ArtLibrary& lib = stage->art();
+  for (const DrawRecord& r : recordsOf(source, matrix, color)) {
+    Plan p = planFor(lib, r);
+    if (p.how != Plan::FromRasters) continue;
+    // The drawing, and its glow if it has one.
+    std::vector<std::optional<Glow>> looks{std::nullopt};
+    if (r.glow) looks.push_back(r.glow);
+    for (const std::optional<Glow>& look : looks) {
+      if (rasterCache().has(lib, r.art, p.rx, p.ry, look)) continue;
+      if (budget <= 0) return false;
+      --budget;
+      rasterCache().get(lib, r.art, p.rx, p.ry, look);
+    }
+  }
+  return true;
+}
+
+void Bitmap::draw(const DisplayObject& source, const Matrix& matrix, const ColorTransform& color, BlendMode blend) {
+  if (pixels_.empty()) return;
+  Stage* stage = stageOf(source);
+  if (!stage) return;
+  ArtLibrary& lib = stage->art();
+  for (const DrawRecord& r : recordsOf(source, matrix, color)) {
+    Plan p = planFor(lib, r);
+    if (p.how == Plan::FromMask) {
       // Coverage at the hit mask's own scale: the mask is that coverage, pixel for pixel.
       std::shared_ptr<const Mask> mask = lib.mask(r.art);
-      if (!mask) continue;
-      if (std::abs(sx - mask->scale) < 1e-9 && std::abs(sy - mask->scale) < 1e-9) {
-        const std::uint32_t c = *solid;
-        paint(pixels_, width_, height_, transparent_, mask->width, mask->height, mask->originX, mask->originY,
-              mask->scale, mask->scale, r.matrix, blend, [&](int i, int j) {
-                std::size_t k = std::size_t(j) * std::size_t(mask->width) + std::size_t(i);
-                return (mask->bits[k >> 6] >> (k & 63)) & 1u ? c : 0u;
-              });
-        continue;
-      }
-    }
-    const double rx = rasterScale(sx), ry = rasterScale(sy);
-    auto drawRaster = [&](const Raster& img) {
-      paint(pixels_, width_, height_, transparent_, img.width, img.height, img.originX, img.originY, img.scaleX,
-            img.scaleY, r.matrix, blend, [&](int i, int j) {
-              return ct.apply(img.pixels[std::size_t(j) * std::size_t(img.width) + std::size_t(i)]);
+      const std::uint32_t c = p.solid;
+      paint(pixels_, width_, height_, transparent_, mask->width, mask->height, mask->originX, mask->originY,
+            mask->scale, mask->scale, r.matrix, blend, [&](int i, int j) {
+              std::size_t k = std::size_t(j) * std::size_t(mask->width) + std::size_t(i);
+              return (mask->bits[k >> 6] >> (k & 63)) & 1u ? c : 0u;
             });
-    };
-    // A glow lies under its drawing.
-    if (r.glow)
-      if (auto g = rasterCache().get(lib, r.art, rx, ry, r.glow)) drawRaster(*g);
-    if (auto img = rasterCache().get(lib, r.art, rx, ry, std::nullopt)) drawRaster(*img);
+    } else if (p.how == Plan::FromRasters) {
+      auto drawRaster = [&](const Raster& img) {
+        paint(pixels_, width_, height_, transparent_, img.width, img.height, img.originX, img.originY, img.scaleX,
+              img.scaleY, r.matrix, blend, [&](int i, int j) {
+                return p.ct.apply(img.pixels[std::size_t(j) * std::size_t(img.width) + std::size_t(i)]);
+              });
+      };
+      // A glow lies under its drawing.
+      if (r.glow)
+        if (auto g = rasterCache().get(lib, r.art, p.rx, p.ry, r.glow)) drawRaster(*g);
+      if (auto img = rasterCache().get(lib, r.art, p.rx, p.ry, std::nullopt)) drawRaster(*img);
+    }
   }
 }
 

@@ -43,6 +43,11 @@ class Bitmap {
   void draw(const DisplayObject& source, const Matrix& matrix = {}, const ColorTransform& color = {},
             BlendMode blend = BlendMode::Normal);
 
+  // Makes ahead, on the calling thread, the rasters that drawing source through matrix and color
+  // would make now, at most budget of them (budget is lowered by each one made): a caller that
+  // knows a draw is coming spreads that work over frames. True when nothing is left to make.
+  static bool prepare(const DisplayObject& source, const Matrix& matrix, const ColorTransform& color, int& budget);
+
   // The smallest box of pixels p with (p & mask) == color (findColor) or != color (!findColor);
   // (0, 0, 0, 0) when there is none.
   Rect getColorBoundsRect(std::uint32_t mask, std::uint32_t color, bool findColor = true) const;

@@ -68,6 +68,18 @@ TEST_F(BitmapDraw, TurnedAndScaled) {
   EXPECT_EQ(bmp.getPixel32(12, 12), 0xFFFF0000u);
 }
 
+TEST_F(BitmapDraw, PreparedAheadWithinABudget) {
+  kh::Clip* block = mount("Block", 0, 0);
+  const Matrix scaled = Matrix::scale(1.75, 1.75);
+  int none = 0;
+  EXPECT_TRUE(Bitmap::prepare(*block, {}, kRed, none)) << "at the hit mask's scale nothing is made";
+  EXPECT_FALSE(Bitmap::prepare(*block, scaled, kRed, none)) << "no budget left for the raster";
+  int budget = 3;
+  EXPECT_TRUE(Bitmap::prepare(*block, scaled, kRed, budget));
+  EXPECT_EQ(budget, 2);
+  EXPECT_TRUE(Bitmap::prepare(*block, scaled, {}, none)) << "made once, for every colour";
+}
+
 struct BlendCase {
   const char* what;
   int x, y;
