@@ -74,6 +74,7 @@ TEST_F(PixelHit, BoxOverlapInRootCoordinates) {
   auto loose = stage->create("Ring");
   EXPECT_EQ(HitTest::intersectionRectangle(a, loose.get()), Rect{});
   EXPECT_FALSE(HitTest::complexHitTestObject(a, nullptr));
+  auto kept = b->shared_from_this();
   root->removeChild(b);
   EXPECT_FALSE(HitTest::complexHitTestObject(a, b));
 }
