@@ -65,6 +65,18 @@ class BarController : public Controller {
   SceneController* scene() const;
   bool dropOn(Clip& item);
   bool onGrid() const;
+  // A refused drop: the picture of the item slides from where it was let go to its slot.
+  void slidePictureBack(Clip& item, Point from);
+  // Ends a slide at once, every part at home (a new press, or a new slide); a caught item
+  // moves to where its picture was, so it stays under the finger.
+  void settlePicture(Clip* caught = nullptr);
+  static constexpr double kSlideMs = 180;
+  static constexpr double kSlideMin = 8;  // a press let go where it began is no refused drop
+  struct Sliding {
+    std::weak_ptr<DisplayObject> part;
+    Point home;
+  };
+  std::vector<Sliding> sliding_;
   double settle_ = 0;  // the direction (as invMoveNum) a released scroll goes on in to the next slot
   TimerId netTimer_ = 0;
   TimerId returnTimer_ = 0;
