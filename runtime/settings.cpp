@@ -15,7 +15,7 @@ bool validUrl(const std::string& v) {
 
 std::vector<std::string> Settings::keys() {
   return {"servers.game", "servers.catalogue", "servers.video", "video.walkthrough_id", "links.rating_page",
-          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "paths.assets"};
+          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "display.hover_highlight", "display.aspect", "paths.assets"};
 }
 
 std::string Settings::get(const std::string& key) const {
@@ -27,6 +27,8 @@ std::string Settings::get(const std::string& key) const {
   if (key == "links.logo") return logoLinkUrl;
   if (key == "http.connect_timeout_ms") return std::to_string(httpConnectTimeoutMs);
   if (key == "http.total_timeout_ms") return std::to_string(httpTotalTimeoutMs);
+  if (key == "display.hover_highlight") return hoverHighlight ? "true" : "false";
+  if (key == "display.aspect") return aspect;
   if (key == "paths.assets") return assets;
   return {};
 }
@@ -58,6 +60,22 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   if (key == "links.logo") return url(logoLinkUrl);
   if (key == "http.connect_timeout_ms") return ms(httpConnectTimeoutMs);
   if (key == "http.total_timeout_ms") return ms(httpTotalTimeoutMs);
+  if (key == "display.hover_highlight") {
+    if (value != "true" && value != "false") {
+      error = key + " must be true or false, not \"" + value + "\"";
+      return false;
+    }
+    hoverHighlight = value == "true";
+    return true;
+  }
+  if (key == "display.aspect") {
+    if (value != "stretch" && value != "fit") {
+      error = key + " must be \"stretch\" or \"fit\", not \"" + value + "\"";
+      return false;
+    }
+    aspect = value;
+    return true;
+  }
   if (key == "paths.assets") {
     if (value.empty() || value.find('\0') != std::string::npos) {
       error = "paths.assets must name a folder";
@@ -78,7 +96,7 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   }
   error = "unknown setting \"" + key + "\" (known: servers.game, servers.catalogue, servers.video, "
           "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms, "
-          "paths.assets)";
+          "display.hover_highlight, display.aspect, paths.assets)";
   return false;
 }
 
@@ -99,10 +117,12 @@ bool Settings::loadFile(const std::string& path, std::string& error) {
     for (auto& [k, v] : *t) {
       std::string key = std::string(section.str()) + "." + std::string(k.str());
       std::string value;
-      if (auto s = v.value<std::string>()) value = *s;
+      // Asked first: a boolean is no number here.
+      if (auto b = v.as_boolean()) value = b->get() ? "true" : "false";
+      else if (auto s = v.value<std::string>()) value = *s;
       else if (auto i = v.value<int64_t>()) value = std::to_string(*i);
       else {
-        error = path + ":" + std::to_string(v.source().begin.line) + ": " + key + " must be a string or a number";
+        error = path + ":" + std::to_string(v.source().begin.line) + ": " + key + " must be a string, a number or true/false";
         return false;
       }
       if (key == "paths.assets" && !value.empty() && std::filesystem::path(value).is_relative())
