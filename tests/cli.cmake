@@ -43,3 +43,12 @@ file(WRITE ${D}/assets.toml "[paths]\nassets = \"nowhere\"\n")
 expect_exit(2 "no assets in ${D}/nowhere" --headless --config ${D}/assets.toml)
 file(WRITE ${D}/ok.khs "wait 10\n")
 expect_exit(0 "" --headless --assets ${SRC_ASSETS} --script ${D}/ok.khs)
+
+# The display settings: a TOML boolean and a word, each checked.
+file(WRITE ${D}/display.toml "[display]\nhover_highlight = false\naspect = \"fit\"\n")
+expect_exit(0 "" --headless --config ${D}/display.toml --script ${D}/ok.khs)
+file(WRITE ${D}/badaspect.toml "[display]\naspect = \"zoom\"\n")
+expect_exit(2 "badaspect.toml:2: display.aspect must be \"stretch\" or \"fit\"" --headless --config ${D}/badaspect.toml)
+file(WRITE ${D}/badhover.toml "[display]\nhover_highlight = \"maybe\"\n")
+expect_exit(2 "display.hover_highlight must be true or false" --headless --config ${D}/badhover.toml)
+expect_exit(2 "display.hover_highlight must be true or false" --headless --set display.hover_highlight=1)
