@@ -30,7 +30,7 @@ class SdlInput {
   // Takes the oldest queued event; false when there is none.
   bool next(InputEvent& out);
 
-  // Hands one event to the stage; Hover changes nothing there (the cursor is the loop's).
+  // Hands one event to the stage (a Hover moves the hover highlight; the cursor is the loop's).
   static void deliver(Stage& stage, const InputEvent& e);
 
  private:
