@@ -41,7 +41,7 @@ class Layout : public kh::test::GameFixture, public ::testing::WithParamInterfac
 
 TEST_P(Layout, DesignPointsMapToTheirWindowPixelsAndBack) {
   DisplayObject* shell = find("gameAll");
-  for (Point d : {Point{0, 0}, Point{640, 360}, Point{1280, 720}, Point{58, 300}, Point{1222, 300}}) {
+  for (Point d : {Point{0, 0}, Point{640, 360}, Point{1280, 720}, Point{58, 300}, Point{1232, 124}}) {
     Point w = window(d);
     Point there = shell->localToGlobal(d);
     EXPECT_NEAR(there.x, w.x, 1e-6) << d.x << "," << d.y;
@@ -57,17 +57,17 @@ TEST_P(Layout, DesignPointsMapToTheirWindowPixelsAndBack) {
 }
 
 TEST_P(Layout, TheMouseTapsWhatIsDrawnUnderIt) {
-  Point arrow = window({1222, 300});
+  Point arrow = window({1232, 124});  // the right arrow of "main"
   EXPECT_TRUE(inside(stage().hitTest(arrow), "gameAll.games.rightbtn"));
   play("tap " + std::to_string(arrow.x) + " " + std::to_string(arrow.y) + "\n");
   EXPECT_EQ(scene()->view(), "f1");
   // Just outside the arrow's circle (radius 44) there is wall, not arrow.
-  EXPECT_FALSE(inside(stage().hitTest(window({1222 - 52, 300 - 52})), "gameAll.games.rightbtn"));
+  EXPECT_FALSE(inside(stage().hitTest(window({1232 - 52, 124 - 52})), "gameAll.games.rightbtn"));
 }
 
 TEST_P(Layout, AFingerTapsWhatIsDrawnUnderIt) {
   const Shape& s = GetParam();
-  Point arrow = window({1222, 300});
+  Point arrow = window({1232, 124});  // the right arrow of "main"
   kh::SdlInput input;
   SDL_Event e{};
   for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
