@@ -151,8 +151,9 @@ void BarController::invMoveFun() {
   // An arrow let go between two slots does not leave the strip there: it goes on, at the same
   // speed and in the same direction, to the next slot, the way a held arrow stops at either end.
   double dir = invMoveNum != 0 ? invMoveNum : settle_;
-  if (invMoveNum == 0 && onGrid()) settle_ = 0;
-  else if (dir == 1 && andInvArray[1]->x < 100) {
+  if (invMoveNum == 0 && onGrid()) {
+    settle_ = 0;
+  } else if (dir == 1 && andInvArray[1]->x < 100) {
     settle_ = 1;
     for (size_t i = 1; i <= n; ++i) andInvArray[i]->x += 10;
     if (andInvArray[1]->x >= 100) {
