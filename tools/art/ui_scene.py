@@ -35,18 +35,27 @@ def arrow_shape(kind):
     return d, rot
 
 
+# Where the light catches each arrow: the upper part of the triangle, as lit from the top left.
+GLOSS = {"right": (-7, -11, 13, 5), "left": (7, -11, 13, 5), "down": (-2, -11, 16, 5)}
+
+
 def big_arrow(doc, kind):
     d, rot = arrow_shape(kind)
     body = doc.lin([(0, shade(ACCENT, 0.35)), (0.5, ACCENT), (1, shade(ACCENT, -0.3))], 0, 0, 0, 1)
+    turn = f"rotate({rot}) translate(3 0)"
+    # The gloss is cut to the triangle, so it never shines on the disc around it.
+    inside = doc.clip(f"ui_arrow_{kind}_clip", f'<path d="{d}" transform="{turn}"/>')
+    gx, gy, rx, ry = GLOSS[kind]
     return "".join([
         f'<circle r="44" fill="{INK}" fill-opacity="0.42"/>',
         f'<circle r="44" fill="none" stroke="{GLOW}" stroke-opacity="0.35" stroke-width="2"/>',
-        f'<g transform="rotate({rot}) translate(3 0)">',
+        f'<g transform="{turn}">',
         soft_shadow(f'<path d="{d}"/>', (-22, -30, 18, 30), 2, 3, 3, 0.5, spread=True),
         f'<path d="{d}" fill="{GLOW}" fill-opacity="0.35" transform="scale(1.18)"/>',
         f'<path d="{d}" fill="{body}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2.2" stroke-linejoin="round"/>',
         '</g>',
-        f'<ellipse cx="-8" cy="-14" rx="16" ry="6" fill="#fff" fill-opacity="0.25" transform="rotate(-20 -8 -14)"/>',
+        f'<g clip-path="{inside}"><ellipse cx="{gx}" cy="{gy}" rx="{rx}" ry="{ry}" fill="#fff" fill-opacity="0.3" '
+        f'transform="rotate(-20 {gx} {gy})"/></g>',
     ])
 
 
@@ -313,18 +322,28 @@ def write_scene_toml():
         t.child(S, **kw)
 
     ui(name="leftbtn", symbol="UiArrowLeft", x=58, y=300)
-    ui(name="rightbtn", symbol="UiArrowRight", x=1222, y=300)
-    ui(name="downbtn", symbol="UiArrowDown", x=640, y=556)
+    # The right arrow stands high in "main" and "f1", beside the safe and above the bookcase, so
+    # it never sits on the inkwell or the books; elsewhere it is at mid height.
+    high = {"x": 1232, "y": 124}
+    ui(name="rightbtn", symbol="UiArrowRight", x=1222, y=300,
+       keys=[{"frame": 1, "x": 1222, "y": 300}, {"frame": 2, **high}, {"frame": 3, **high},
+             {"frame": 4, "x": 1222, "y": 300}])
+    # In "f8" the down arrow sits lower, below the drawer's knob.
+    ui(name="downbtn", symbol="UiArrowDown", x=640, y=556,
+       keys=[{"frame": 9, "y": 556}, {"frame": 10, "y": 574}, {"frame": 11, "y": 556}])
     ui(name="refInvMc", symbol="UiRefMarker", x=BAR_X, y=BAR_Y)
     ui(name="invmc", symbol="UiInvEmpty")
     ui(name="speedControl", symbol="Bar", x=BAR_X, y=BAR_Y)
-    ui(name="Larrow", symbol="UiBarArrowLeft", x=SLOTS[0] - 84, y=SLOT_Y)
-    ui(name="Rarrow", symbol="UiBarArrowRight", x=SLOTS[-1] + 84, y=SLOT_Y)
-    ui(name="helpBut", symbol="UiHelpBtn", x=1234, y=100)
+    # dimmed from the start, as the set-up leaves them with four items or fewer
+    ui(name="Larrow", symbol="UiBarArrowLeft", x=SLOTS[0] - 84, y=SLOT_Y, alpha=0.5)
+    ui(name="Rarrow", symbol="UiBarArrowRight", x=SLOTS[-1] + 84, y=SLOT_Y, alpha=0.5)
+    # Hidden from the start: the bar's own help button takes over once the bar is set up, so
+    # these two would only flash up during the loading wait.
+    ui(name="helpBut", symbol="UiHelpBtn", x=1234, y=100, visible=False)
     ui(art="ui_scene.svg#times_plaque")
     ui(name="times", text="00:00", font=28, color=CREAM[0], width=140, align="center", bold=True, x=1056, y=22)
     ui(name="pausemc", symbol="UiPausePanel", visible=False)
-    ui(name="pausebut", symbol="UiPauseBtn", x=1234, y=38)
+    ui(name="pausebut", symbol="UiPauseBtn", x=1234, y=38, visible=False)
     ui(name="HelpMc", symbol="UiHelpPanel", visible=False)
     ui(name="instMc", symbol="UiInstPanel", x=0, y=-470)
     ui(name="moreMc", symbol="UiMorePanel", x=0, y=-600)
