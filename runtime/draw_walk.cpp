@@ -1,6 +1,7 @@
 #include "runtime/draw_walk.h"
 
 #include "runtime/display.h"
+#include "runtime/video_surface.h"
 
 namespace kh {
 
@@ -17,33 +18,41 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
   Matrix m = parent * o.localMatrix();
   ColorTransform ct = o.colorTransform.identity() ? color : color * o.colorTransform;
   const std::optional<Glow>& g = o.glow ? o.glow : glow;
+  auto add = [&](DrawRecord::Kind kind) -> DrawRecord& {
+    DrawRecord& r = out.emplace_back();
+    r.object = &o;
+    r.kind = kind;
+    r.matrix = m;
+    r.alpha = a;
+    r.color = ct;
+    r.glow = g;
+    return r;
+  };
   switch (o.kind()) {
     case DisplayObject::Kind::Clip:
       for (auto& k : static_cast<const Clip&>(o).children()) walk(*k, m, a, ct, g, out);
       return;
-    case DisplayObject::Kind::Shape: {
-      DrawRecord& r = out.emplace_back();
-      r.object = &o;
-      r.kind = DrawRecord::Kind::Shape;
-      r.matrix = m;
-      r.alpha = a;
-      r.color = ct;
-      r.glow = g;
-      r.art = static_cast<const Shape&>(o).art();
+    case DisplayObject::Kind::Shape:
+      add(DrawRecord::Kind::Shape).art = static_cast<const Shape&>(o).art();
       return;
-    }
     case DisplayObject::Kind::Text: {
       auto& t = static_cast<const TextField&>(o);
       if (t.text.empty()) return;
-      DrawRecord& r = out.emplace_back();
-      r.object = &o;
-      r.kind = DrawRecord::Kind::Text;
-      r.matrix = m;
-      r.alpha = a;
-      r.color = ct;
-      r.glow = g;
+      DrawRecord& r = add(DrawRecord::Kind::Text);
       r.text = t.text;
       r.style = t.style;
+      return;
+    }
+    case DisplayObject::Kind::Surface: {
+      // A picture is shown as it is: colour transforms and glows are for the art.
+      auto& v = static_cast<const VideoSurface&>(o);
+      if (!v.hasPicture()) return;
+      DrawRecord& r = add(DrawRecord::Kind::Surface);
+      r.color = {};
+      r.glow.reset();
+      r.picture = v.serial();
+      r.width = v.width;
+      r.height = v.height;
       return;
     }
   }

@@ -1,9 +1,10 @@
 #pragma once
-// The one walk of the display tree that says what is drawn: a record per shape and text, in
+// The one walk of the display tree that says what is drawn: a record per shape, text and picture, in
 // stacking order (bottom first), with everything that decides its pixels. The renderer draws
 // the records, the repaint diff compares them frame to frame, screenshots are drawn from them,
 // and the off-screen bitmap draws a subtree's records through its own matrix. A property that
 // changes pixels belongs in the record, and nowhere else.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace kh {
 class DisplayObject;
 
 struct DrawRecord {
-  enum class Kind { Shape, Text };
+  enum class Kind { Shape, Text, Surface };
   const DisplayObject* object = nullptr;
   Kind kind = Kind::Shape;
   Matrix matrix;             // the object's own drawing space to the walk's base space
@@ -27,6 +28,9 @@ struct DrawRecord {
   int art = -1;              // shapes: the drawing
   std::string text;          // texts: the text and its style
   TextStyle style;
+  // surfaces: the picture's serial (a new one repaints) and the design units it covers
+  std::uint64_t picture = 0;
+  double width = 0, height = 0;
   bool operator==(const DrawRecord&) const = default;
 };
 

@@ -121,6 +121,9 @@ class Renderer {
   bool ready(const DrawRecord& r) const;
   void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
   void drawText(const DrawRecord& r);
+  // Pictures handed to the tree by the code (runtime/video_surface.h): one streaming texture per
+  // surface on screen, refilled when its picture changes, dropped when it is off the screen.
+  void drawSurface(const DrawRecord& r);
   bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
@@ -136,6 +139,13 @@ class Renderer {
   std::set<Key> pending_;
   std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
+  struct SurfaceTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t picture = 0;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<const DisplayObject*, SurfaceTex> surfaces_;
   // Measured text sizes: the repaint diff asks for them every frame.
   std::unordered_map<std::string, std::pair<int, int>> textSizes_;
   std::vector<Leaf> shown_, next_;
