@@ -8,6 +8,7 @@
 #include "inventory/mirror.h"
 #include "inventory/picture.h"
 #include "inventory/pickup.h"
+#include "online/walkthrough.h"
 #include "puzzles/holders.h"
 #include "puzzles/icon_lock.h"
 #include "puzzles/slot.h"
@@ -37,7 +38,8 @@ std::vector<ControllerTable> buildTables() {
   std::vector<ControllerTable> t;
   t.push_back({"clip table", "",
                {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
-                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<Box2LidController>("Box2Lid")}});
+                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<Box2LidController>("Box2Lid"),
+                one<UiWalkPanel>("UiWalkPanel")}});
   t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
   t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));
   t.push_back(fromRows<MirrorController>("mirror table", "Mirror", mirrorRows()));

@@ -217,6 +217,7 @@ bool Game::init(std::string& error) {
     if (on) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
   };
+  if (options_.headless && !options_.videoWallClock) services.mediaClock = [this] { return double(stage_->now()) / 1e6; };
   stage_ = std::make_unique<Stage>(symbols_, *art_, controllers_, std::move(services));
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
   Stage* st = stage_.get();
