@@ -94,7 +94,10 @@ void UiWalkPanel::onFrame(int) {
   // Frames are needed while the player loads and while it plays or the panel shows it.
   stage().setFrameDemand(&clip, "walkthrough", [this] {
     if (!my_loader) return false;
-    if (!my_player || clip.visibleOnStage()) return true;
+    // A load that never comes to anything has given up by then (the player's own open timeout);
+    // it must not keep the loop awake for the rest of the game.
+    if (!my_player) return stage().now() - loadStarted_ < kLoadGivesUpUs;
+    if (clip.visibleOnStage()) return true;
     const int s = my_player->state();
     return s == 1 || s == 3;
   });
@@ -112,6 +115,7 @@ void UiWalkPanel::startLoader() {
   const Services& sv = stage().services();
   // 2. The loader, loading the player of the walkthrough video.
   my_loader = std::make_unique<VideoPlayer>();
+  loadStarted_ = stage().now();
   if (sv.mediaClock) my_loader->useClock(sv.mediaClock);
   my_loader->setLog([this](const std::string& l) { log("video: " + l); });
   // 3. Its notice that the player's content is initialised.

@@ -53,6 +53,8 @@ class UiWalkPanel : public Controller, public WalkthroughPanel {
   std::shared_ptr<Clip> view_;
   std::shared_ptr<VideoSurface> screen_;
   std::uint64_t shownPicture_ = 0;
+  std::int64_t loadStarted_ = 0;                      // stage clock, microseconds
+  static constexpr std::int64_t kLoadGivesUpUs = 10'000'000;
   bool setUp_ = false;
   bool armed_ = false;  // the controls' handlers are subscribed
 };

@@ -151,6 +151,17 @@ TEST_F(WalkthroughTest, ReadyWhileThePanelIsOpenShowsTheCloseButtonThen) {
   EXPECT_FALSE(appRoot()->wthrw);
 }
 
+TEST_F(WalkthroughTest, ALoadThatNeverAnswersStopsKeepingTheLoopAwake) {
+  videoWallClock = true;
+  server.hold(true);
+  start();
+  enterGame();
+  EXPECT_TRUE(stage().busy()) << "frames are needed while the player loads";
+  play("wait 11000\n");
+  EXPECT_FALSE(stage().busy());
+  EXPECT_FALSE(shell()->walkLoaded);
+}
+
 TEST_F(WalkthroughTest, ControlsPlayPauseAndSeekToTheExpectedPicture) {
   start();
   enterGame();
