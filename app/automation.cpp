@@ -8,25 +8,23 @@
 
 #include "app/game.h"
 #include "app/json.h"
+#include "app/script.h"
 #include "online/walkthrough.h"
-#include "runtime/video_player.h"
+#include "runtime/bounded.h"
 #include "runtime/sound.h"
+#include "runtime/text_input.h"
+#include "runtime/video_player.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
+#include "shell/volume_panel.h"
 #include "state/my_var.h"
 
 namespace kh {
 
 namespace {
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream ss(line);
-  std::string w;
-  while (ss >> w) out.push_back(w);
-  return out;
-}
+constexpr double kDesignWidth = 1280, kDesignHeight = 720;
 
 // Flattens JSON text (as written by the dump) into "a.b.c" -> value text; arrays index from 0.
 void flatten(const std::string& j, size_t& i, const std::string& prefix, std::map<std::string, std::string>& out) {
@@ -47,13 +45,15 @@ void flatten(const std::string& j, size_t& i, const std::string& prefix, std::ma
   if (i >= j.size()) return;
   if (j[i] == '{' || j[i] == '[') {
     bool obj = j[i] == '{';
+    const size_t open = i;
     ++i;
     int index = 0;
-    out[prefix] = obj ? "{}" : "[]";
     for (;;) {
       skip();
       if (i < j.size() && (j[i] == '}' || j[i] == ']')) {
         ++i;
+        // A list or an object compares as its whole JSON text, as the dump wrote it.
+        out[prefix] = j.substr(open, i - open);
         return;
       }
       std::string key = obj ? readString() : std::to_string(index++);
@@ -71,12 +71,6 @@ void flatten(const std::string& j, size_t& i, const std::string& prefix, std::ma
     while (i < j.size() && j[i] != ',' && j[i] != '}' && j[i] != ']') ++i;
   }
   out[prefix] = j.substr(start, i - start);
-}
-
-bool number(const std::string& s, double& v) {
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && std::isfinite(v);
 }
 
 template <typename T>
@@ -121,10 +115,14 @@ std::optional<Point> Automation::pointOf(DisplayObject* obj) const {
   if (b.empty()) return std::nullopt;
   Point c{b.x + b.w / 2, b.y + b.h / 2};
   if (obj->drawsPoint(c)) return c;
-  // Rings around the centre, one pixel apart: the nearest drawn pixel.
+  // Rings around the centre: the nearest drawn pixel. The rings are one design pixel apart, not
+  // one window pixel, so the search costs the same in any window (one pixel apart, the cost grew
+  // with the square of the window's size: seconds at 8192 x 8192).
+  const Stage& st = game_.stage();
+  double step = std::max(1.0, std::min(st.width() / kDesignWidth, st.height() / kDesignHeight));
   double maxR = std::hypot(b.w, b.h);
-  for (double r = 1; r <= maxR; r += 1) {
-    int n = std::max(8, int(2 * M_PI * r));
+  for (double r = step; r <= maxR; r += step) {
+    int n = std::max(8, int(2 * M_PI * r / step));
     for (int i = 0; i < n; ++i) {
       double a = 2 * M_PI * i / n;
       Point p{std::round(c.x + r * std::cos(a)), std::round(c.y + r * std::sin(a))};
@@ -132,32 +130,6 @@ std::optional<Point> Automation::pointOf(DisplayObject* obj) const {
     }
   }
   return std::nullopt;
-}
-
-bool Automation::target(const std::vector<std::string>& args, size_t at, Point& p, std::string& error, size_t& used) {
-  double x, y;
-  if (at + 1 < args.size() && number(args[at], x) && number(args[at + 1], y)) {
-    p = {x, y};
-    used = 2;
-    return true;
-  }
-  if (at >= args.size()) {
-    error = "missing target";
-    return false;
-  }
-  DisplayObject* obj = find(args[at]);
-  if (!obj) {
-    error = "no object at " + args[at];
-    return false;
-  }
-  auto pt = pointOf(obj);
-  if (!pt) {
-    error = args[at] + " draws nothing";
-    return false;
-  }
-  p = *pt;
-  used = 1;
-  return true;
 }
 
 std::string Automation::dump(const std::vector<std::string>& paths, bool consume) {
@@ -177,6 +149,9 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   j.key("gate_open").value(scene && scene->clip.onStage() ? scene->gateOpen() : true);
   j.key("key_consumed");
   if (keyConsumed_) j.value(*keyConsumed_);
+  else j.null();
+  j.key("focus");
+  if (DisplayObject* f = st.focused()) j.value(f->path());
   else j.null();
   j.key("time_ms").value(st.nowMs());
   j.key("MyVar").beginObject();
@@ -238,18 +213,41 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     for (const std::string& n : scene->carriedNames()) j.value(n);
   j.endArray();
   j.key("music").value(game_.sound().musicPlaying());
+  j.key("musicVolume").value(game_.sound().musicVolume());
+  // The newest effect's volume as its channel plays it; -1 once it has ended.
+  j.key("effectVolume").value(shell ? game_.sound().effectVolume(shell->scm) : -1.0);
+  j.key("soundMc").beginObject();
+  if (auto* panel = shell ? findController<VolumePanelController>(&shell->clip) : nullptr) {
+    j.key("visible").value(panel->clip.visibleOnStage());
+    auto knob = [&](const char* key, Clip* k, bool dragging, double travel) {
+      j.key(key).beginObject();
+      j.key("x").value(k ? k->x : 0.0);
+      j.key("y").value(k ? k->y : 0.0);
+      j.key("travel").value(travel);
+      auto* t = k ? dynamic_cast<TextField*>(k->child("txt")) : nullptr;
+      j.key("readout").value(t ? t->text : std::string());
+      j.key("dragging").value(dragging);
+      j.endObject();
+    };
+    knob("music", panel->slider(), panel->dragging(), panel->widthPos);
+    knob("effects", panel->slider1(), panel->dragging1(), panel->widthPos1);
+  }
+  j.endObject();
   j.key("sounds").beginArray();
   for (auto& s : game_.sound().takeStarted()) pendingSounds_.push_back(s);
+  keepNewest(pendingSounds_);
   for (auto& s : pendingSounds_) j.value(s);
   if (consume) pendingSounds_.clear();
   j.endArray();
   j.key("opened").beginArray();
   for (auto& s : game_.takeOpened()) pendingOpened_.push_back(s);
+  keepNewest(pendingOpened_);
   for (auto& s : pendingOpened_) j.value(s);
   if (consume) pendingOpened_.clear();
   j.endArray();
   j.key("log").beginArray();
   for (auto& s : st.takeLog()) pendingLog_.push_back(s);
+  keepNewest(pendingLog_);
   for (auto& s : pendingLog_) j.value(s);
   if (consume) pendingLog_.clear();
   j.endArray();
@@ -280,7 +278,12 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     j.key("bounds").beginArray().value(std::round(b.x * 100) / 100).value(std::round(b.y * 100) / 100)
         .value(std::round(b.w * 100) / 100).value(std::round(b.h * 100) / 100).endArray();
     j.key("text");
-    if (auto* t = dynamic_cast<TextField*>(o)) j.value(t->text);
+    auto* tf = dynamic_cast<TextField*>(o);
+    if (tf) j.value(tf->text);
+    else j.null();
+    // Input fields: whether a tap or Tab can still reach them.
+    j.key("selectable");
+    if (tf && tf->input) j.value(tf->input->selectable);
     else j.null();
     j.key("button").value(o->buttonMode);
     j.endObject();
@@ -292,139 +295,153 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
 
 int Automation::run(std::istream& in, const std::string& source) {
   Stage& st = game_.stage();
-  std::string line;
+  ScriptReader reader(in, source);
   int lineNo = 0;
   auto bad = [&](const std::string& why) {
     std::cerr << source << ":" << lineNo << ": " << why << "\n";
     return 2;
   };
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    auto args = split(line);
-    if (args.empty()) continue;
-    const std::string& cmd = args[0];
+  auto point = [&](const ScriptTarget& t, Point& p, std::string& error) {
+    if (t.point) {
+      p = *t.point;
+      return true;
+    }
+    DisplayObject* obj = find(t.path);
+    if (!obj) {
+      error = "no object at " + t.path;
+      return false;
+    }
+    auto pt = pointOf(obj);
+    if (!pt) {
+      error = t.path + " draws nothing";
+      return false;
+    }
+    p = *pt;
+    return true;
+  };
+  using Op = ScriptCommand::Op;
+  while (auto c = reader.next()) {
+    lineNo = c->line;
     std::string err;
     Point p, q;
-    size_t used = 0, used2 = 0;
-    if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
-      if (!target(args, 1, p, err, used)) return bad(err);
-      if (1 + used != args.size()) return bad("too many arguments for " + cmd);
-      if (cmd == "tap") {
-        st.pointerDown(p.x, p.y, 0);
-        st.pointerUp(p.x, p.y, 0);
-      } else if (cmd == "press") {
-        st.pointerDown(p.x, p.y, 0);
-      } else if (cmd == "move") {
-        st.pointerMove(p.x, p.y, 0);
-      } else {
-        st.pointerUp(p.x, p.y, 0);
-      }
-      st.step();
-    } else if (cmd == "drag") {
-      if (!target(args, 1, p, err, used)) return bad(err);
-      if (!target(args, 1 + used, q, err, used2)) return bad(err);
-      if (1 + used + used2 != args.size()) return bad("too many arguments for drag");
-      st.pointerDown(p.x, p.y, 0);
-      st.step();
-      for (int i = 1; i <= 8; ++i) {
-        st.pointerMove(p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8, 0);
+    switch (c->op) {
+      case Op::Tap:
+      case Op::Press:
+      case Op::Move:
+      case Op::Release:
+        if (!point(c->from, p, err)) return bad(err);
+        if (c->op == Op::Tap) {
+          st.pointerDown(p.x, p.y, 0);
+          st.pointerUp(p.x, p.y, 0);
+        } else if (c->op == Op::Press) {
+          st.pointerDown(p.x, p.y, 0);
+        } else if (c->op == Op::Move) {
+          st.pointerMove(p.x, p.y, 0);
+        } else {
+          st.pointerUp(p.x, p.y, 0);
+        }
         st.step();
-      }
-      st.pointerUp(q.x, q.y, 0);
-      st.step();
-    } else if (cmd == "swipe") {
-      double dx, dy;
-      if (args.size() != 3 || !number(args[1], dx) || !number(args[2], dy)) return bad("swipe needs DX DY");
-      double cx = st.width() / 2.0, cy = st.height() / 2.0;
-      st.pointerDown(cx, cy, 0);
-      st.pointerMove(cx + dx / 2, cy + dy / 2, 0);
-      st.pointerUp(cx + dx, cy + dy, 0);
-      st.step();
-    } else if (cmd == "key") {
-      if (args.size() != 2) return bad("key needs a NAME");
-      keyConsumed_ = st.key(args[1]);
-      st.step();
-    } else if (cmd == "type") {
-      auto at = line.find("type");
-      std::string text = line.substr(at + 4);
-      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.erase(text.begin());
-      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-      if (text.empty()) return bad("type needs TEXT");
-      for (char ch : text) {
-        st.textInput(std::string(1, ch));
+        break;
+      case Op::Drag:
+        if (!point(c->from, p, err) || !point(c->to, q, err)) return bad(err);
+        st.pointerDown(p.x, p.y, 0);
         st.step();
+        for (int i = 1; i <= 8; ++i) {
+          st.pointerMove(p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8, 0);
+          st.step();
+        }
+        st.pointerUp(q.x, q.y, 0);
+        st.step();
+        break;
+      case Op::Swipe: {
+        double cx = st.width() / 2.0, cy = st.height() / 2.0;
+        st.pointerDown(cx, cy, 0);
+        st.pointerMove(cx + c->dx / 2, cy + c->dy / 2, 0);
+        st.pointerUp(cx + c->dx, cy + c->dy, 0);
+        st.step();
+        break;
       }
-    } else if (cmd == "focus") {
-      if (args.size() != 2 || (args[1] != "lost" && args[1] != "gained")) return bad("focus lost|gained");
-      st.focus(args[1] == "gained");
-      st.step();
-    } else if (cmd == "resize") {
-      double w, h;
-      if (args.size() != 3 || !number(args[1], w) || !number(args[2], h) || w < 1 || h < 1 || w > 8192 || h > 8192)
-        return bad("resize needs W H (1 to 8192)");
-      game_.resize(int(w), int(h));
-      st.step();
-    } else if (cmd == "wait") {
-      double ms;
-      if (args.size() != 2 || !number(args[1], ms) || ms < 0 || ms > 3600000) return bad("wait needs MS (0 to 3600000)");
-      // Frame by frame, stopping as soon as the game ends itself.
-      std::int64_t left = std::int64_t(ms * 1000);
-      const std::int64_t frame = 1000000 / Stage::kFrameRate;
-      while (left > 0 && !game_.quitting()) {
-        std::int64_t d = std::min(left, frame);
-        st.advance(d);
-        left -= d;
-        if (afterAdvance) afterAdvance();
+      case Op::Key:
+        keyConsumed_ = st.key(c->text);
+        st.step();
+        break;
+      case Op::Type:
+        // One character at a time, as a keyboard commits them.
+        for (char32_t ch : codePoints(c->text)) {
+          st.textInput(utf8(ch));
+          st.step();
+        }
+        break;
+      case Op::Focus:
+        st.focus(c->gained);
+        st.step();
+        break;
+      case Op::Resize:
+        game_.resize(c->width, c->height);
+        st.step();
+        break;
+      case Op::Wait: {
+        // Frame by frame, stopping as soon as the game ends itself.
+        std::int64_t left = std::int64_t(c->ms * 1000);
+        const std::int64_t frame = 1000000 / Stage::kFrameRate;
+        while (left > 0 && !game_.quitting()) {
+          std::int64_t d = std::min(left, frame);
+          st.advance(d);
+          left -= d;
+          if (afterAdvance) afterAdvance();
+        }
+        break;
       }
-    } else if (cmd == "show") {
-      if (args.size() != 2) return bad("show needs a VIEW");
-      auto* scene = findController<SceneController>(st.root());
-      if (!scene || !scene->clip.onStage()) return bad("show needs the game screen (no scene yet)");
-      if (!scene->showView(args[1])) return bad("no view " + args[1]);
-      st.step();
-    } else if (cmd == "shot") {
-      if (args.size() != 2) return bad("shot needs a FILE");
-      if (!game_.screenshot(args[1], err)) return bad(err);
-    } else if (cmd == "dump") {
-      if (args.size() < 2) return bad("dump needs a FILE");
-      std::string text = dump(std::vector<std::string>(args.begin() + 2, args.end()), true) + "\n";
-      if (args[1] == "-") {
-        std::cout << text;
-        std::cout.flush();
-      } else {
-        std::ofstream out(args[1]);
-        if (!out) return bad("cannot write " + args[1]);
-        out << text;
+      case Op::Show: {
+        auto* scene = findController<SceneController>(st.root());
+        if (!scene || !scene->clip.onStage()) return bad("show needs the game screen (no scene yet)");
+        if (!scene->showView(c->text)) return bad("no view " + c->text);
+        st.step();
+        break;
       }
-    } else if (cmd == "expect") {
-      // expect KEY VALUE: KEY is a path into the dump (objects.PATH.field for an object),
-      // VALUE the JSON text it must hold. Reading it does not consume the dump's lists.
-      if (args.size() < 3) return bad("expect needs KEY VALUE");
-      std::string want = line.substr(line.find(args[1], line.find("expect") + 6) + args[1].size());
-      while (!want.empty() && std::isspace(static_cast<unsigned char>(want.front()))) want.erase(want.begin());
-      while (!want.empty() && std::isspace(static_cast<unsigned char>(want.back()))) want.pop_back();
-      std::vector<std::string> paths;
-      std::string key = args[1];
-      if (key.rfind("objects.", 0) == 0) {
-        std::string rest = key.substr(8);
-        auto dot = rest.rfind('.');
-        paths.push_back(dot == std::string::npos ? rest : rest.substr(0, dot));
+      case Op::Shot:
+        if (!game_.screenshot(c->text, err)) return bad(err);
+        break;
+      case Op::Dump: {
+        std::string text = dump(c->paths, true) + "\n";
+        if (c->text == "-") {
+          std::cout << text;
+          std::cout.flush();
+        } else {
+          std::ofstream out(c->text);
+          if (!out) return bad("cannot write " + c->text);
+          out << text;
+        }
+        break;
       }
-      std::string text = dump(paths, false);
-      std::map<std::string, std::string> flat;
-      size_t i = 0;
-      flatten(text, i, "", flat);
-      auto it = flat.find(key);
-      std::string got = it == flat.end() ? "(nothing)" : it->second;
-      if (got != want) {
-        std::cerr << source << ":" << lineNo << ": expected " << key << " = " << want << ", got " << got << "\n";
-        return 1;
+      case Op::Expect: {
+        // KEY is a path into the dump (objects.PATH.field for an object), VALUE the JSON text it
+        // must hold. Reading it does not consume the dump's lists.
+        std::vector<std::string> paths;
+        const std::string& key = c->text;
+        if (key.rfind("objects.", 0) == 0) {
+          std::string rest = key.substr(8);
+          auto dot = rest.rfind('.');
+          paths.push_back(dot == std::string::npos ? rest : rest.substr(0, dot));
+        }
+        std::string text = dump(paths, false);
+        std::map<std::string, std::string> flat;
+        size_t i = 0;
+        flatten(text, i, "", flat);
+        auto it = flat.find(key);
+        std::string got = it == flat.end() ? "(nothing)" : it->second;
+        if (got != c->value) {
+          std::cerr << source << ":" << lineNo << ": expected " << key << " = " << c->value << ", got " << got << "\n";
+          return 1;
+        }
+        break;
       }
-    } else {
-      return bad("unknown command \"" + cmd + "\"");
     }
     if (game_.quitting()) return game_.exitCode();
+  }
+  if (!reader.error().empty()) {
+    std::cerr << reader.error() << "\n";
+    return 2;
   }
   return 0;
 }

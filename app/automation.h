@@ -31,7 +31,6 @@ class Automation {
   std::function<void()> afterAdvance;
 
  private:
-  bool target(const std::vector<std::string>& args, size_t at, Point& p, std::string& error, size_t& used);
   Game& game_;
   std::vector<std::string> pendingSounds_, pendingOpened_, pendingLog_;
   std::optional<bool> keyConsumed_;  // what became of the latest key command's key

@@ -9,6 +9,7 @@
 #include "inventory/picture.h"
 #include "inventory/pickup.h"
 #include "online/walkthrough.h"
+#include "puzzles/colour_lock.h"
 #include "puzzles/holders.h"
 #include "puzzles/icon_lock.h"
 #include "puzzles/slot.h"
@@ -16,6 +17,7 @@
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
+#include "shell/volume_panel.h"
 
 namespace kh {
 
@@ -38,14 +40,17 @@ std::vector<ControllerTable> buildTables() {
   std::vector<ControllerTable> t;
   t.push_back({"clip table", "",
                {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
-                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<Box2LidController>("Box2Lid"),
-                one<UiWalkPanel>("UiWalkPanel")}});
+                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<VolumePanelController>("UiSoundPanel"),
+                one<Box2LidController>("Box2Lid"), one<UiWalkPanel>("UiWalkPanel")}});
   t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
   t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));
   t.push_back(fromRows<MirrorController>("mirror table", "Mirror", mirrorRows()));
   t.push_back(fromRows<SeenController>("picture table", "Seen", pictureRows()));
   t.push_back(fromRows<SlotController>("slot table", "Slot", slotRows()));
   t.push_back(fromRows<HoleIconController>("hole table", "HoleIcon", holeRows()));
+  t.push_back(fromRows<HoleCopyController>("hole copy table", "HoleCopy", holeCopyRows()));
+  t.push_back(fromRows<ColourCellController>("colour cell table", "ColourCell", cellRows()));
+  t.push_back(fromRows<LockCopyController>("lock copy table", "", lockCopyRows()));
   ControllerTable holders{"holder table", "", {}};
   for (const HolderRow& h : holderRows()) holders.rows.push_back({h.symbol, h.make});
   t.push_back(std::move(holders));

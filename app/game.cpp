@@ -13,11 +13,18 @@
 #include <thread>
 
 #include "app/controllers.h"
+#include "runtime/asset_check.h"
 #include "runtime/assets_dir.h"
+#include "runtime/bounded.h"
+#include "runtime/browser.h"
 
 namespace kh {
 
 namespace {
+// Every sound the game plays: a missing one stops start-up instead of playing silence.
+const std::vector<std::string> kGameSounds = {"bg.ogg", "fix.wav", "correct.wav", "type.wav", "collect.wav",
+                                              "door.wav", "Arrowsnd.wav", "escp.wav"};
+
 std::int64_t processStartUs() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -95,15 +102,22 @@ bool Game::init(std::string& error) {
   art_ = std::make_unique<ArtLibrary>(dir / "art");
   // The timelines load and are checked while the sounds load and the window opens: each takes
   // tens of milliseconds of the start-up.
-  std::vector<std::string> errors;
+  std::vector<std::string> errors, soundErrors, fontErrors;
   bool loaded = false;
-  std::thread loader([&] { loaded = symbols_.load(dir / "clips", *art_, errors); });
+  // Parsed, not only scanned: a cut-off drawing keeps its ids and would draw blank.
+  ArtCheck artCheck(dir / "art");
+  std::thread loader([&] {
+    loaded = symbols_.load(dir / "clips", *art_, errors);
+    artCheck.refsKnown(*art_);
+  });
+  // Decoding every sound to its end takes a while: beside the rest, not before it.
+  std::thread soundCheck([&] { checkSoundFiles(dir / "sounds", kGameSounds, soundErrors); });
   struct Join {
     std::thread& t;
     ~Join() {
       if (t.joinable()) t.join();
     }
-  } join{loader};
+  } join{loader}, joinSounds{soundCheck};
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
   if (!options_.headless) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -177,8 +191,13 @@ bool Game::init(std::string& error) {
     return false;
   }
   if (!fonts_->ok(error)) return false;
+  checkFontFiles(dir / "fonts", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, fontErrors);
   loader.join();
-  if (!loaded) {
+  artCheck.finish(errors);
+  soundCheck.join();
+  errors.insert(errors.end(), soundErrors.begin(), soundErrors.end());
+  errors.insert(errors.end(), fontErrors.begin(), fontErrors.end());
+  if (!loaded || !errors.empty()) {
     error = "the game's assets are broken:\n";
     for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
     if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
@@ -242,8 +261,17 @@ void Game::start() {
 
 void Game::openUrl(const std::string& url) {
   opened_.push_back(url);
+  keepNewest(opened_);
   stage_->log("open " + url);
-  if (!options_.headless && (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0)) SDL_OpenURL(url.c_str());
+  if (options_.headless) return;
+  std::string why;
+  // Said once: every later link would fail the same way.
+  if (!openInBrowser(url, why) && !openFailed_) {
+    openFailed_ = true;
+    std::string line = "cannot open addresses in a browser (" + why + "); tools/setup.sh installs xdg-utils";
+    stage_->log(line);
+    if (!options_.verbose) std::cerr << "keyhole: " << line << "\n";
+  }
 }
 
 std::vector<std::string> Game::takeOpened() {
@@ -388,6 +416,7 @@ int Game::run() {
     last = now;
     stage_->advance(us);
     if (quitting_) break;
+    input_.followFocus(*stage_);
     // Art that arrives matters only to a picture that was waiting for it; a hidden window
     // draws nothing at all.
     if (shown_ && ((artArrived_ && incomplete_) || renderer_->changed(*stage_))) incomplete_ = !present(false);

@@ -13,6 +13,7 @@
 #include "runtime/art.h"
 #include "runtime/display.h"
 #include "runtime/http.h"
+#include "runtime/input_safety.h"
 #include "runtime/render.h"
 #include "runtime/sdl_input.h"
 #include "runtime/sound.h"
@@ -102,6 +103,7 @@ class Game {
   std::vector<std::string> opened_;
   std::int64_t firstFrameUs_ = -1;
   SdlInput input_;
+  bool openFailed_ = false;
   long presented_ = 0, passes_ = 0;
 };
 

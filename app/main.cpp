@@ -2,12 +2,16 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app/automation.h"
 #include "app/game.h"
@@ -52,15 +56,41 @@ int fail(const std::string& msg) {
   return 2;
 }
 
+// A whole decimal number in [lo, hi], the whole text: no sign, no spaces, no exponent, no wrapping.
+template <typename T>
+bool wholeNumber(std::string_view s, T lo, T hi, T& out) {
+  if (s.empty() || !std::isdigit(static_cast<unsigned char>(s.front()))) return false;
+  T v{};
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
 bool parseSize(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
   if (x == std::string::npos) return false;
-  char* e1 = nullptr;
-  char* e2 = nullptr;
-  long a = std::strtol(s.substr(0, x).c_str(), &e1, 10), b = std::strtol(s.substr(x + 1).c_str(), &e2, 10);
-  if (!e1 || *e1 || !e2 || *e2 || a < 64 || b < 64 || a > 8192 || b > 8192) return false;
-  w = int(a);
-  h = int(b);
+  std::string_view all(s);
+  return wholeNumber(all.substr(0, x), 64, 8192, w) && wholeNumber(all.substr(x + 1), 64, 8192, h);
+}
+
+// Scripts and settings come from regular files (or a pipe): a directory or a device such as
+// /dev/zero is refused before anything reads it.
+bool readableFile(const std::string& path, std::string& why) {
+  std::error_code ec;
+  auto st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) {
+    why = "no such file";
+    return false;
+  }
+  if (std::filesystem::is_directory(st)) {
+    why = "it is a directory";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(st) && st.type() != std::filesystem::file_type::fifo) {
+    why = "not a regular file";
+    return false;
+  }
   return true;
 }
 
@@ -110,24 +140,22 @@ int main(int argc, char** argv) {
       opt.headless = true;
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, opt.width, opt.height)) return fail("--size needs WxH, e.g. --size 1280x720 (64 to 8192)");
+    } else if (a == "--assets") {
+      if (!value(v)) return fail("--assets needs a DIR");
+      opt.assets = v;
     } else if (a == "--config") {
       if (!value(config)) return fail("--config needs a FILE");
     } else if (a == "--set") {
       if (!value(v) || v.find('=') == std::string::npos) return fail("--set needs KEY=VALUE");
       sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
-    } else if (a == "--assets") {
-      if (!value(v) || v.empty()) return fail("--assets needs a DIR");
-      opt.assets = v;
     } else if (a == "--script") {
       if (!value(script)) return fail("--script needs a FILE or -");
       haveScript = true;
     } else if (a == "--record") {
       if (!value(record)) return fail("--record needs a FILE");
     } else if (a == "--seed") {
-      if (!value(v)) return fail("--seed needs a number");
-      char* e = nullptr;
-      opt.seed = std::strtoull(v.c_str(), &e, 10);
-      if (!e || *e) return fail("--seed needs a whole number");
+      if (!value(v) || !wholeNumber<std::uint64_t>(v, 0, UINT64_MAX, opt.seed))
+        return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
     } else {
       return fail("unknown option " + a + " (see keyhole --help)");
     }
@@ -136,6 +164,8 @@ int main(int argc, char** argv) {
   if (!record.empty() && !haveScript) return fail("--record needs --headless and --script");
   // Before SDL starts: SDL leaves a handler that is already there in place.
   if (opt.headless) installEndSignals();
+  if (std::string why; haveScript && script != "-" && !readableFile(script, why))
+    return fail("cannot read script " + script + ": " + why);
 
   std::string err;
   if (config.empty()) {
@@ -144,7 +174,10 @@ int main(int argc, char** argv) {
     std::string base = xdg && *xdg ? xdg : home ? std::string(home) + "/.config" : "";
     if (!base.empty() && std::ifstream(base + "/keyhole/keyhole.toml")) config = base + "/keyhole/keyhole.toml";
   }
-  if (!config.empty() && !opt.settings.loadFile(config, err)) return fail("bad settings: " + err);
+  if (!config.empty()) {
+    if (std::string why; !readableFile(config, why)) return fail("bad settings: cannot read " + config + ": " + why);
+    if (!opt.settings.loadFile(config, err)) return fail("bad settings: " + err);
+  }
   for (auto& [k, val] : sets)
     if (!opt.settings.set(k, val, err)) return fail("bad --set: " + err);
 

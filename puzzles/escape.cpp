@@ -1,7 +1,7 @@
 #include "puzzles/escape.h"
 
-#include "runtime/sound.h"
 #include "scene/scene.h"
+#include "shell/shell.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -50,10 +50,11 @@ void ExitPictureController::onFrame(int frame) {
     clip.stop();
     return;
   }
-  if (frame == 3)
-    if (Sound* snd = stage().services().sound) snd->stopAll();
   if (frame == last) clip.stop();
   if (!scene) return;
+  // The escape sound plays alone: the music and every effect still sounding stop first.
+  if (frame == 3)
+    if (ShellController* s = scene->shell()) s->pauseSoundStop();
   scene->gateFor(frame, 3, last - 1);
   if (frame == 3) {
     if (auto* r = scene->clip.child("rightbtn")) r->visible = false;

@@ -1,6 +1,8 @@
 #include "puzzles/holders.h"
 
 #include "puzzles/butterfly_board.h"
+#include "puzzles/code_lock.h"
+#include "puzzles/colour_lock.h"
 #include "puzzles/doll_door.h"
 #include "puzzles/escape.h"
 #include "puzzles/first_box.h"
@@ -32,6 +34,8 @@ const std::vector<HolderRow>& holderRows() {
       row<PieceDoorController>("PieceDoor"),    row<BtnDoorController>("BtnDoor"),
       row<KeyAnimController>("KeyAnim"),        row<KeyTurnController>("KeyAnim1"),
       row<ExitPictureController>("ExitPicture"), row<KeyAnimCopyController>("KeyAnimCopy"),
+      row<NumberLockController>("NumberLock"),  row<LetterLockController>("LetterLock"),
+      row<ColourLockController>("ColourLock"),
   };
   return rows;
 }

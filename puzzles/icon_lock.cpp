@@ -14,15 +14,32 @@ int ownHole(int icon) { return icon >= 1 && icon <= 5 ? kOwnHole[icon] : 0; }
 
 std::string holeCounter(int icon, int hole) { return std::string(kFamily[icon]) + std::to_string(hole); }
 
+namespace {
+std::vector<HoleRow> rowsNamed(const std::string& prefix) {
+  std::vector<HoleRow> r;
+  for (int icon = 1; icon <= 5; ++icon)
+    for (int hole = 1; hole <= 5; ++hole)
+      r.push_back({prefix + std::string(1, char('A' + icon - 1)) + std::to_string(hole), icon, hole});
+  return r;
+}
+}  // namespace
+
 const std::vector<HoleRow>& holeRows() {
-  static const std::vector<HoleRow> rows = [] {
-    std::vector<HoleRow> r;
-    for (int icon = 1; icon <= 5; ++icon)
-      for (int hole = 1; hole <= 5; ++hole)
-        r.push_back({"HoleIcon" + std::string(1, char('A' + icon - 1)) + std::to_string(hole), icon, hole});
-    return r;
-  }();
+  static const std::vector<HoleRow> rows = rowsNamed("HoleIcon");
   return rows;
+}
+
+const std::vector<HoleRow>& holeCopyRows() {
+  static const std::vector<HoleRow> rows = rowsNamed("HoleCopy");
+  return rows;
+}
+
+void HoleCopyController::onFrame(int frame) {
+  clip.stop();
+  double& counter = MyVar.number(holeCounter(row_.icon, row_.hole));
+  const int last = clip.totalFrames();
+  if (frame == 1 && counter >= 10) clip.gotoAndStop(last);
+  else if (frame == last) counter = 10;
 }
 
 void HoleIconController::onFrame(int frame) {

@@ -21,10 +21,22 @@ struct HoleRow {
   int icon, hole;
 };
 const std::vector<HoleRow>& holeRows();
+// The display copies of the hole clips ("HoleCopyC2"), where the holes are seen but not played.
+const std::vector<HoleRow>& holeCopyRows();
 
 class HoleIconController : public Controller {
  public:
   HoleIconController(Clip& c, const HoleRow& row) : Controller(c), row_(row) {}
+  void onFrame(int frame) override;
+
+ private:
+  const HoleRow& row_;
+};
+
+// A display copy: shows the empty hole or the icon settled in it, as its hole clip's counter says.
+class HoleCopyController : public Controller {
+ public:
+  HoleCopyController(Clip& c, const HoleRow& row) : Controller(c), row_(row) {}
   void onFrame(int frame) override;
 
  private:

@@ -98,8 +98,6 @@ std::shared_ptr<DisplayObject> Clip::instantiate(const Placement& p, int index) 
   switch (p.kind) {
     case Placement::Kind::Art:
       obj = std::make_shared<Shape>(p.artIndex);
-      obj->originX = p.originX;
-      obj->originY = p.originY;
       break;
     case Placement::Kind::Text:
       obj = std::make_shared<TextField>(p.text, p.style);
@@ -115,6 +113,9 @@ std::shared_ptr<DisplayObject> Clip::instantiate(const Placement& p, int index) 
   }
   obj->name = p.name;
   obj->placement_ = index;
+  // A clip turns about its origin as a drawing does (a door leaf hinged at its edge).
+  obj->originX = p.originX;
+  obj->originY = p.originY;
   Transform t = p.at(frame_);
   obj->x = t.x;
   obj->y = t.y;

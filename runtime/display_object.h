@@ -12,6 +12,7 @@
 #include "runtime/event.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
+#include "runtime/text_input.h"
 
 namespace kh {
 
@@ -111,6 +112,9 @@ class TextField : public DisplayObject {
   TextField(std::string text, TextStyle style) : DisplayObject(Kind::Text), text(std::move(text)), style(style) {}
   std::string text;
   TextStyle style;
+  // Set for a field the player types into (runtime/text_input.h).
+  std::optional<TextInput> input;
+  bool caret = false;  // drawn: a bar after the text, in the text's colour
   // Measured by the renderer's font; a rough estimate until then.
   Rect box() const;
 

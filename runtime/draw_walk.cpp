@@ -37,10 +37,12 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       return;
     case DisplayObject::Kind::Text: {
       auto& t = static_cast<const TextField&>(o);
-      if (t.text.empty()) return;
+      // An empty input field still draws its caret.
+      if (t.text.empty() && !t.caret) return;
       DrawRecord& r = add(DrawRecord::Kind::Text);
       r.text = t.text;
       r.style = t.style;
+      r.caret = t.caret;
       return;
     }
     case DisplayObject::Kind::Surface: {

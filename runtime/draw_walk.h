@@ -31,6 +31,7 @@ struct DrawRecord {
   // surfaces: the picture's serial (a new one repaints) and the design units it covers
   std::uint64_t picture = 0;
   double width = 0, height = 0;
+  bool caret = false;        // texts: the input caret is shown
   bool operator==(const DrawRecord&) const = default;
 };
 

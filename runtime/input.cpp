@@ -213,6 +213,13 @@ void Stage::pointerDown(double x, double y, int id) {
   InputTouch touch(inputTouch_, id);
   DisplayObject* t = hitTest({x, y});
   presses_[id] = {t ? t->weak_from_this() : std::weak_ptr<DisplayObject>(), x, y, nextSerial()};
+  // A field takes the focus on the press, before anyone hears of it, as text boxes do.
+  if (t) {
+    std::weak_ptr<DisplayObject> wt = t->weak_from_this();
+    fields::press(*this, t);
+    auto still = wt.lock();
+    t = still && still->onStage() ? still.get() : nullptr;
+  }
   dispatchTouchAndPointer(EventType::TouchBegin, EventType::PointerDown, x, y, id, t);
 }
 
@@ -283,10 +290,15 @@ bool Stage::key(const std::string& name) {
   e.type = EventType::Key;
   e.key = name;
   dispatch(e, focused());
+  if (e.consumed) return true;
+  // What the keys do to fields when no handler took them.
+  if (name == "Tab") return fields::tab(*this, false);
+  if (name == "Shift+Tab") return fields::tab(*this, true);
+  if (name == "Backspace") return fields::erase(*this);
   // On a phone the system would act on a back key the game leaves alone; the desktop has no
   // such action, so the key only leaves a trace.
-  if (!e.consumed && name == "back") log("back key not consumed: no default action here");
-  return e.consumed;
+  if (name == "back") log("back key not consumed: no default action here");
+  return false;
 }
 
 void Stage::focus(bool gained) {
@@ -296,6 +308,7 @@ void Stage::focus(bool gained) {
 }
 
 void Stage::textInput(const std::string& text) {
+  if (fields::typeText(*this, text)) return;
   Event e;
   e.type = EventType::Change;
   e.text = text;
@@ -310,6 +323,7 @@ bool Stage::setFocus(DisplayObject* obj) {
   auto old = focus_.lock();
   if (old.get() == obj) return true;
   focus_ = obj ? obj->weak_from_this() : std::weak_ptr<DisplayObject>();
+  fields::focusMoved(*this, old.get(), obj);
   // The FocusOut handlers may move focus again; the FocusIn goes out only if they did not.
   if (old && old->onStage()) {
     Event out;

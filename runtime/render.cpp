@@ -213,8 +213,31 @@ bool Renderer::textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q) {
   return true;
 }
 
+Rect Renderer::caretRect(const DrawRecord& r, const TextQuad& q) const {
+  // A bar just after the text (in the middle of an empty box), as tall as a capital.
+  const Matrix& m = r.matrix;
+  double textW = r.text.empty() ? 0 : q.w / std::max(1e-9, m.scaleX());
+  double boxW = r.style.width > 0 ? r.style.width : textW;
+  double lx = r.style.align < 0 ? textW : r.style.align > 0 ? boxW : (boxW + textW) / 2;
+  double barW = std::max(2.0, r.style.size * 0.085);
+  return m.map(Rect{lx + barW * 0.6, r.style.size * 0.18, barW, r.style.size * 0.94});
+}
+
+void Renderer::drawCaret(const DrawRecord& r, const TextQuad& q) {
+  Rect c = caretRect(r, q);
+  SDL_FRect f{float(c.x), float(c.y), float(std::max(1.0, c.w)), float(c.h)};
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, Uint8(r.style.color >> 16), Uint8(r.style.color >> 8), Uint8(r.style.color),
+                         Uint8(std::clamp(r.alpha, 0.0, 1.0) * 255 + 0.5));
+  SDL_RenderFillRectF(r_, &f);
+}
+
 void Renderer::drawText(const DrawRecord& r) {
   TextQuad q;
+  if (r.text.empty()) {
+    if (r.caret && textQuad(r, -1, -1, q)) drawCaret(r, q);
+    return;
+  }
   if (!textQuad(r, 0, 0, q)) return;
   char look[200] = "";
   if (!r.color.identity())
@@ -255,6 +278,7 @@ void Renderer::drawText(const DrawRecord& r) {
   SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(r.alpha, 0.0, 1.0) * 255 + 0.5));
   SDL_FPoint centre{0, 0};
   SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, q.angle, &centre, SDL_FLIP_NONE);
+  if (r.caret) drawCaret(r, q);
 }
 
 void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque) {
@@ -325,7 +349,9 @@ Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
     if (!textQuad(r, -1, -1, q)) return {};
     double co = std::cos(q.angle * M_PI / 180.0), si = std::sin(q.angle * M_PI / 180.0);
     Matrix turn{co, si, -si, co, q.x, q.y};
-    return grown(turn.map(Rect{0, 0, q.w, q.h}), 2);
+    Rect box = r.text.empty() ? Rect{} : turn.map(Rect{0, 0, q.w, q.h});
+    if (r.caret) box = box.empty() ? caretRect(r, q) : box.united(caretRect(r, q));
+    return grown(box, 2);
   }
   Rect ink;
   // Not measured yet: it could be anywhere.

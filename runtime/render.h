@@ -124,6 +124,8 @@ class Renderer {
   // Pictures handed to the tree by the code (runtime/video_surface.h): one streaming texture per
   // surface on screen, refilled when its picture changes, dropped when it is off the screen.
   void drawSurface(const DrawRecord& r);
+  Rect caretRect(const DrawRecord& r, const TextQuad& q) const;
+  void drawCaret(const DrawRecord& r, const TextQuad& q);
   bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);

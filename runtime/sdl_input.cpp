@@ -12,6 +12,7 @@ std::string keyName(const SDL_Keysym& k) {
     case SDLK_MENU:
     case SDLK_APPLICATION: return "menu";
     case SDLK_AC_SEARCH: return "search";
+    case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? "Shift+Tab" : "Tab";
     default: return SDL_GetKeyName(k.sym);
   }
 }
@@ -41,9 +42,12 @@ bool SdlInput::translate(const SDL_Event& e, int width, int height) {
       in.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
                 : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
                                          : InputEvent::Kind::PointerMove;
-      in.x = e.tfinger.x * width;
-      in.y = e.tfinger.y * height;
-      in.id = int(e.tfinger.fingerId % 1000000) + 1;
+      in.x = touchToWindow(e.tfinger.x, width);
+      in.y = touchToWindow(e.tfinger.y, height);
+      // Mouse input is touch point 0; fingers count from 1, without collisions.
+      in.id = e.type == SDL_FINGERDOWN ? fingers_.down(e.tfinger.fingerId)
+              : e.type == SDL_FINGERUP ? fingers_.up(e.tfinger.fingerId)
+                                       : fingers_.moved(e.tfinger.fingerId);
       in.touch = true;
       break;
     case SDL_KEYDOWN:
@@ -51,9 +55,13 @@ bool SdlInput::translate(const SDL_Event& e, int width, int height) {
       in.key = keyName(e.key.keysym);
       break;
     case SDL_TEXTINPUT:
+      // Committed text only, whether typed or chosen in an input method.
       in.kind = InputEvent::Kind::Text;
       in.key = e.text.text;
       break;
+    case SDL_TEXTEDITING:
+      // An input method's text still being composed is not the player's text yet.
+      return true;
     case SDL_WINDOWEVENT:
       if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return false;
       in.kind = InputEvent::Kind::WindowFocus;
@@ -64,6 +72,24 @@ bool SdlInput::translate(const SDL_Event& e, int width, int height) {
   }
   queue_.push_back(std::move(in));
   return true;
+}
+
+void SdlInput::followFocus(const Stage& stage) {
+  TextField* f = asInput(stage.focused());
+  bool want = f && editable(*f);
+  if (want) {
+    // The input method's window opens beside the field, not over it.
+    Rect b = f->bounds(nullptr);
+    SDL_Rect r{int(b.x), int(b.y), int(b.w), int(b.h)};
+    if (r.x != imeRect_.x || r.y != imeRect_.y || r.w != imeRect_.w || r.h != imeRect_.h || !textOn_) {
+      imeRect_ = r;
+      SDL_SetTextInputRect(&r);
+    }
+  }
+  if (want == textOn_) return;
+  textOn_ = want;
+  if (want) SDL_StartTextInput();
+  else SDL_StopTextInput();
 }
 
 bool SdlInput::next(InputEvent& out) {

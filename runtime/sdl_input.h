@@ -7,6 +7,8 @@
 #include <deque>
 #include <string>
 
+#include "runtime/input_safety.h"
+
 namespace kh {
 
 class Stage;
@@ -30,12 +32,19 @@ class SdlInput {
   // Takes the oldest queued event; false when there is none.
   bool next(InputEvent& out);
 
+  // Text input is on while an input field has the focus (the on-screen keyboard and the input
+  // method follow it) and off otherwise; call once per pass of the loop.
+  void followFocus(const Stage& stage);
+
   // Hands one event to the stage; Hover changes nothing there (the cursor is the loop's).
   static void deliver(Stage& stage, const InputEvent& e);
 
  private:
   std::deque<InputEvent> queue_;
   bool mouseDown_ = false;
+  FingerIds fingers_;
+  bool textOn_ = true;  // SDL starts with text input on
+  SDL_Rect imeRect_{0, 0, 0, 0};
 };
 
 }  // namespace kh

@@ -1,16 +1,42 @@
 #include "runtime/settings.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <toml++/toml.h>
 
 namespace kh {
 
 namespace {
 bool validUrl(const std::string& v) {
-  return (v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0) && v.size() > 8 &&
-         v.find_first_of(" \t\r\n") == std::string::npos;
+  size_t host = v.rfind("http://", 0) == 0 ? 7 : v.rfind("https://", 0) == 0 ? 8 : 0;
+  // A host must follow the scheme: "http:////" would lose its slashes to the trimming below and
+  // leave an address with no server in it.
+  if (!host || host >= v.size() || v[host] == '/' || v[host] == '?' || v[host] == '#') return false;
+  // No spaces and no control characters: they would split or smuggle a request line.
+  for (unsigned char c : v)
+    if (c <= 0x20 || c == 0x7f) return false;
+  return true;
 }
+
+// A settings file is a few lines; anything far larger is not one.
+// Control characters in a message would garble the terminal it is shown on.
+std::string printable(const std::string& v) {
+  std::string out;
+  for (unsigned char c : v) {
+    if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 }  // namespace
 
 std::vector<std::string> Settings::keys() {
@@ -34,7 +60,8 @@ std::string Settings::get(const std::string& key) const {
 bool Settings::set(const std::string& key, const std::string& value, std::string& error) {
   auto url = [&](std::string& field) {
     if (!validUrl(value)) {
-      error = key + " must be an http:// or https:// address, not \"" + value + "\"";
+      error = key + " must be an http:// or https:// address without spaces or control characters, not \"" +
+              printable(value) + "\"";
       return false;
     }
     field = value;
@@ -45,7 +72,7 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
     long v = 0;
     auto r = std::from_chars(value.data(), value.data() + value.size(), v);
     if (r.ec != std::errc() || r.ptr != value.data() + value.size() || v < 100 || v > 600000) {
-      error = key + " must be a whole number of milliseconds from 100 to 600000, not \"" + value + "\"";
+      error = key + " must be a whole number of milliseconds from 100 to 600000, not \"" + printable(value) + "\"";
       return false;
     }
     field = v;
@@ -70,22 +97,44 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
     bool ok = !value.empty() && value.size() < 64;
     for (char c : value) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
     if (!ok) {
-      error = "video.walkthrough_id must be letters, digits, '-' and '_', not \"" + value + "\"";
+      error = "video.walkthrough_id must be letters, digits, '-' and '_', not \"" + printable(value) + "\"";
       return false;
     }
     walkVideoId = value;
     return true;
   }
-  error = "unknown setting \"" + key + "\" (known: servers.game, servers.catalogue, servers.video, "
+  error = "unknown setting \"" + printable(key) + "\" (known: servers.game, servers.catalogue, servers.video, "
           "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms, "
           "paths.assets)";
   return false;
 }
 
 bool Settings::loadFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::string text;
+  char buf[16384];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, size_t(in.gcount()));
+    if (text.size() > kMaxSettingsBytes) {
+      error = path + ": longer than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB, not a settings file";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  return loadText(text, path, error);
+}
+
+bool Settings::loadText(const std::string& text, const std::string& path, std::string& error) {
   toml::table doc;
   try {
-    doc = toml::parse_file(path);
+    doc = toml::parse(text, path);
   } catch (const toml::parse_error& e) {
     error = path + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
     return false;
@@ -93,16 +142,17 @@ bool Settings::loadFile(const std::string& path, std::string& error) {
   for (auto& [section, node] : doc) {
     auto* t = node.as_table();
     if (!t) {
-      error = path + ": \"" + std::string(section.str()) + "\" must be a [section]";
+      error = path + ": \"" + printable(std::string(section.str())) + "\" must be a [section]";
       return false;
     }
     for (auto& [k, v] : *t) {
       std::string key = std::string(section.str()) + "." + std::string(k.str());
       std::string value;
-      if (auto s = v.value<std::string>()) value = *s;
-      else if (auto i = v.value<int64_t>()) value = std::to_string(*i);
+      // Exactly a string or an integer: toml++ would read a boolean or a float as a number.
+      if (auto* s = v.as_string()) value = s->get();
+      else if (auto* i = v.as_integer()) value = std::to_string(i->get());
       else {
-        error = path + ":" + std::to_string(v.source().begin.line) + ": " + key + " must be a string or a number";
+        error = path + ":" + std::to_string(v.source().begin.line) + ": " + printable(key) + " must be a string or a whole number";
         return false;
       }
       if (key == "paths.assets" && !value.empty() && std::filesystem::path(value).is_relative())

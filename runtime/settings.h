@@ -25,6 +25,8 @@ struct Settings {
   // Reads a TOML file; false with a message naming the file, line and key. A relative
   // paths.assets is taken from the file's own folder, not from wherever the game was started.
   bool loadFile(const std::string& path, std::string& error);
+  // The same for TOML text; path names the source in messages.
+  bool loadText(const std::string& text, const std::string& path, std::string& error);
   static std::vector<std::string> keys();
   std::string get(const std::string& key) const;
 };

@@ -1,4 +1,5 @@
 #include "runtime/sound.h"
+#include "runtime/bounded.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -348,6 +349,7 @@ int Sound::playEffect(const std::string& id, double volume) {
     }
   }
   s.started.push_back(id);
+  keepNewest(s.started);
   const int handle = c.generation * kChannels + ch;
   s.tell({Event::Effect, id, handle, c.volume, 0});
   return handle;

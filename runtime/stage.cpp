@@ -1,4 +1,5 @@
 #include "runtime/stage.h"
+#include "runtime/bounded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,7 @@ void Stage::purgeOwner(DisplayObject* owner) {
 
 void Stage::log(const std::string& line) {
   log_.push_back(line);
+  keepNewest(log_);
   if (logSink_) logSink_(line);
 }
 

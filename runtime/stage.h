@@ -73,7 +73,9 @@ class Stage {
   void pointerMove(double x, double y, int id);
   void pointerUp(double x, double y, int id);
   // Keys and text go to the focused object first (bubbling), then to window-level listeners.
-  bool key(const std::string& name);  // true when a handler consumed it
+  // Text for an input field edits it under its rules (runtime/text_input.h) and the field then
+  // hears a Change; Tab, Shift+Tab and Backspace that no handler consumed act on the fields.
+  bool key(const std::string& name);  // true when a handler consumed it or a field used it
   void focus(bool gained);            // the window's focus
   void textInput(const std::string& text);
 
@@ -82,6 +84,8 @@ class Stage {
   // FocusIn to the new one; both bubble. False (and a log line) for an object off the stage.
   bool setFocus(DisplayObject* obj);
   DisplayObject* focused() const { return focus_.lock().get(); }
+  // Sends an event to an object as input does: bubbling up, then the window-level listeners.
+  void notify(Event& e, DisplayObject* target) { dispatch(e, target); }
 
   // Window-level listeners, owned by a display object: they die when it leaves the stage.
   void on(EventType t, DisplayObject* owner, const std::string& key, Handler h);

@@ -1,6 +1,8 @@
 #include "runtime/symbol.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -12,9 +14,53 @@ namespace kh {
 
 namespace {
 
-std::optional<double> num(const toml::table& t, const char* key) {
-  if (auto n = t[key].value<double>()) return n;
-  return std::nullopt;
+// What a timeline number may be. Outside these it is a typing mistake in the asset, and NaN or
+// infinity would draw nothing at all (a black screen for a whole view).
+struct Range {
+  double lo, hi;
+};
+constexpr Range kPosition{-100000, 100000}, kScale{-1000, 1000}, kRotation{-36000, 36000}, kAlpha{0, 1},
+    kTextSize{1, 1000}, kTextWidth{0, 100000};
+constexpr std::int64_t kMaxFrames = 10000;
+
+// A number written as an integer or a float (never a boolean or a string), finite and in range;
+// nullopt when absent. problem receives a message when present but wrong.
+std::optional<double> num(const toml::node* n, const std::string& key, Range r, std::string& problem) {
+  if (!n) return std::nullopt;
+  std::optional<double> v;
+  if (auto* f = n->as_floating_point()) v = f->get();
+  else if (auto* i = n->as_integer()) v = double(i->get());
+  if (!v) {
+    problem = key + " must be a number";
+    return std::nullopt;
+  }
+  if (!std::isfinite(*v) || *v < r.lo || *v > r.hi) {
+    std::ostringstream m;
+    m << key << " = " << *v << " outside " << r.lo << ".." << r.hi;
+    problem = m.str();
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<double> num(const toml::table& t, const char* key, Range r, std::string& problem) {
+  return num(t.get(key), key, r, problem);
+}
+
+// An integer (never a boolean or a float) in [lo, hi], checked before it is narrowed to int.
+std::optional<int> whole(const toml::node* n, std::int64_t lo, std::int64_t hi, const std::string& what, std::string& problem) {
+  if (!n) return std::nullopt;
+  auto* i = n->as_integer();
+  if (!i) {
+    problem = what + " must be a whole number";
+    return std::nullopt;
+  }
+  std::int64_t v = i->get();
+  if (v < lo || v > hi) {
+    problem = what + " = " + std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi);
+    return std::nullopt;
+  }
+  return int(v);
 }
 
 unsigned parseColour(const std::string& s, bool& ok) {
@@ -84,10 +130,25 @@ bool SymbolLibrary::load(const std::filesystem::path& dir, ArtLibrary& art, std:
   std::sort(files.begin(), files.end());
   size_t before = errors.size();
   for (const auto& f : files) {
+    // An empty or unreadable file would define nothing, and only its absent symbols would say so.
+    std::string name = f.filename().string();
+    if (!std::filesystem::is_regular_file(f, ec)) {
+      errors.push_back(name + ": not a timeline file (a directory or a device)");
+      continue;
+    }
+    auto size = std::filesystem::file_size(f, ec);
+    if (ec || size == 0 || size > 16 * 1024 * 1024) {
+      errors.push_back(name + (size == 0 ? ": empty" : ": not a timeline file (larger than 16 MiB)"));
+      continue;
+    }
     std::ifstream in(f, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    loadText(ss.str(), f.filename().string(), &art, errors);
+    if (!in || ss.str().size() != size) {
+      errors.push_back(name + ": cannot be read");
+      continue;
+    }
+    loadText(ss.str(), name, &art, errors);
   }
   finish(errors);
   return errors.size() == before;
@@ -117,21 +178,27 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
     Symbol& s = symbols_[name];
     s.name = name;
     auto fail = [&](const std::string& what) { errors.push_back(file + ": symbol " + name + ": " + what); };
-    if (auto f = (*t)["frames"].value<int64_t>()) {
+    std::string problem;
+    // Checked on the 64-bit value: narrowed first, a huge count would come out negative.
+    auto frameNumber = [&](const toml::node* n, const std::string& what) {
+      problem.clear();
+      auto f = whole(n, 1, kMaxFrames, what, problem);
+      if (!problem.empty()) fail(problem);
+      return f;
+    };
+    if (t->get("frames")) {
       if (s.frames) fail("frames given twice (also in " + s.file + ")");
-      if (*f < 1 || *f > 10000) fail("frames must be 1 to 10000");
-      s.frames = int(*f);
-      s.file = file;
+      if (auto f = frameNumber(t->get("frames"), "frames")) {
+        s.frames = *f;
+        s.file = file;
+      }
     }
     if (auto* labels = (*t)["labels"].as_table())
-      for (auto& [lk, lv] : *labels) {
-        auto f = lv.value<int64_t>();
-        if (!f) fail("label " + std::string(lk.str()) + " is not a frame number");
-        else s.labels[std::string(lk.str())] = int(*f);
-      }
+      for (auto& [lk, lv] : *labels)
+        if (auto f = frameNumber(&lv, "label " + std::string(lk.str()))) s.labels[std::string(lk.str())] = *f;
     if (auto* stops = (*t)["stops"].as_array())
       for (auto& v : *stops)
-        if (auto f = v.value<int64_t>()) s.stops.insert(int(*f));
+        if (auto f = frameNumber(&v, "a stop")) s.stops.insert(*f);
     auto* children = (*t)["child"].as_array();
     if (!children) continue;
     for (auto& cn : *children) {
@@ -160,8 +227,10 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
         p.kind = Placement::Kind::Text;
         p.text = *tx;
         ++kinds;
-        p.style.size = (*c)["font"].value_or(20.0);
-        p.style.width = (*c)["width"].value_or(0.0);
+        problem.clear();
+        p.style.size = num(*c, "font", kTextSize, problem).value_or(20.0);
+        p.style.width = num(*c, "width", kTextWidth, problem).value_or(0.0);
+        if (!problem.empty()) fail(who + ": " + problem);
         p.style.bold = (*c)["bold"].value_or(false);
         std::string align = (*c)["align"].value_or(std::string("left"));
         p.style.align = align == "left" ? -1 : align == "right" ? 1 : 0;
@@ -174,8 +243,9 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
       }
       if (kinds > 1) fail(who + ": give only one of art, symbol and text");
       if (auto* span = (*c)["frames"].as_array()) {
-        auto a = span->size() == 2 ? (*span)[0].value<int64_t>() : std::nullopt;
-        auto b = span->size() == 2 ? (*span)[1].value<int64_t>() : std::nullopt;
+        // Any int goes through: the check against the symbol's frames names the span as written.
+        auto a = span->size() == 2 ? whole(span->get(0), INT32_MIN, INT32_MAX, "", problem) : std::nullopt;
+        auto b = span->size() == 2 ? whole(span->get(1), INT32_MIN, INT32_MAX, "", problem) : std::nullopt;
         if (!a || !b) fail(who + ": frames must be [first, last]");
         else {
           p.from = int(*a);
@@ -185,19 +255,25 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
         p.from = 1;
         p.to = -1;  // every frame: fixed once frames is known
       }
-      p.base.x = num(*c, "x").value_or(0);
-      p.base.y = num(*c, "y").value_or(0);
-      double sc = num(*c, "scale").value_or(1);
-      p.base.scaleX = num(*c, "scaleX").value_or(sc);
-      p.base.scaleY = num(*c, "scaleY").value_or(sc);
-      p.base.rotation = num(*c, "rotation").value_or(0);
-      p.base.alpha = num(*c, "alpha").value_or(1);
+      problem.clear();
+      p.base.x = num(*c, "x", kPosition, problem).value_or(0);
+      p.base.y = num(*c, "y", kPosition, problem).value_or(0);
+      double sc = num(*c, "scale", kScale, problem).value_or(1);
+      p.base.scaleX = num(*c, "scaleX", kScale, problem).value_or(sc);
+      p.base.scaleY = num(*c, "scaleY", kScale, problem).value_or(sc);
+      p.base.rotation = num(*c, "rotation", kRotation, problem).value_or(0);
+      p.base.alpha = num(*c, "alpha", kAlpha, problem).value_or(1);
+      if (!problem.empty()) fail(who + ": " + problem);
       p.visible = (*c)["visible"].value_or(true);
-      p.z = int((*c)["z"].value_or(int64_t(0)));
+      problem.clear();
+      p.z = whole(c->get("z"), -1000000, 1000000, who + ": z", problem).value_or(0);
+      if (!problem.empty()) fail(problem);
       if (auto* o = (*c)["origin"].as_array()) {
-        auto ox = o->size() == 2 ? (*o)[0].value<double>() : std::nullopt;
-        auto oy = o->size() == 2 ? (*o)[1].value<double>() : std::nullopt;
-        if (!ox || !oy) fail(who + ": origin must be [x, y]");
+        problem.clear();
+        auto ox = o->size() == 2 ? num(o->get(0), "origin x", kPosition, problem) : std::nullopt;
+        auto oy = o->size() == 2 ? num(o->get(1), "origin y", kPosition, problem) : std::nullopt;
+        if (!problem.empty()) fail(who + ": " + problem);
+        else if (!ox || !oy) fail(who + ": origin must be [x, y]");
         else {
           p.originX = *ox;
           p.originY = *oy;
@@ -206,23 +282,30 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
       if (auto* keys = (*c)["keys"].as_array())
         for (auto& kn : *keys) {
           auto* k = kn.as_table();
-          if (!k || !(*k)["frame"].value<int64_t>()) {
+          if (!k || !k->get("frame")) {
             fail(who + ": every key needs a frame");
             continue;
           }
           Key key;
-          key.frame = int(*(*k)["frame"].value<int64_t>());
-          key.x = num(*k, "x");
-          key.y = num(*k, "y");
-          auto ks = num(*k, "scale");
-          key.scaleX = num(*k, "scaleX");
-          key.scaleY = num(*k, "scaleY");
+          problem.clear();
+          auto kf = whole(k->get("frame"), 1, kMaxFrames, who + ": key frame", problem);
+          if (!kf) {
+            fail(problem);
+            continue;
+          }
+          key.frame = *kf;
+          key.x = num(*k, "x", kPosition, problem);
+          key.y = num(*k, "y", kPosition, problem);
+          auto ks = num(*k, "scale", kScale, problem);
+          key.scaleX = num(*k, "scaleX", kScale, problem);
+          key.scaleY = num(*k, "scaleY", kScale, problem);
           if (ks) {
             if (!key.scaleX) key.scaleX = ks;
             if (!key.scaleY) key.scaleY = ks;
           }
-          key.rotation = num(*k, "rotation");
-          key.alpha = num(*k, "alpha");
+          key.rotation = num(*k, "rotation", kRotation, problem);
+          key.alpha = num(*k, "alpha", kAlpha, problem);
+          if (!problem.empty()) fail(who + ": key on frame " + std::to_string(key.frame) + ": " + problem);
           p.keys.push_back(key);
         }
       std::sort(p.keys.begin(), p.keys.end(), [](const Key& a, const Key& b) { return a.frame < b.frame; });

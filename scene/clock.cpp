@@ -1,5 +1,6 @@
 // The game clock: one tick a second while the game is not paused, the pause panel, and the end
 // of the game.
+#include "inventory/bar.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 #include "state/my_var.h"
@@ -30,6 +31,12 @@ void SceneController::pauseit() {
     s->pauseSoundStop();
     stage().stopTimer(gtime);
     if (panel) panel->visible = true;
+    // The loading sign stands above the scene; the panel says the game is paused, so the sign
+    // waits behind it until the game goes on.
+    if (auto* loader = s->clip.child("bLoader"); loader && loader->visible) {
+      loader->visible = false;
+      loaderBehindPause_ = true;
+    }
     s->gameDisable = true;
     s->Pause = true;
   } else {
@@ -37,14 +44,23 @@ void SceneController::pauseit() {
     s->gameDisable = false;
     stage().startTimer(gtime);
     if (panel) panel->visible = false;
+    if (loaderBehindPause_ && !barReady()) showLoader(true);
+    loaderBehindPause_ = false;
     s->Pause = false;
   }
+}
+
+void SceneController::pausemcFun() {
+  ShellController* s = shell();
+  auto* panel = clip.child("pausemc");
+  if (s && s->Pause && panel && panel->visible) pauseit();
 }
 
 void SceneController::callCong() {
   remov();
   stage().killTimer(gtime);
   gtime = 0;
+  if (BarController* b = bar()) stage().off(EventType::EnterFrame, &b->clip, "invMoveFun");
   if (ShellController* s = shell()) s->clip.gotoAndStop("cong");
 }
 

@@ -4,6 +4,7 @@
 
 #include "inventory/bar.h"
 #include "scene/help.h"
+#include "runtime/input_safety.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/app_root.h"
@@ -68,6 +69,11 @@ void SceneController::onFrame(int frame) {
     }
     str.clear();
     if (HelpController* h = help()) h->armPanels();
+    // The bar's set-up hides the pause button under the panel, so the panel itself must resume.
+    if (auto* panel = clip.child("pausemc")) {
+      panel->buttonMode = true;
+      panel->on(EventType::Tap, "pausemcFun", [this](Event&) { pausemcFun(); });
+    }
     if (BarController* b = bar()) b->invPrepare();
     else stage().log("scene: no bar speedControl");
     showView("main");
@@ -87,6 +93,9 @@ void SceneController::enterView(int frame) {
   const ViewInfo* v = viewByFrame(frame);
   if (!v) return;
   clip.stop();
+  // An animation of the view left behind may have shut the gate and died with its clip before
+  // it could open it again: every view starts open, and its own animations shut it anew.
+  EnabledFunc();
   auto show = [&](const char* n, bool on) {
     if (auto* o = clip.child(n)) o->visible = on;
   };
@@ -165,8 +174,8 @@ void SceneController::remov() {
 }
 
 void SceneController::onTouchBegin(const Event& e) {
-  fingerX = int(e.stageX);
-  fingerY = int(e.stageY);
+  fingerX = wholePixels(e.stageX);
+  fingerY = wholePixels(e.stageY);
   touchMoveID = e.touchId;
 }
 

@@ -48,6 +48,8 @@ class SceneController : public Controller {
   // The clock.
   void gtimefun();
   void pauseit();
+  // A tap on the pause panel: resumes as the pause button's second tap would.
+  void pausemcFun();
   void callCong();
   std::string clockText() const;
 
@@ -87,6 +89,7 @@ class SceneController : public Controller {
   void armArrow(const char* name, const char* key, void (SceneController::*fn)());
   void prefetchAround(const std::string& label);
   TimerId gtime = 0;
+  bool loaderBehindPause_ = false;
 };
 
 }  // namespace kh

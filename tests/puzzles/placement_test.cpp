@@ -16,21 +16,6 @@ class PlacementTest : public kh::test::GameFixture {
     GameFixture::SetUp();
     enterGame();
   }
-  void carry(const std::string& name) {
-    Clip* c = scene()->barItem(name);
-    ASSERT_NE(c, nullptr) << name;
-    MyVar.flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
-    c->visible = true;
-    scene()->andInvFunc(c);
-  }
-  void drop(const std::string& item, const std::string& target) {
-    play("drag gameAll.games.speedControl." + item + " gameAll.games." + target + "\n");
-  }
-  int frameOf(const std::string& path) {
-    Clip* c = scene()->at(path);
-    EXPECT_NE(c, nullptr) << path;
-    return c ? c->currentFrame() : -1;
-  }
 };
 
 TEST_F(PlacementTest, DollsInAnyOrderOverTwoVisits) {

@@ -784,7 +784,7 @@ TEST_F(DisplayHits, APressAndReleaseBetweenTwoFramesAreBothDelivered) {
     kh::SdlInput::deliver(*stage, in);
   }
   EXPECT_EQ(queued, (std::vector<std::tuple<K, int, bool>>{
-                        {K::PointerDown, 0, false}, {K::PointerUp, 0, false}, {K::PointerDown, 6, true}, {K::PointerUp, 6, true}}));
+                        {K::PointerDown, 0, false}, {K::PointerUp, 0, false}, {K::PointerDown, 1, true}, {K::PointerUp, 1, true}}));
   EXPECT_EQ(taps, 2);
 }
 

@@ -2,6 +2,7 @@
 // A headless game for tests: the real assets, the real input path, the headless clock.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,6 +53,24 @@ class GameFixture : public ::testing::Test {
   void play(const std::string& lines) { ASSERT_EQ(run(lines), 0) << lines; }
   // Title -> how-to -> game, and the bar set up (the offline wait is 2.5 s).
   void enterGame() { play("wait 100\ntap gameAll.playbtn\ntap gameAll.skipbtn\nwait 2600\n"); }
+
+  // Puts an item on the bar as a pick-up would: taken, shown, appended to the carried list.
+  void carry(const std::string& name) {
+    Clip* c = scene()->barItem(name);
+    ASSERT_NE(c, nullptr) << name;
+    MyVar.flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
+    c->visible = true;
+    scene()->andInvFunc(c);
+  }
+  // Drags a bar item onto a clip of the scene (a path below gameAll.games).
+  void drop(const std::string& item, const std::string& target) {
+    play("drag gameAll.games.speedControl." + item + " gameAll.games." + target + "\n");
+  }
+  int frameOf(const std::string& path) {
+    Clip* c = scene()->at(path);
+    EXPECT_NE(c, nullptr) << path;
+    return c ? c->currentFrame() : -1;
+  }
 
   Stage& stage() { return game_->stage(); }
   Clip* root() { return stage().root(); }

@@ -681,8 +681,9 @@ def desk_inside(d):
     return "".join(o)
 
 
-def desk_leaf(d, back=False):
-    """The compartment door with its letter lock, hinged at x 102."""
+def desk_leaf(d, back=False, code=None):
+    """The compartment door with its letter lock, hinged at x 102; with code, the wheels show it
+    (the leaf as it swings open once the code is in: the fields stay behind on the first frame)."""
     if back:
         o = [f'<rect x="102" y="32" width="116" height="116" fill="{d.lin([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)}" stroke="#3a2214" stroke-width="1"/>']
         o.append(grain(102, 32, 116, 116, 43, op=0.25))
@@ -699,6 +700,9 @@ def desk_leaf(d, back=False):
         o.append(f'<rect x="{cx - 10}" y="63" width="20" height="32" rx="2" fill="{d.lin([(0, "#cdbd98"), (0.2, CREAM[0]), (0.8, CREAM[0]), (1, "#b8a57c")])}" stroke="#5a4418" stroke-width="1"/>')
         o.append(f'<path d="M {cx - 4} 60.5 L {cx} 57.8 L {cx + 4} 60.5" stroke="{ACCENT}" stroke-width="1.2" fill="none" stroke-linecap="round"/>')
         o.append(f'<path d="M {cx - 10} 64 L {cx + 10} 64" stroke="#000" stroke-width="1.5" opacity="0.25"/>')
+    for cx, ch in zip(LETTER_X, code or ""):
+        o.append(f'<text x="{cx}" y="83.6" font-family="DejaVu Sans" font-size="12.5" font-weight="bold" '
+                 f'fill="{INK}" text-anchor="middle">{ch}</text>')
     for (x, y) in ((112, 58), (208, 58), (112, 100), (208, 100)):
         o.append(screw(d, x, y, 1.6))
     # a brass ring pull
@@ -937,6 +941,18 @@ def leaf_children(art_front, art_back, art_shade, hinge, frames_total, r1, r2, m
     return out
 
 
+def front_with_code(lc, art_code):
+    """Splits the front leaf of leaf_children: as drawn on frame 1, art_code on every later frame."""
+    front = lc[0]
+    later = dict(front, art=art_code, frames=[2, front["frames"][1]],
+                 keys=[k for k in front["keys"] if k["frame"] >= 2])
+    later.pop("name", None)
+    front["frames"] = [front["frames"][0], 1]
+    front["keys"] = [k for k in front["keys"] if k["frame"] <= 1]
+    lc.insert(1, later)
+    return lc
+
+
 def leaf_symbol_children(symbol, hinge, frames_total, r1, r2, max_deg, z=2, art_shade=None, art_back=None):
     """Like leaf_children, with the front leaf an instance of a symbol (a face with things on it)."""
     ch = leaf_children("x", art_back, art_shade, hinge, frames_total, r1, r2, max_deg, z)
@@ -1045,6 +1061,7 @@ def main():
     dk = P["desk"]
     m.add("main_deskinside", desk_inside(m), tr(*dk))
     m.add("main_deskleaf", desk_leaf(m), tr(*dk))
+    m.add("main_deskleaf_code", desk_leaf(m, code="ADFG"), tr(*dk))
     m.add("main_deskback", desk_leaf(m, back=True), tr(*dk))
     m.add("main_deskshade", '<rect x="102" y="32" width="116" height="116" fill="#000"/>', tr(*dk))
     ch = C.sym("LetterLockCopy", 13, {"open": 7, "close": 13}, [1, 7, 13])
@@ -1053,7 +1070,7 @@ def main():
     lc = leaf_children("main.svg#main_deskleaf", "main.svg#main_deskback", "main.svg#main_deskshade",
                        (dk[0] + 102, dk[1] + 90), 13, 7, 13, 122)
     lc[0]["name"] = "leaf"
-    ch.extend(lc)
+    ch.extend(front_with_code(lc, "main.svg#main_deskleaf_code"))
     add_scene("main", name="LetterLockCopy", symbol="LetterLockCopy")
 
     # the exit door and its picture
@@ -1257,6 +1274,7 @@ def main():
     d.add("f34_bg", room(d, 260, 34) + f'<g transform="{T}">{desk(d)}</g>')
     d.add("f34_inside", desk_inside(d), T)
     d.add("f34_leaf", desk_leaf(d), T)
+    d.add("f34_leaf_code", desk_leaf(d, code="ADFG"), T)
     d.add("f34_back", desk_leaf(d, back=True), T)
     d.add("f34_shade", '<rect x="102" y="32" width="116" height="116" fill="#000"/>', T)
     d.add("f34_hitclosed", f'<rect x="102" y="32" width="116" height="116" {HIT}/>', T)
@@ -1269,7 +1287,7 @@ def main():
     lc = leaf_children("f34.svg#f34_leaf", "f34.svg#f34_back", "f34.svg#f34_shade",
                        (o34[0] + 102 * S34, o34[1] + 90 * S34), 13, 7, 13, 122)
     lc[0]["name"] = "leaf"
-    ch.extend(lc)
+    ch.extend(front_with_code(lc, "f34.svg#f34_leaf_code"))
     for k, lxp in enumerate(LETTER_X):
         cxp = o34[0] + lxp * S34
         cyp = o34[1] + 79 * S34

@@ -1,0 +1,68 @@
+#pragma once
+// The colour lock of "f32": four cells that each turn on to the next of six colours per tap; the
+// lock opens once all four rest on their target colour (label "a6") after the clue was seen. The
+// lock is a door of its own holding Piece3.
+#include <string>
+#include <vector>
+
+#include "inventory/door.h"
+#include "runtime/display.h"
+
+namespace kh {
+
+// What a cell's frame script does on a frame: transition k starts at label bk (frame 4k-2), shuts
+// input there, opens it at 4k (the sixth at the frame before last), rests on 4k+1 (the sixth on
+// the last frame, after which the cell shows frame 1 again).
+struct CellStep {
+  bool shut = false, open = false, rest = false, wrap = false;
+  bool operator==(const CellStep&) const = default;
+};
+CellStep cellStep(int frame, int totalFrames);
+
+struct CellRow {
+  std::string symbol;
+};
+const std::vector<CellRow>& cellRows();
+
+class ColourCellController : public Controller {
+ public:
+  ColourCellController(Clip& c, const CellRow&) : Controller(c) {}
+  void onFrame(int frame) override;
+  void onRemoved() override;
+  // The number of the last transition played; 0 before the first tap of a visit.
+  double count = 0;
+};
+
+class ColourLockController : public DoorController {
+ public:
+  explicit ColourLockController(Clip& c);
+  void onFrame(int frame) override;
+  void onRemoved() override;
+  void check_Fun();
+
+ private:
+  void cellFun(Clip& cell);
+  ColourCellController* cell(int n) const;
+  bool opening_ = false;  // solved, waiting out the 800 ms with input shut
+};
+
+// The display copies of the two lock doors, seen from the overview views: they follow the door's
+// state and are never played.
+struct LockCopyRow {
+  std::string symbol;
+  std::string field;   // the door's MyVar state
+  std::string solved;  // the lock's solved flag ("" when the state alone tells)
+  std::string part;    // the item inside
+};
+const std::vector<LockCopyRow>& lockCopyRows();
+
+class LockCopyController : public Controller {
+ public:
+  LockCopyController(Clip& c, const LockCopyRow& row) : Controller(c), row_(row) {}
+  void onFrame(int frame) override;
+
+ private:
+  const LockCopyRow& row_;
+};
+
+}  // namespace kh

@@ -1,0 +1,48 @@
+#pragma once
+// The volume panel soundMc: two sliders, music and effects, each with its readout. The volumes
+// themselves live in the shell (soundVolume, svol); the panel only moves the knobs and tells the
+// shell's sound what they say.
+#include <string>
+
+#include "runtime/display.h"
+
+namespace kh {
+
+class ShellController;
+
+// The readout of a volume 0..1: a whole number 0 to 100, halves rounded up.
+std::string volumeReadout(double volume);
+
+class VolumePanelController : public Controller {
+ public:
+  using Controller::Controller;
+  void onFrame(int frame) override;
+
+  void setCurVolume();
+  void setCurVolume1();
+  void dragSlider();
+  void dragSlider1();
+  void stopSlider();
+  void stopSlider1();
+  void setVolume();
+  void setVolume1();
+
+  Clip* slider() const;
+  Clip* slider1() const;
+  bool dragging() const { return dragging_; }
+  bool dragging1() const { return dragging1_; }
+
+  Rect trackBounds, bounds;
+  double xPos = 0, yPos = 0, widthPos = 0, heightPos = 0;
+  Rect trackBounds1, bounds1;
+  double xPos1 = 0, yPos1 = 0, widthPos1 = 0, heightPos1 = 0;
+
+ private:
+  ShellController* shell() const;
+  void showReadout(Clip* knob, double volume);
+  void startKnob(Clip* knob, const Rect& range, bool& dragging, const char* tickKey, void (VolumePanelController::*tick)());
+  void stopKnob(Clip* knob, bool& dragging, const char* tickKey, void (VolumePanelController::*tick)());
+  bool dragging_ = false, dragging1_ = false;
+};
+
+}  // namespace kh

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Coverage-guided fuzzing (libFuzzer, clang) of the readers of outside input: the headless script
+# reader, the settings reader and the clip-timeline reader. Builds each target with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then runs each for SECONDS (default 60) from the seed corpus in
+# fuzz/corpus/TARGET; what it learns is kept in build/fuzz/corpus/TARGET for the next run.
+# A crash leaves its input in build/fuzz/ and the command fails.
+#   tools/fuzz.sh [SECONDS] [TARGET...]       KEYHOLE_FUZZ_JOBS=N runs N processes per target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(script settings timeline)
+root=$PWD
+out=${KEYHOLE_FUZZ_DIR:-build/fuzz}
+case $out in /*) ;; *) out=$root/$out ;; esac
+jobs=${KEYHOLE_FUZZ_JOBS:-1}
+cxx=${CXX_FUZZ:-clang++}
+command -v "$cxx" >/dev/null || { echo "fuzz: needs clang (tools/setup.sh installs it)"; exit 2; }
+mkdir -p "$out/obj"
+flags=(-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow
+  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo))
+libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo) -lpthread)
+declare -A sources=(
+  [script]="app/script.cpp"
+  [settings]="runtime/settings.cpp"
+  [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp"
+)
+# Objects are rebuilt only when their source is newer (the suite's short runs share them).
+compile() {
+  local src=$1 obj="$out/obj/$(echo "$1" | tr / _).o"
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "${src%.cpp}.h" -nt "$obj" ]; then
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj.tmp.$$" && mv "$obj.tmp.$$" "$obj"
+  fi
+  echo "$obj"
+}
+pids=()
+for t in "${targets[@]}"; do
+  [ -n "${sources[$t]:-}" ] || { echo "fuzz: no target $t (script, settings, timeline)"; exit 2; }
+  (
+    objs=()
+    for s in ${sources[$t]} "fuzz/${t}_fuzz.cpp"; do objs+=("$(compile "$s")"); done
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer "${objs[@]}" "${libs[@]}" -o "$out/$t.tmp.$$"
+    mv "$out/$t.tmp.$$" "$out/$t"
+  ) &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+status=0
+for t in "${targets[@]}"; do
+  mkdir -p "$out/corpus/$t"
+  log="$out/$t.log"
+  echo "fuzz: $t for ${seconds}s"
+  # Inputs up to 4 KiB: long enough for every construct, short enough for many runs a second.
+  args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/$t-" -timeout=10 -rss_limit_mb=2048
+    -max_len=4096)
+  if [ "$jobs" -gt 1 ]; then
+    args+=(-jobs="$jobs" -workers="$jobs")
+  fi
+  # In a folder of its own: with several jobs libFuzzer writes its fuzz-N.log files where it runs.
+  rm -rf "$out/run/$t" && mkdir -p "$out/run/$t"
+  if ! (cd "$out/run/$t" && "$out/$t" "${args[@]}" "$out/corpus/$t" "$root/fuzz/corpus/$t") >"$log" 2>&1; then
+    echo "fuzz: $t FOUND A FAULT (see $log and $out/$t-*)"
+    status=1
+  fi
+  # With several jobs the main log repeats each job's log: count the jobs' own.
+  logs=("$log")
+  [ "$jobs" -gt 1 ] && logs=("$out/run/$t"/fuzz-*.log)
+  runs=$(cat "${logs[@]}" | awk '/^Done [0-9]+ runs/ { n += $2 } END { print n + 0 }')
+  echo "fuzz: $t: $runs executions in ${seconds}s ($jobs job(s))"
+done
+exit $status
