@@ -18,7 +18,8 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
   Matrix m = parent * o.localMatrix();
   ColorTransform ct = o.colorTransform.identity() ? color : color * o.colorTransform;
   const std::optional<Glow>& g = o.glow ? o.glow : glow;
-  auto add = [&](DrawRecord::Kind kind) -> DrawRecord& {
+  // What every leaf's record holds; the kinds add their own.
+  auto record = [&](DrawRecord::Kind kind) -> DrawRecord& {
     DrawRecord& r = out.emplace_back();
     r.object = &o;
     r.kind = kind;
@@ -33,13 +34,22 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       for (auto& k : static_cast<const Clip&>(o).children()) walk(*k, m, a, ct, g, out);
       return;
     case DisplayObject::Kind::Shape:
-      add(DrawRecord::Kind::Shape).art = static_cast<const Shape&>(o).art();
+      record(DrawRecord::Kind::Shape).art = static_cast<const Shape&>(o).art();
       return;
+    case DisplayObject::Kind::Bitmap: {
+      auto& b = static_cast<const Bitmap&>(o);
+      if (b.width() <= 0) return;
+      DrawRecord& r = record(DrawRecord::Kind::Bitmap);
+      r.bitmap = b.serial();
+      r.width = b.width();
+      r.height = b.height();
+      return;
+    }
     case DisplayObject::Kind::Text: {
       auto& t = static_cast<const TextField&>(o);
       // An empty input field still draws its caret.
       if (t.text.empty() && !t.caret) return;
-      DrawRecord& r = add(DrawRecord::Kind::Text);
+      DrawRecord& r = record(DrawRecord::Kind::Text);
       r.text = t.text;
       r.style = t.style;
       r.caret = t.caret;
@@ -49,12 +59,12 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       // A picture is shown as it is: colour transforms and glows are for the art.
       auto& v = static_cast<const VideoSurface&>(o);
       if (!v.hasPicture()) return;
-      DrawRecord& r = add(DrawRecord::Kind::Surface);
+      DrawRecord& r = record(DrawRecord::Kind::Surface);
       r.color = {};
       r.glow.reset();
       r.picture = v.serial();
-      r.width = v.width;
-      r.height = v.height;
+      r.surfaceWidth = v.width;
+      r.surfaceHeight = v.height;
       return;
     }
   }

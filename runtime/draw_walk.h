@@ -18,7 +18,7 @@ namespace kh {
 class DisplayObject;
 
 struct DrawRecord {
-  enum class Kind { Shape, Text, Surface };
+  enum class Kind { Shape, Text, Bitmap, Surface };
   const DisplayObject* object = nullptr;
   Kind kind = Kind::Shape;
   Matrix matrix;             // the object's own drawing space to the walk's base space
@@ -28,10 +28,12 @@ struct DrawRecord {
   int art = -1;              // shapes: the drawing
   std::string text;          // texts: the text and its style
   TextStyle style;
+  bool caret = false;        // texts: the input caret is shown
+  std::uint64_t bitmap = 0;  // bitmaps: the serial of their pixels
+  int width = 0, height = 0; // bitmaps: their size in pixels
   // surfaces: the picture's serial (a new one repaints) and the design units it covers
   std::uint64_t picture = 0;
-  double width = 0, height = 0;
-  bool caret = false;        // texts: the input caret is shown
+  double surfaceWidth = 0, surfaceHeight = 0;
   bool operator==(const DrawRecord&) const = default;
 };
 

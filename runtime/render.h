@@ -124,6 +124,7 @@ class Renderer {
   // Pictures handed to the tree by the code (runtime/video_surface.h): one streaming texture per
   // surface on screen, refilled when its picture changes, dropped when it is off the screen.
   void drawSurface(const DrawRecord& r);
+  void drawBitmap(const DrawRecord& r);
   Rect caretRect(const DrawRecord& r, const TextQuad& q) const;
   void drawCaret(const DrawRecord& r, const TextQuad& q);
   bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
@@ -148,6 +149,12 @@ class Renderer {
     std::uint64_t used = 0;
   };
   std::unordered_map<const DisplayObject*, SurfaceTex> surfaces_;
+  // One texture per bitmap on the tree (by its serial); dropped once a draw no longer finds it.
+  struct BitmapTex {
+    SDL_Texture* tex = nullptr;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<std::uint64_t, BitmapTex> bitmaps_;
   // Measured text sizes: the repaint diff asks for them every frame.
   std::unordered_map<std::string, std::pair<int, int>> textSizes_;
   std::vector<Leaf> shown_, next_;

@@ -3,6 +3,7 @@
 // the run and the screen saver. The game object owns every one of them and hands this record to
 // its stage when it builds it; the stage goes first when the game object is destroyed, so a
 // controller that reaches a service through its stage never finds it gone.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,8 @@ struct Services {
   // Seconds on the clock a media player must follow so that a run repeats exactly (the headless
   // clock); empty: players follow the wall clock and never hold up a frame.
   std::function<double()> mediaClock;
+  // Seed of the game's random choices: fixed in headless runs, so a script repeats exactly.
+  std::uint64_t seed = 1;
 };
 
 }  // namespace kh
