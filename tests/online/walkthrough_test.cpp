@@ -298,7 +298,7 @@ TEST_F(WalkthroughTest, FailuresAreSilentAndTheBackKeyStillCloses) {
 
 // The end-to-end script, twice: the same dumps and the same pictures every run.
 TEST_F(WalkthroughTest, TheScriptThroughTheHelpOverlayRepeatsExactly) {
-  const fs::path script = fs::path(KEYHOLE_TEST_DATA).parent_path() / "scripts" / "online" / "walkthrough.khs";
+  const fs::path script = fs::path(KEYHOLE_TEST_DATA).parent_path() / "online" / "walkthrough.khs";
   const fs::path shots = fs::temp_directory_path() / "keyhole-walkthrough-shots";
   std::vector<std::string> dumps, pictures;
   for (int run = 0; run < 2; ++run) {
