@@ -21,7 +21,7 @@ class Stage;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
-  enum class Kind { Shape, Clip, Text, Image };
+  enum class Kind { Shape, Clip, Text, Image, Surface };  // Surface: runtime/video_surface.h
   explicit DisplayObject(Kind k) : kind_(k) {}
   virtual ~DisplayObject() = default;
   DisplayObject(const DisplayObject&) = delete;
