@@ -110,8 +110,10 @@ Renderer::~Renderer() {
 void Renderer::upload(const std::shared_ptr<Raster>& r) {
   if (!r || r->art < 0) return;
   Key k{r->art, expOf(r->scaleX, false), expOf(r->scaleY, true), r->look};
+  bool ahead = false;
   if (auto p = pending_.find(k); p != pending_.end()) {
-    pendingBytes_ -= p->second;
+    pendingBytes_ -= p->second.bytes;
+    ahead = p->second.ahead;
     pending_.erase(p);
   }
   // A raster made for the window's scale before a resize fits no key now.
@@ -134,6 +136,7 @@ void Renderer::upload(const std::shared_ptr<Raster>& r) {
   t.h = r->height;
   t.used = tick_;
   t.opaque = r->opaque;
+  t.ahead = ahead;
   if (r->width > 0 && r->height > 0) {
     t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r->width, r->height);
     if (t.tex) {
@@ -151,14 +154,25 @@ void Renderer::evict() {
   // Only after a draw, never while art arrives: the frame in progress marks everything it needs
   // as used now, and what is used now is never evicted, even over the budget. Evicting on
   // arrival made a frame that needs more than the budget evict its own art and wait for ever.
+  // Art rasterized ahead for the views around the one shown stays a while even if older than
+  // the art of views already left: those go first.
+  constexpr std::uint64_t kAheadFor = 120;
+  auto fresh = [&](const Tex& t) { return t.ahead && tick_ - t.used <= kAheadFor; };
   inUse_ = 0;
-  for (auto& [k, t] : cache_)
-    if (t.used == tick_) inUse_ += t.bytes;
+  aheadBytes_ = 0;
+  for (auto& [k, t] : cache_) {
+    if (fresh(t)) aheadBytes_ += t.bytes;
+    else if (t.used == tick_) inUse_ += t.bytes;
+  }
   while (bytes_ > budget_) {
     auto victim = cache_.end();
+    auto before = [&](const Tex& a, const Tex& b) {
+      return fresh(a) != fresh(b) ? !fresh(a) : a.used < b.used;
+    };
     for (auto it = cache_.begin(); it != cache_.end(); ++it)
-      if (it->second.used < tick_ && (victim == cache_.end() || it->second.used < victim->second.used)) victim = it;
+      if (it->second.used < tick_ && (victim == cache_.end() || before(it->second, victim->second))) victim = it;
     if (victim == cache_.end()) break;
+    if (fresh(victim->second)) aheadBytes_ -= victim->second.bytes;
     bytes_ -= victim->second.bytes;
     SDL_DestroyTexture(victim->second.tex);
     evictedAt_[victim->first] = tick_;
@@ -199,6 +213,7 @@ Renderer::Key Renderer::keyOf(const DrawRecord& r, bool glow) const {
 const Renderer::Tex* Renderer::texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn) {
   if (auto it = cache_.find(k); it != cache_.end()) {
     it->second.used = tick_;
+    it->second.ahead = false;
     return &it->second;
   }
   if (wait) {
@@ -209,7 +224,7 @@ const Renderer::Tex* Renderer::texture(const Key& k, bool wait, bool& complete, 
     return &it->second;
   }
   if (!pending_.count(k)) {
-    pending_.emplace(k, 0);
+    pending_.emplace(k, Pending{});
     art_.request(k.art, scaleOf(k.bx, false), scaleOf(k.by, true), true, k.look);
   }
   exact = false;
@@ -344,7 +359,7 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
   if (!wait && !knownBounds(r.art, ink)) {
     Key k = keyOf(r, false);
     if (!pending_.count(k)) {
-      pending_.emplace(k, 0);
+      pending_.emplace(k, Pending{});
       art_.request(r.art, scaleOf(k.bx, false), scaleOf(k.by, true), true, k.look);
     }
     complete = false;
@@ -450,9 +465,16 @@ std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
       // Keep the textures of what stays on screen: they are needed whenever a change nearby
       // makes this region be drawn again. Only a draw moves the clock of use on, so marking
       // them when drawing is enough.
+      // A fill needs no texture of its drawing (one made before it was measured goes in time).
+      const Known* kn = knownIfCached(rec.art);
+      const bool filled = kn && fills(rec, *kn);
       for (bool glow : {false, true}) {
         if (glow && !rec.glow) break;
-        if (auto it = cache_.find(keyOf(rec, glow)); it != cache_.end()) it->second.used = tick_;
+        if (!glow && filled) continue;
+        if (auto it = cache_.find(keyOf(rec, glow)); it != cache_.end()) {
+          it->second.used = tick_;
+          it->second.ahead = false;
+        }
       }
     }
     Leaf& l = out.emplace_back();
@@ -640,7 +662,8 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   return complete;
 }
 
-void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m) {
+void Renderer::placedArt(const SymbolLibrary& symbols, const Symbol& symbol, int frame, const Matrix& m,
+                         const std::function<void(int, const Matrix&)>& fn) {
   for (auto& p : symbol.placements) {
     if (!p.on(frame) || !p.visible) continue;
     Transform t = p.at(frame);
@@ -648,24 +671,43 @@ void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, con
                 Matrix::translate(-p.originX, -p.originY);
     Matrix g = m * lm;
     if (p.kind == Placement::Kind::Art && p.artIndex >= 0) {
-      if (g.scaleX() <= 1e-6 || g.scaleY() <= 1e-6) continue;
-      Key k{p.artIndex, expOf(g.scaleX(), false), expOf(g.scaleY(), true), {}};
-      if (cache_.count(k) || pending_.count(k)) continue;
-      // Ahead of need only within the budget, next to what the frame on screen uses: art
-      // rasterized ahead that pushed out the picture's own would be made twice.
-      std::size_t bytes = 0;
-      if (const Known* kn = known(p.artIndex)) {
-        if (kn->solid) continue;
-        bytes = std::size_t(std::ceil(kn->ink.w * g.scaleX() + 2) * std::ceil(kn->ink.h * g.scaleY() + 2)) * 4;
-      }
-      if (inUse_ + pendingBytes_ + bytes > budget_) continue;
-      pending_.emplace(k, bytes);
-      pendingBytes_ += bytes;
-      art_.request(p.artIndex, scaleOf(k.bx, false), scaleOf(k.by, true), false);
+      if (g.scaleX() > 1e-6 && g.scaleY() > 1e-6) fn(p.artIndex, g);
     } else if (p.kind == Placement::Kind::Symbol) {
-      if (const Symbol* s = stage.symbols().find(p.symbol)) prefetch(stage, *s, 1, g);
+      if (const Symbol* s = symbols.find(p.symbol)) placedArt(symbols, *s, 1, g, fn);
     }
   }
+}
+
+double Renderer::rasterScale(double scale, double fit) {
+  return std::abs(scale - fit) <= 1e-9 * fit ? fit : bucket(scale);
+}
+
+void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m) {
+  placedArt(stage.symbols(), symbol, frame, m, [&](int art, const Matrix& g) {
+    Key k{art, expOf(g.scaleX(), false), expOf(g.scaleY(), true), {}};
+    if (auto it = cache_.find(k); it != cache_.end()) {
+      // Already here: kept as art one move away, ahead of the views already left.
+      if (it->second.used != tick_) {
+        it->second.ahead = true;
+        it->second.used = tick_;
+      }
+      return;
+    }
+    if (pending_.count(k)) return;
+    // Ahead of need only within the budget, next to what the frame on screen uses: art
+    // rasterized ahead that pushed out the picture's own would be made twice.
+    // Art not measured yet is counted as an eighth of the window, about what a part of a view
+    // takes: counted as nothing, a first visit would ask for far more than the budget.
+    std::size_t bytes = std::size_t(canvasW_) * std::size_t(canvasH_) / 2;
+    if (const Known* kn = known(art)) {
+      if (kn->solid) return;
+      bytes = std::size_t(std::ceil(kn->ink.w * g.scaleX() + 2) * std::ceil(kn->ink.h * g.scaleY() + 2)) * 4;
+    }
+    if (inUse_ + aheadBytes_ + pendingBytes_ + bytes > budget_) return;
+    pending_.emplace(k, Pending{bytes, true});
+    pendingBytes_ += bytes;
+    art_.request(art, scaleOf(k.bx, false), scaleOf(k.by, true), false);
+  });
 }
 
 }  // namespace kh

@@ -98,6 +98,12 @@ class Renderer {
   Stats stats() const { return stats_; }
 
   static double bucket(double scale);
+  // The scale art shown at scale is rasterized at, for a window whose own scale is fit.
+  static double rasterScale(double scale, double fit);
+  // Every drawing a frame of a symbol places, nested symbols at their first frame, with the
+  // matrix it is placed through (m places the symbol).
+  static void placedArt(const SymbolLibrary& symbols, const Symbol& symbol, int frame, const Matrix& m,
+                        const std::function<void(int art, const Matrix&)>& fn);
 
  private:
   struct Key {
@@ -113,6 +119,7 @@ class Renderer {
     std::size_t bytes = 0;
     std::uint64_t used = 0;
     bool opaque = false;
+    bool ahead = false;  // rasterized ahead of need and not drawn yet
   };
   struct TextTex {
     SDL_Texture* tex = nullptr;
@@ -170,7 +177,11 @@ class Renderer {
   ArtLibrary& art_;
   Fonts& fonts_;
   std::map<Key, Tex> cache_;
-  std::map<Key, std::size_t> pending_;  // requested, with the bytes expected of each prefetch
+  struct Pending {
+    std::size_t bytes = 0;  // expected, of art asked for ahead of need
+    bool ahead = false;
+  };
+  std::map<Key, Pending> pending_;
   std::size_t pendingBytes_ = 0;
   std::map<Key, std::uint64_t> evictedAt_;  // the draw at which each recent eviction happened
   std::deque<std::shared_ptr<Raster>> arrived_;
@@ -192,6 +203,7 @@ class Renderer {
   std::size_t budget_ = 64u << 20;
   bool budgetAuto_ = true;
   std::size_t inUse_ = 0;  // bytes of the textures the last draw used
+  std::size_t aheadBytes_ = 0;  // bytes of the textures rasterized ahead and not drawn yet
   double fitX_ = 1, fitY_ = 1;
   SDL_Rect lastDirty_{0, 0, 0, 0};
   std::function<void(const std::string&)> log_;

@@ -15,7 +15,7 @@ bool validUrl(const std::string& v) {
 
 std::vector<std::string> Settings::keys() {
   return {"servers.game", "servers.catalogue", "servers.video", "video.walkthrough_id", "links.rating_page",
-          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "paths.assets"};
+          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "paths.assets", "display.renderer"};
 }
 
 std::string Settings::get(const std::string& key) const {
@@ -28,6 +28,7 @@ std::string Settings::get(const std::string& key) const {
   if (key == "http.connect_timeout_ms") return std::to_string(httpConnectTimeoutMs);
   if (key == "http.total_timeout_ms") return std::to_string(httpTotalTimeoutMs);
   if (key == "paths.assets") return assets;
+  if (key == "display.renderer") return renderer;
   return {};
 }
 
@@ -66,6 +67,14 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
     assets = value;
     return true;
   }
+  if (key == "display.renderer") {
+    if (value != "auto" && value != "gpu" && value != "software") {
+      error = "display.renderer must be auto, gpu or software, not \"" + value + "\"";
+      return false;
+    }
+    renderer = value;
+    return true;
+  }
   if (key == "video.walkthrough_id") {
     bool ok = !value.empty() && value.size() < 64;
     for (char c : value) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
@@ -78,7 +87,7 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   }
   error = "unknown setting \"" + key + "\" (known: servers.game, servers.catalogue, servers.video, "
           "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms, "
-          "paths.assets)";
+          "paths.assets, display.renderer)";
   return false;
 }
 

@@ -19,6 +19,9 @@ struct Settings {
   long httpTotalTimeoutMs = 10000;                         // http.total_timeout_ms
   // paths.assets: the assets folder; empty means found beside the executable (runtime/assets_dir.h).
   std::string assets;
+  // display.renderer: "auto" (the faster of the GPU and the software renderer on this machine),
+  // "gpu" or "software".
+  std::string renderer = "auto";
 
   // Applies "section.key" = value; false with a message for an unknown key or a bad value.
   bool set(const std::string& key, const std::string& value, std::string& error);
