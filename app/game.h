@@ -66,6 +66,8 @@ class Game {
   // Which renderer draws: the software one into the window's own surface, or the GPU's.
   bool softwareWindow() const { return softwareWindow_; }
   ArtLibrary& art() { return *art_; }
+  // The headless picture (null in a window).
+  const SDL_Surface* surface() const { return surface_; }
   Renderer& renderer() { return *renderer_; }
   // Start-up measurement: microseconds from process start to the first presented frame.
   std::int64_t firstFrameUs() const { return firstFrameUs_; }
