@@ -123,6 +123,7 @@ bool Game::init(std::string& error) {
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
   // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
   // the title while the window opens.
+  if (options_.headless) art_->setYield(true);
   if (options_.rasterWorkers > 0) art_->setWorkers(options_.rasterWorkers);
   else if (!options_.headless) art_->setWorkers(std::clamp(ArtLibrary::usableCores() - 1, 1, 4));
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
@@ -409,7 +410,11 @@ bool Game::present(bool wait) {
   if (!complete) return false;
   show();
   ++presented_;
-  if (firstFrameUs_ < 0) firstFrameUs_ = processStartUs();
+  if (firstFrameUs_ < 0) {
+    firstFrameUs_ = processStartUs();
+    // Something is on screen: from now on the workers rasterize ahead, behind the frames.
+    art_->setYield(true);
+  }
   return true;
 }
 

@@ -2,7 +2,7 @@
 # Idle: CPU used while nobody plays, 10 s each: the title screen as it comes up, the game's
 # "main" view with the bar set up, and that view with the window hidden (unmapped, as a
 # minimised window is). Drives the real window under a virtual X server with xdotool.
-# Usage: bench/idle.sh (SECONDS=N to measure N s each)
+# Usage: bench/idle.sh (SECONDS_EACH=N to measure N s each; TASKSET="taskset -c 0,1" pins the game)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "needs $t (tools/setup.sh installs it)"; exit 2; }; done
@@ -12,7 +12,8 @@ Xvfb :98 -screen 0 1280x720x24 >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:98 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 sleep 0.5
-build/keyhole --set servers.game=http://127.0.0.1:9 &
+read -r -a pin <<<"${TASKSET:-}"
+"${pin[@]}" build/keyhole --set servers.game=http://127.0.0.1:9 &
 game=$!
 trap 'kill $game $xvfb 2>/dev/null' EXIT
 ticks() { awk '{ print $14 + $15 }' /proc/$game/stat; }

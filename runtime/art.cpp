@@ -418,23 +418,25 @@ std::vector<std::shared_ptr<Raster>> ArtLibrary::takeDone() {
 }
 
 void ArtLibrary::drain() {
+  // The caller works through the queue too: whoever waits for the art (the first frame, a
+  // screenshot) has nothing better to do, and runs at full priority where the workers yield.
   std::unique_lock g(lock_);
-  if (workers_.empty()) {
-    // Without workers the caller does the work itself.
-    while (!queue_.empty()) {
-      Job j = queue_.front();
-      queue_.pop_front();
-      g.unlock();
-      std::shared_ptr<Raster> r;
-      if (j.warmOnly) {
-        mask(j.art);
-      } else {
-        r = rasterize(j.art, j.sx, j.sy, j.look);
-      }
-      g.lock();
-      if (r) done_.push_back(r);
-    }
-    return;
+  for (;;) {
+    auto it = nextJob();
+    if (it == queue_.end()) break;
+    Job j = std::move(*it);
+    queue_.erase(it);
+    ++busy_;
+    auto file = busyFiles_.insert(j.file);
+    g.unlock();
+    std::shared_ptr<Raster> r;
+    if (j.warmOnly) mask(j.art);
+    else r = rasterize(j.art, j.sx, j.sy, j.look);
+    g.lock();
+    --busy_;
+    busyFiles_.erase(file);
+    if (r) done_.push_back(r);
+    if (!queue_.empty()) wake_.notify_all();
   }
   idleCv_.wait(g, [&] { return queue_.empty() && busy_ == 0; });
 }
@@ -478,10 +480,14 @@ std::deque<ArtLibrary::Job>::iterator ArtLibrary::nextJob() {
 }
 
 void ArtLibrary::workerLoop() {
-  // Rasterizing ahead must never take the CPU from the frame being made.
-  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+  bool yielding = false;
   std::unique_lock g(lock_);
   for (;;) {
+    // Rasterizing ahead must never take the CPU from the frame being made.
+    if (!yielding && yield_.load()) {
+      setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+      yielding = true;
+    }
     auto it = queue_.end();
     wake_.wait(g, [&] { return stopping_ || (it = nextJob()) != queue_.end(); });
     if (stopping_) return;

@@ -87,6 +87,9 @@ class ArtLibrary {
   void drain();
   bool idle() const;
   void setWorkers(int n);
+  // Workers run at full priority until told to yield to the frame (once something is on screen):
+  // before that, everything waits for them, and a niced worker on a busy machine is starved.
+  void setYield(bool on) { yield_.store(on); }
   // Called on the main loop's thread when a worker finishes something (to wake the loop).
   void setNotify(std::function<void()> fn);
 
@@ -143,6 +146,7 @@ class ArtLibrary {
   std::mutex docsLock_;
   std::list<std::pair<std::string, std::shared_ptr<Document>>> docs_;  // most recent last
   std::atomic<long> parses_{0}, renders_{0};
+  std::atomic<bool> yield_{false};
 };
 
 }  // namespace kh
