@@ -44,6 +44,16 @@ void Renderer::setFitScale(double sx, double sy) {
       ++it;
     }
   }
+  // Those on their way are dropped on arrival (their scale fits no key), so they are asked
+  // for again at the new scale.
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->first.bx == kFit || it->first.by == kFit) {
+      pendingBytes_ -= it->second.bytes;
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 int Renderer::expOf(double s, bool vertical) const {
