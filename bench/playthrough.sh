@@ -60,7 +60,7 @@ printf 'views visited: %d; shown: %s / %s / %s ms; one shot each: %s / %s / %s m
 awk -v s="$s_med" -v p="$p_med" -v a0="$a0_med" -v a1="$a1_med" -v a2="$a2_med" 'BEGIN {
   raster = (a1 - a0) - (a2 - a1); logic = p - s
   printf "medians: rasterizing the views %.0f ms, compositing and PNG per shot %.1f ms\n", raster, (a2 - a1) / '"$n"'
-  printf "game logic of the playthrough %.0f ms = %.1f %% of the art (goal: under 10 %%); start-up %.0f ms\n", logic, 100 * logic / raster, s
+  printf "playthrough beyond start-up %.0f ms = %.1f %% of the art; start-up %.0f ms\n", logic, 100 * logic / raster, s
 }'
 # Where the playthrough's own time goes: samples of one run by library. Hit masks and drawn bounds
 # are measured from rasters even headless (once per drawing), so that part is art too.
@@ -72,7 +72,7 @@ if command -v perf >/dev/null && perf record -q -F 2000 -g -o "$tmp/perf.data" "
       else if (line ~ /libvorbis|libogg|libSDL2_mixer|libFLAC|libmpg|libopus/) snd += v
       else other += v }
       END { printf "one playthrough by samples: art (rasters for bounds and hit masks) %.0f %%, game and runtime code %.0f %%, sound decoding %.0f %%, allocation, page faults, loading %.0f %%\n", art, logic, snd, other
-            printf "  = about %.0f ms of game and runtime code against the art above\n", p * logic / 100 }'
+            printf "  = about %.0f ms of game and runtime code against the art above (goal: under 10 %% of it)\n", p * logic / 100 }'
 fi
 echo "start-up steps (KEYHOLE_TRACE_STARTUP):"
 KEYHOLE_TRACE_STARTUP=1 "$game" --headless --script "$tmp/start.khs" 2>&1 >/dev/null | sed 's/^/  /'
