@@ -290,6 +290,10 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     if (tf && tf->input) j.value(tf->input->selectable);
     else j.null();
     j.key("button").value(o->buttonMode);
+    j.key("glow");
+    if (o->glow) j.value(double(o->glow->color));
+    else j.null();
+    j.key("depth").value(o->parent() ? o->parent()->childIndex(o) : 0);
     j.endObject();
   }
   j.endObject();

@@ -205,7 +205,7 @@ void MoreGamesController::FloadIntroImage() {
   picLoader = HttpRequest(*http, id);
 }
 
-void MoreGamesController::FimageLoaded(std::shared_ptr<Bitmap> picture) {
+void MoreGamesController::FimageLoaded(std::shared_ptr<Image> picture) {
   const int k = FimgInd;
   // A picture that did not arrive leaves its slot empty and without caption; the rest go on.
   if (picture) {

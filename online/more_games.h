@@ -39,7 +39,7 @@ class MoreGamesController : public Controller, public CataloguePanel {
   void getRandomNum();
   void Limages();
   void FloadIntroImage();
-  void FimageLoaded(std::shared_ptr<Bitmap> picture);  // null: the picture did not arrive
+  void FimageLoaded(std::shared_ptr<Image> picture);  // null: the picture did not arrive
   void selectImage(int k);
   void sendMyScore(double GameId);
 

@@ -35,11 +35,11 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
     case DisplayObject::Kind::Shape:
       record(DrawRecord::Kind::Shape).art = static_cast<const Shape&>(o).art();
       return;
-    case DisplayObject::Kind::Bitmap: {
-      auto& b = static_cast<const Bitmap&>(o);
+    case DisplayObject::Kind::Image: {
+      auto& b = static_cast<const Image&>(o);
       if (b.width() <= 0) return;
-      DrawRecord& r = record(DrawRecord::Kind::Bitmap);
-      r.bitmap = b.serial();
+      DrawRecord& r = record(DrawRecord::Kind::Image);
+      r.image = b.serial();
       r.width = b.width();
       r.height = b.height();
       return;

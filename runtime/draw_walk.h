@@ -18,7 +18,7 @@ namespace kh {
 class DisplayObject;
 
 struct DrawRecord {
-  enum class Kind { Shape, Text, Bitmap };
+  enum class Kind { Shape, Text, Image };
   const DisplayObject* object = nullptr;
   Kind kind = Kind::Shape;
   Matrix matrix;             // the object's own drawing space to the walk's base space
@@ -29,8 +29,8 @@ struct DrawRecord {
   std::string text;          // texts: the text and its style
   TextStyle style;
   bool caret = false;        // texts: the input caret is shown
-  std::uint64_t bitmap = 0;  // bitmaps: the serial of their pixels
-  int width = 0, height = 0; // bitmaps: their size in pixels
+  std::uint64_t image = 0;   // images: the serial of their pixels
+  int width = 0, height = 0; // images: their size in pixels
   bool operator==(const DrawRecord&) const = default;
 };
 

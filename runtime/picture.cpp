@@ -58,7 +58,7 @@ bool jpegSize(const std::string& b, long& w, long& h) {
 
 }  // namespace
 
-std::shared_ptr<Bitmap> decodePicture(const std::string& bytes, const PictureLimits& limits, std::string& error) {
+std::shared_ptr<Image> decodePicture(const std::string& bytes, const PictureLimits& limits, std::string& error) {
   if (bytes.size() > limits.maxBytes) {
     error = "picture too large (" + std::to_string(bytes.size()) + " bytes)";
     return nullptr;
@@ -107,7 +107,7 @@ std::shared_ptr<Bitmap> decodePicture(const std::string& bytes, const PictureLim
   SDL_UnlockSurface(argb);
   int W = argb->w, H = argb->h;
   SDL_FreeSurface(argb);
-  return std::make_shared<Bitmap>(W, H, std::move(px));
+  return std::make_shared<Image>(W, H, std::move(px));
 }
 
 }  // namespace kh

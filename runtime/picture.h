@@ -1,6 +1,6 @@
 #pragma once
 // Pictures from outside the game (the catalogue's network pictures): PNG or JPEG bytes decoded
-// into a Bitmap. The bytes are untrusted, so the size is checked twice: the byte count before
+// into a Image. The bytes are untrusted, so the size is checked twice: the byte count before
 // anything is parsed, and the width and height read from the file's own header before the
 // decoder allocates a single row (a tiny file can announce a gigapixel image).
 #include <cstddef>
@@ -18,6 +18,6 @@ struct PictureLimits {
 
 // Null, with a reason in error, for bytes that are too many, neither PNG nor JPEG, announce a
 // size beyond the limits, or do not decode.
-std::shared_ptr<Bitmap> decodePicture(const std::string& bytes, const PictureLimits& limits, std::string& error);
+std::shared_ptr<Image> decodePicture(const std::string& bytes, const PictureLimits& limits, std::string& error);
 
 }  // namespace kh

@@ -72,7 +72,7 @@ Renderer::~Renderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
-  for (auto& [k, t] : bitmaps_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : images_) SDL_DestroyTexture(t.tex);
 }
 
 void Renderer::upload(const std::shared_ptr<Raster>& r) {
@@ -341,25 +341,25 @@ bool Renderer::knownBounds(int art, Rect& out) {
   return b.has_value();
 }
 
-void Renderer::drawBitmap(const DrawRecord& r) {
-  auto& b = static_cast<const Bitmap&>(*r.object);
-  auto it = bitmaps_.find(r.bitmap);
-  if (it == bitmaps_.end()) {
-    BitmapTex bt;
+void Renderer::drawImage(const DrawRecord& r) {
+  auto& b = static_cast<const Image&>(*r.object);
+  auto it = images_.find(r.image);
+  if (it == images_.end()) {
+    ImageTex bt;
     bt.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width(), b.height());
     if (bt.tex) {
       SDL_UpdateTexture(bt.tex, nullptr, b.pixels().data(), b.width() * 4);
       SDL_SetTextureBlendMode(bt.tex, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(bt.tex, SDL_ScaleModeLinear);
     }
-    it = bitmaps_.emplace(r.bitmap, bt).first;
+    it = images_.emplace(r.image, bt).first;
   }
   it->second.used = tick_;
   if (it->second.tex) blit(it->second.tex, r.matrix, {0, 0}, r.width, r.height, r.alpha);
 }
 
 Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
-  if (r.kind == DrawRecord::Kind::Bitmap) return grown(r.matrix.map(Rect{0, 0, double(r.width), double(r.height)}), 2);
+  if (r.kind == DrawRecord::Kind::Image) return grown(r.matrix.map(Rect{0, 0, double(r.width), double(r.height)}), 2);
   if (r.kind == DrawRecord::Kind::Text) {
     TextQuad q;
     if (!textQuad(r, -1, -1, q)) return {};
@@ -401,8 +401,8 @@ std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
     bool measured = same || rec.kind != DrawRecord::Kind::Shape || knownBounds(rec.art, ink);
     Rect rect = same ? shown_[at].rect : reach(rec, window);
     if (!rect.intersects(window)) continue;
-    if (mark && rec.kind == DrawRecord::Kind::Bitmap)
-      if (auto it = bitmaps_.find(rec.bitmap); it != bitmaps_.end()) it->second.used = tick_;
+    if (mark && rec.kind == DrawRecord::Kind::Image)
+      if (auto it = images_.find(rec.image); it != images_.end()) it->second.used = tick_;
     if (mark && rec.kind == DrawRecord::Kind::Shape) {
       // Keep the textures of what stays on screen: they are needed whenever a change nearby
       // makes this region be drawn again. Only a draw moves the clock of use on, so marking
@@ -557,7 +557,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
           continue;
         }
         if (leaf.rec.kind == DrawRecord::Kind::Shape) drawShape(leaf.rec, wait, complete, leaf.exact);
-        else if (leaf.rec.kind == DrawRecord::Kind::Bitmap) drawBitmap(leaf.rec);
+        else if (leaf.rec.kind == DrawRecord::Kind::Image) drawImage(leaf.rec);
         else drawText(leaf.rec);
       }
       SDL_RenderSetClipRect(r_, nullptr);
@@ -576,14 +576,14 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     std::swap(shown_, now);
     full_ = !canvas_;
   }
-  // A bitmap's texture lives as long as some leaf on the tree shows it.
-  for (auto it = bitmaps_.begin(); it != bitmaps_.end();) {
+  // An image's texture lives as long as some leaf on the tree shows it.
+  for (auto it = images_.begin(); it != images_.end();) {
     if (it->second.used == tick_) {
       ++it;
       continue;
     }
     SDL_DestroyTexture(it->second.tex);
-    it = bitmaps_.erase(it);
+    it = images_.erase(it);
   }
   evict();
   return complete;

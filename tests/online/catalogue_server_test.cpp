@@ -86,7 +86,7 @@ TEST_F(CatalogueOnlineTest, TheRealServersCatalogueShowsTenAndCountsATap) {
   auto* more = panel->controllerAs<MoreGamesController>();
   // The served pictures are the catalogue's own, 150 x 100, all ten of the Hidden_Objects games.
   for (int k = 1; k <= 10; ++k) {
-    auto* b = dynamic_cast<Bitmap*>(panel->clip("refMc" + std::to_string(k))->clip("holder")->childAt(0));
+    auto* b = dynamic_cast<Image*>(panel->clip("refMc" + std::to_string(k))->clip("holder")->childAt(0));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->width(), 150);
     EXPECT_EQ(b->height(), 100);

@@ -55,9 +55,9 @@ class CatalogueTest : public GameFixture {
   void settle() {
     for (int i = 0; i < 200; ++i) tick();
   }
-  Bitmap* pictureIn(int k) {
+  Image* pictureIn(int k) {
     Clip* holder = panel()->clip("refMc" + std::to_string(k))->clip("holder");
-    return holder && holder->numChildren() ? dynamic_cast<Bitmap*>(holder->childAt(0)) : nullptr;
+    return holder && holder->numChildren() ? dynamic_cast<Image*>(holder->childAt(0)) : nullptr;
   }
   Point centreOf(int k) { return panel()->clip("refMc" + std::to_string(k))->localToGlobal({75, 50}); }
   void tapSlot(int k) {
@@ -71,7 +71,7 @@ class CatalogueTest : public GameFixture {
   void expectSlotsMatchTheDraw() {
     auto* m = more();
     for (std::size_t k = 1; k < m->randTitArray.size(); ++k) {
-      Bitmap* b = pictureIn(int(k));
+      Image* b = pictureIn(int(k));
       if (!b) continue;
       int game = std::stoi(m->randTitArray[k].substr(5));
       EXPECT_EQ(b->pixels()[0] & 0xFFFFFF, colourOf(game)) << "slot " << k;

@@ -1,4 +1,4 @@
-// Pictures from outside: decoded only within their limits, and drawn and hit as bitmaps.
+// Pictures from outside: decoded only within their limits, and drawn and hit as images.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -59,7 +59,7 @@ TEST(Picture, DecodesPngAndJpegWithinTheLimitsAndNothingElse) {
     EXPECT_FALSE(decodePicture(bad, {}, error)) << bad.size() << " bytes";
 }
 
-TEST(Picture, ABitmapIsDrawnAtItsPlaceAndHitWhereItIsOpaque) {
+TEST(Picture, AnImageIsDrawnAtItsPlaceAndHitWhereItIsOpaque) {
   ArtLibrary art(std::string(KEYHOLE_TEST_DATA) + "/runtime/render");
   SymbolLibrary symbols;
   std::vector<std::string> errors;
@@ -72,7 +72,7 @@ TEST(Picture, ABitmapIsDrawnAtItsPlaceAndHitWhereItIsOpaque) {
   std::vector<std::uint32_t> px(200);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) px[std::size_t(y * 20 + x)] = x < 10 ? 0xff0000ffu : 0x000000ffu;
-  auto b = std::make_shared<Bitmap>(20, 10, px);
+  auto b = std::make_shared<Image>(20, 10, px);
   b->x = 30;
   b->y = 40;
   b->scaleX = 2;
@@ -103,8 +103,8 @@ TEST(Picture, ABitmapIsDrawnAtItsPlaceAndHitWhereItIsOpaque) {
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surf);
-  // A size that does not match its pixels is an empty bitmap, not a read past the end.
-  Bitmap wrong(100, 100, px);
+  // A size that does not match its pixels is an empty image, not a read past the end.
+  Image wrong(100, 100, px);
   EXPECT_EQ(wrong.width(), 0);
 }
 
