@@ -57,22 +57,26 @@ printf 'start-up (title screen, exit):        %s / %s / %s ms (min / median / ma
 printf 'playthrough, start to exit:           %s / %s / %s ms\n' "$p_min" "$p_med" "$p_max"
 printf 'views visited: %d; shown: %s / %s / %s ms; one shot each: %s / %s / %s ms; two: %s / %s / %s ms\n' \
   "$n" "$a0_min" "$a0_med" "$a0_max" "$a1_min" "$a1_med" "$a1_max" "$a2_min" "$a2_med" "$a2_max"
-awk -v s="$s_med" -v p="$p_med" -v a0="$a0_med" -v a1="$a1_med" -v a2="$a2_med" 'BEGIN {
-  raster = (a1 - a0) - (a2 - a1); logic = p - s
-  printf "medians: rasterizing the views %.0f ms, compositing and PNG per shot %.1f ms\n", raster, (a2 - a1) / '"$n"'
-  printf "playthrough beyond start-up %.0f ms = %.1f %% of the art; start-up %.0f ms\n", logic, 100 * logic / raster, s
-}'
+# On a shared machine the fastest run is the least disturbed one: both estimates are printed.
+for which in min med; do
+  eval "s=\$s_$which p=\$p_$which a0=\$a0_$which a1=\$a1_$which a2=\$a2_$which"
+  awk -v w="$which" -v s="$s" -v p="$p" -v a0="$a0" -v a1="$a1" -v a2="$a2" -v n="$n" 'BEGIN {
+    raster = (a1 - a0) - (a2 - a1)
+    printf "by %s: rasterizing the views %.0f ms (compositing and PNG %.0f ms a shot); playthrough beyond start-up %.0f ms\n", w, raster, (a2 - a1) / n, p - s
+  }'
+done
 # Where the playthrough's own time goes: samples of one run by library. Hit masks and drawn bounds
 # are measured from rasters even headless (once per drawing), so that part is art too.
 if command -v perf >/dev/null && perf record -q -F 2000 -g -o "$tmp/perf.data" "$game" --headless --script "$tmp/play.khs" >/dev/null 2>&1; then
   perf report -i "$tmp/perf.data" --no-children --sort dso,sym -g none --percent-limit 0 2>/dev/null |
-    awk -v p="$p_med" '/%/ && $1 ~ /%$/ { v = $1 + 0; line = $0
+    awk -v p="$p_med" -v raster="$(( (a1_min - a0_min) - (a2_min - a1_min) ))" '/%/ && $1 ~ /%$/ { v = $1 + 0; line = $0
       if (line ~ /librsvg|libcairo|libpixman|libxml2|libpng|libz|ArtLibrary|Mask/) art += v
       else if (line ~ /\[\.\] kh::|libstdc\+\+|libm\.|libtoml/ && line ~ /keyhole|libstdc|libm\.|libtoml/) logic += v
       else if (line ~ /libvorbis|libogg|libSDL2_mixer|libFLAC|libmpg|libopus/) snd += v
       else other += v }
       END { printf "one playthrough by samples: art (rasters for bounds and hit masks) %.0f %%, game and runtime code %.0f %%, sound decoding %.0f %%, allocation, page faults, loading %.0f %%\n", art, logic, snd, other
-            printf "  = about %.0f ms of game and runtime code against the art above (goal: under 10 %% of it)\n", p * logic / 100 }'
+            code = p * logic / 100
+            printf "  = about %.0f ms of game and runtime code in a median run, %.1f %% of rasterizing the views (by min; goal: under 10 %%)\n", code, 100 * code / raster }'
 fi
 echo "start-up steps (KEYHOLE_TRACE_STARTUP):"
 KEYHOLE_TRACE_STARTUP=1 "$game" --headless --script "$tmp/start.khs" 2>&1 >/dev/null | sed 's/^/  /'
