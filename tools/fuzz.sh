@@ -26,11 +26,22 @@ declare -A sources=(
   [settings]="runtime/settings.cpp"
   [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp"
 )
-# Objects are rebuilt only when their source is newer (the suite's short runs share them).
+# Objects are rebuilt only when a file they were compiled from is newer (the suite's short runs
+# share them). Every header counts, as the compiler listed them: a fuzz target compiled against an
+# older layout of a struct it shares with the reader reads garbage and reports the reader's fault.
+stale() {
+  local obj=$1 dep=$2 f
+  [ -f "$obj" ] && [ -f "$dep" ] || return 0
+  for f in $(sed -e 's/^[^:]*://' -e 's/\\$//' "$dep"); do
+    [ "$f" -nt "$obj" ] && return 0
+  done
+  return 1
+}
 compile() {
   local src=$1 obj="$out/obj/$(echo "$1" | tr / _).o"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "${src%.cpp}.h" -nt "$obj" ]; then
-    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj.tmp.$$" && mv "$obj.tmp.$$" "$obj"
+  if stale "$obj" "$obj.d"; then
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -MMD -MF "$obj.d.tmp.$$" -c "$src" -o "$obj.tmp.$$" &&
+      mv "$obj.tmp.$$" "$obj" && mv "$obj.d.tmp.$$" "$obj.d"
   fi
   echo "$obj"
 }
