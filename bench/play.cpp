@@ -1,12 +1,15 @@
 // Plays a headless script (the whole game by default) against the game in a real window and
 // times every frame on the wall clock as a player's frame: the input a command gives, the
-// timelines it sets going, the draw and the present. A wait runs frame by frame at 30 frames a
-// second of game time, as fast as the frames can be drawn, and every frame is drawn and presented.
+// timelines it sets going, the draw and the present. Every frame is drawn and presented, one every
+// 1/30 s of the wall clock as in the game's loop (a wait of the script is so many frames of game
+// time); --fast runs them back to back instead, which leaves the art workers little time.
 // A drag is pressed, moved and released over ten frames and typed text comes a character a frame,
 // as a hand and a keyboard give them. Reports the longest frame, the median, the frames over
 // 16.7 ms and the longest frames with their script line and view, for each stretch of the script
-// (the locks, the tile swaps, the escape, the rest). Run it on two cores under a display:
-//   taskset -c 0,1 build/play [--window WxH] [--script FILE] [--top N]
+// (the locks, the tile swaps, the escape, the rest), and how many pictures were still waiting for
+// art (drawn but not shown). --no-hover plays with the hover highlight off. Run it on two cores
+// under a display:
+//   taskset -c 0,1 build/play [--window WxH] [--script FILE] [--top N] [--fast] [--no-hover]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/automation.h"
@@ -55,6 +59,7 @@ struct Frame {
 
 int main(int argc, char** argv) {
   int width = 1280, height = 720, top = 3;
+  bool hover = true, fast = false;
   std::string script = "tests/scripts/whole_game.khs";
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--window") && i + 1 < argc) {
@@ -64,10 +69,14 @@ int main(int argc, char** argv) {
       }
     } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
       script = argv[++i];
+    } else if (!std::strcmp(argv[i], "--fast")) {
+      fast = true;
+    } else if (!std::strcmp(argv[i], "--no-hover")) {
+      hover = false;
     } else if (!std::strcmp(argv[i], "--top") && i + 1 < argc) {
       top = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: play [--window WxH] [--script FILE] [--top N]\n");
+      std::fprintf(stderr, "usage: play [--window WxH] [--script FILE] [--top N] [--fast] [--no-hover]\n");
       return 2;
     }
   }
@@ -81,6 +90,7 @@ int main(int argc, char** argv) {
   o.width = width;
   o.height = height;
   o.settings.gameServer = "http://127.0.0.1:9";
+  o.settings.hoverHighlight = hover;
   Game game(o);
   std::string err;
   if (!game.init(err)) {
@@ -117,6 +127,10 @@ int main(int argc, char** argv) {
     if (!complete) ++incomplete;
     if (frames.find(stretch) == frames.end()) order.push_back(stretch);
     frames[stretch].push_back({ms, drawMs, lineNo, text, view()});
+    // Paced, a frame begins every 1/30 s as in the game's loop, and the workers rasterize in
+    // the time the frames leave them; run fast, a picture still waiting for its art costs a
+    // frame next to nothing, so the figures read low where a player would see the old picture.
+    if (!fast) std::this_thread::sleep_until(last + std::chrono::microseconds(1000000 / Stage::kFrameRate));
     last = Clock::now();
   };
   // One command line through the automation, as a script would run it.
@@ -145,6 +159,31 @@ int main(int argc, char** argv) {
     text = raw;
     using Op = ScriptCommand::Op;
     int rc = 0;
+    // The points a pointer command aims at, found before its frame starts: finding a drawn pixel
+    // of a named object is the script's doing, not the game's (a player's pointer is simply there,
+    // and has hovered over it on its way).
+    auto where = [&](const ScriptTarget& t, Point& out) {
+      if (t.point) {
+        out = *t.point;
+        return true;
+      }
+      DisplayObject* obj = a.find(t.path);
+      auto pt = obj ? a.pointOf(obj) : std::nullopt;
+      if (pt) out = *pt;
+      return pt.has_value();
+    };
+    Point p0, q0;
+    bool pointer = c->op == Op::Tap || c->op == Op::Press || c->op == Op::Move || c->op == Op::Release;
+    if ((pointer || c->op == Op::Drag) &&
+        (!where(c->from, p0) || (c->op == Op::Drag && !where(c->to, q0)))) {
+      std::fprintf(stderr, "%s:%d: %s draws nothing\n", script.c_str(), lineNo, raw.c_str());
+      return 2;
+    }
+    char buf[96];
+    if (pointer) {
+      const char* cmd = c->op == Op::Tap ? "tap" : c->op == Op::Press ? "press" : c->op == Op::Move ? "move" : "release";
+      std::snprintf(buf, sizeof buf, "%s %.2f %.2f", cmd, p0.x, p0.y);
+    }
     last = Clock::now();
     switch (c->op) {
       case Op::Shot:
@@ -157,34 +196,15 @@ int main(int argc, char** argv) {
         rc = run(raw);  // presents each frame from afterAdvance
         break;
       case Op::Drag: {
-        // Where the automation's own drag would press and let go.
-        auto where = [&](const ScriptTarget& t, Point& out) {
-          if (t.point) {
-            out = *t.point;
-            return true;
-          }
-          DisplayObject* obj = a.find(t.path);
-          auto pt = obj ? a.pointOf(obj) : std::nullopt;
-          if (pt) out = *pt;
-          return pt.has_value();
-        };
-        Point p0, q0;
-        if (!where(c->from, p0) || !where(c->to, q0)) {
-          std::fprintf(stderr, "%s:%d: nothing to drag from or to\n", script.c_str(), lineNo);
-          return 2;
-        }
-        const Point* p = &p0;
-        const Point* q = &q0;
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "press %.2f %.2f", p->x, p->y);
+        std::snprintf(buf, sizeof buf, "press %.2f %.2f", p0.x, p0.y);
         rc = run(buf);
         present();
         for (int i = 1; i <= 8 && !rc; ++i) {
-          std::snprintf(buf, sizeof buf, "move %.2f %.2f", p->x + (q->x - p->x) * i / 8, p->y + (q->y - p->y) * i / 8);
+          std::snprintf(buf, sizeof buf, "move %.2f %.2f", p0.x + (q0.x - p0.x) * i / 8, p0.y + (q0.y - p0.y) * i / 8);
           rc = run(buf);
           present();
         }
-        std::snprintf(buf, sizeof buf, "release %.2f %.2f", q->x, q->y);
+        std::snprintf(buf, sizeof buf, "release %.2f %.2f", q0.x, q0.y);
         if (!rc) rc = run(buf);
         present();
         break;
@@ -198,7 +218,7 @@ int main(int argc, char** argv) {
         break;
       }
       default:
-        rc = run(raw);
+        rc = run(pointer ? std::string(buf) : raw);
         present();
         break;
     }
