@@ -50,6 +50,8 @@ constexpr const char* kRest = "rest of the game";
 struct Frame {
   double ms;
   double drawMs;  // of ms, the draw and present
+  long uploads;   // rasters made textures in the draw
+  int dirtyW, dirtyH;  // the region drawn again
   int line;
   std::string what;  // the script line
   std::string view;
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   auto present = [&] {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    long uploads = game.renderer().stats().uploads;
     auto drawn = Clock::now();
     bool complete = game.presentFrame();
     auto end = Clock::now();
@@ -126,7 +129,8 @@ int main(int argc, char** argv) {
     double drawMs = std::chrono::duration<double, std::milli>(end - drawn).count();
     if (!complete) ++incomplete;
     if (frames.find(stretch) == frames.end()) order.push_back(stretch);
-    frames[stretch].push_back({ms, drawMs, lineNo, text, view()});
+    SDL_Rect d = game.renderer().lastDirty();
+    frames[stretch].push_back({ms, drawMs, game.renderer().stats().uploads - uploads, d.w, d.h, lineNo, text, view()});
     // Paced, a frame begins every 1/30 s as in the game's loop, and the workers rasterize in
     // the time the frames leave them; run fast, a picture still waiting for its art costs a
     // frame next to nothing, so the figures read low where a player would see the old picture.
@@ -238,8 +242,8 @@ int main(int argc, char** argv) {
     std::printf("%-17s frames %5zu  longest %6.2f ms  median %5.2f ms  over 16.7 ms %ld\n", name.c_str(), f.size(),
                 f.front().ms, f[f.size() / 2].ms, over);
     for (size_t i = 0; i < f.size() && i < size_t(top); ++i)
-      std::printf("    %6.2f ms (draw and present %.2f)  line %d (%s) in %s\n", f[i].ms, f[i].drawMs, f[i].line,
-                  f[i].what.c_str(), f[i].view.c_str());
+      std::printf("    %6.2f ms (draw and present %.2f, %dx%d drawn, %ld uploads)  line %d (%s) in %s\n", f[i].ms,
+                  f[i].drawMs, f[i].dirtyW, f[i].dirtyH, f[i].uploads, f[i].line, f[i].what.c_str(), f[i].view.c_str());
   };
   for (const std::string& s : order) {
     report(s, frames[s]);
