@@ -287,6 +287,9 @@ bool Game::init(std::string& error) {
   stage_ = std::make_unique<Stage>(symbols_, *art_, controllers_, std::move(services));
   // The accent glow of the art, a little wider, around what the mouse is over.
   if (options_.settings.hoverHighlight) stage_->setHoverGlow(Glow{0xFFB070, 0.95, 16, 16, 2.5, 2, true});
+  // Runs whose art has workers (a window's) keep measuring for the hover off the frame's thread;
+  // headless ones measure on the spot, so a script's hover never depends on thread timing.
+  stage_->setHoverFromMeasuredArt(options_.rasterWorkers > 0 || !options_.headless);
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
   Stage* st = stage_.get();
   sound_->setClock([st] { return double(st->now()) / 1e6; });

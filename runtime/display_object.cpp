@@ -106,7 +106,11 @@ void Shape::contentBounds(const Matrix& toSpace, Rect& acc) const {
 bool Shape::contentDraws(Point local, const Matrix&) const {
   if (!stage()) return false;
   // local is in the drawing's own coordinates already (the origin is part of the matrix).
-  Rect ink = stage()->art().bounds(art_);
+  Rect ink;
+  if (!stage()->art().knownBounds(art_, ink)) {
+    if (!stage()->mayMeasure(art_)) return false;
+    ink = stage()->art().bounds(art_);
+  }
   if (!ink.contains(local)) return false;
   return stage()->art().mask(art_)->at(local.x, local.y);
 }

@@ -150,10 +150,24 @@ void Stage::unhover() {
 void Stage::refreshHover() {
   DisplayObject* usable = nullptr;
   // A press (of the mouse or a finger) is no hover: a drag shows what it carries, not what it passes.
-  if (hoverGlow_ && hover_.at && presses_.empty())
-    for (DisplayObject* o = hitTest(*hover_.at); o && !usable; o = o->parent())
+  if (hoverGlow_ && hover_.at && presses_.empty()) {
+    std::vector<int> unmeasured;
+    if (hoverMeasured_) probing_ = &unmeasured;
+    DisplayObject* hit = hitTest(*hover_.at);
+    probing_ = nullptr;
+    if (!unmeasured.empty()) {
+      // Unsure what is on top: the hover stays as it is until the workers have measured it
+      // (every frame asks again while the mouse is over the window).
+      std::vector<int> ask;
+      for (int a : unmeasured)
+        if (warming_.insert(a).second) ask.push_back(a);
+      if (!ask.empty()) art_.warm(ask);
+      return;
+    }
+    for (DisplayObject* o = hit; o && !usable; o = o->parent())
       if (o->buttonMode && (o->hasAny(EventType::Tap) || o->hasAny(EventType::Click) || o->hasAny(EventType::PointerDown)))
         usable = o;
+  }
   auto current = hover_.obj.lock();
   if (current.get() == usable && (!usable || usable->hoverGlow == hoverGlow_)) return;
   unhover();

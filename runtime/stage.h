@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -121,6 +122,18 @@ class Stage {
   // The glow of what is hovered; none switches the highlight off.
   void setHoverGlow(std::optional<Glow> g);
   DisplayObject* hovered() const { return hover_.obj.lock().get(); }
+  // With art workers: the hover is found from art already measured, the rest is handed to the
+  // workers and the hover follows when they have measured it. A still mouse over a view just
+  // shown would otherwise measure every drawing under it on the frame's own thread (a hundred
+  // milliseconds for a close-up's art).
+  void setHoverFromMeasuredArt(bool on) { hoverMeasured_ = on; }
+  // While the hover is worked out that way, a drawing asks here whether it may be measured; if
+  // not, it is noted for the workers and counts as not hit.
+  bool mayMeasure(int art) const {
+    if (!probing_) return true;
+    probing_->push_back(art);
+    return false;
+  }
 
   // The object that receives pointer input at a window point (null: nothing but the stage).
   DisplayObject* hitTest(Point p) const;
@@ -213,6 +226,9 @@ class Stage {
     std::optional<Point> at;
   } hover_;
   std::optional<Glow> hoverGlow_;
+  bool hoverMeasured_ = false;
+  mutable std::vector<int>* probing_ = nullptr;  // art the hover test found unmeasured
+  std::set<int> warming_;                        // asked of the workers for the hover already
   void refreshHover();
   void unhover();
   std::vector<std::string> log_;

@@ -105,4 +105,27 @@ TEST_F(HoverTest, FingersAndThePuristsSettingHoverNothing) {
   EXPECT_FALSE(find("gameAll.games.mc1")->hoverGlow.has_value());
 }
 
+TEST_F(HoverTest, WithArtWorkersTheHoverWaitsForArtMeasuredOffTheFrame) {
+  // Where the doll of "f4" is drawn, found in a game of its own: finding it measures its art.
+  enterGame();
+  play("show f4\n");
+  auto at = automation_->pointOf(find("gameAll.games.PickDoll1.doll1"));
+  ASSERT_TRUE(at.has_value());
+  startGame();
+  enterGame();
+  play("show f4\n");
+  stage().setHoverFromMeasuredArt(true);
+  // Nothing of "f4" measured and no worker yet: the hover is left open and the work queued,
+  // never done on this thread.
+  stage().hover(at->x, at->y);
+  EXPECT_EQ(stage().hovered(), nullptr);
+  EXPECT_FALSE(stage().art().idle());
+  // Measured by a worker, the next frame finds the doll under the mouse.
+  stage().art().setWorkers(1);
+  stage().art().drain();
+  play("wait 34\n");
+  EXPECT_EQ(stage().hovered(), find("gameAll.games.PickDoll1.doll1"));
+  EXPECT_TRUE(glows("gameAll.games.PickDoll1.doll1"));
+}
+
 }  // namespace
