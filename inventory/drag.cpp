@@ -1,6 +1,9 @@
 // Dragging items from the bar onto the targets of the current view, and the two boxes, which
 // open their close-ups instead of being dragged.
 #include "inventory/bar.h"
+
+#include <algorithm>
+
 #include "inventory/drop_target.h"
 #include "scene/scene.h"
 #include "scene/view_table.h"
@@ -93,6 +96,15 @@ void BarController::boxViewClosed(const std::string& view) {
   } else if (view == "f18") {
     if (Clip* box = barItem("Box2")) box->visible = !MyVar.icon2_Taken;
   }
+}
+
+void BarController::viewEntered(const std::string& view) {
+  auto carried = [this](const char* name) {
+    Clip* c = barItem(name);
+    return c && std::find(andInvArray.begin() + 1, andInvArray.end(), c) != andInvArray.end();
+  };
+  if (view != "f15" && carried("Box1")) boxViewClosed("f15");
+  if (view != "f18" && carried("Box2")) boxViewClosed("f18");
 }
 
 }  // namespace kh

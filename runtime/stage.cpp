@@ -174,6 +174,11 @@ void Stage::log(const std::string& line) {
   if (logSink_) logSink_(line);
 }
 
+void Stage::error(const std::string& line) {
+  ++errors_;
+  log(line);
+}
+
 std::vector<std::string> Stage::takeLog() {
   std::vector<std::string> out;
   out.swap(log_);

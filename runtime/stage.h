@@ -119,6 +119,10 @@ class Stage {
   bool handAt(Point p) const;
 
   void log(const std::string& line);
+  // A line saying the game itself is wrong (its content or its code, never outside input): logged
+  // as any other line, and counted, so that a monkey run can insist on none.
+  void error(const std::string& line);
+  std::uint64_t errors() const { return errors_; }
   std::vector<std::string> takeLog();
   void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
   // Runs at the start of every frame (the HTTP layer delivers its results there).
@@ -199,6 +203,7 @@ class Stage {
     int touch = -1;
   } drag_;
   std::vector<std::string> log_;
+  std::uint64_t errors_ = 0;
   std::function<void(const std::string&)> logSink_;
   std::function<void(const Clip&, int)> prefetch_;
 };
