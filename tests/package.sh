@@ -48,7 +48,11 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/sh
   fail "the metainfo launches another desktop entry"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$root/usr/share/applications/$id.desktop"; fi
 zcat "$root/usr/share/man/man6/keyhole.6.gz" | grep -qF '.B \-\-headless' || fail "the manual page lacks --headless"
-[ -z "$(find "$root/usr/bin" -type f -exec grep -l "$build" {} +)" ] || fail "the binary refers to the build folder"
+# A release binary carries no path of the machine that built it; a debug one names its headers in
+# its assertions (some through the build folder's include root), which is fine for a developer.
+if grep -qx "CMAKE_BUILD_TYPE:STRING=Release" "$build/CMakeCache.txt"; then
+  [ -z "$(find "$root/usr/bin" -type f -exec grep -l "$build" {} +)" ] || fail "the binary refers to the build folder"
+fi
 
 # The server's package, when this build has the server.
 for sdeb in "$tmp"/pkg/keyhole-server_*.deb; do
