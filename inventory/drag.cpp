@@ -70,6 +70,16 @@ void BarController::Leave() {
   Clip* item = curinvMc;
   item->x = h.x;
   item->y = h.y;
+  // Back into its slot as the list lays it out now: the bar may have scrolled while the item was
+  // held (an arrow pressed with another finger), and the place it was lifted from is another's.
+  for (size_t i = 1; i < andInvArray.size(); ++i) {
+    if (andInvArray[i] != item) continue;
+    size_t j = i > 1 ? i - 1 : i + 1;
+    if (j < andInvArray.size() && andInvArray[j]) {
+      item->x = andInvArray[j]->x + 100 * (double(i) - double(j));
+      item->y = values;
+    }
+  }
   stage().stopDrag();
   curinvMc = nullptr;
   invConceal();

@@ -63,8 +63,10 @@ void HoleIconController::onRemoved() {
   // Left while the icon was still settling (only code can change the view then): the icon is
   // off the bar and its hole is filled, so the hole keeps it; the next visit rests on the last
   // frame, whose script takes the lock's step.
+  // A lock reset by the back move has emptied the hole before its clips leave.
   const int f = clip.currentFrame();
-  if (f >= 2 && f < clip.totalFrames()) MyVar.number(holeCounter(row_.icon, row_.hole)) = 10;
+  if (f >= 2 && f < clip.totalFrames() && MyVar.flag("h" + std::to_string(row_.hole) + "_Hitted"))
+    MyVar.number(holeCounter(row_.icon, row_.hole)) = 10;
 }
 
 void BtnDoorController::onFrame(int frame) {

@@ -74,11 +74,18 @@ inline std::vector<std::string> checkInvariants(Stage& st, SceneController* scen
       if (carried[i] == carried[j]) bad.push_back(carried[i] + " is carried twice");
   auto isCarried = [&](const std::string& n) { return std::find(carried.begin(), carried.end(), n) != carried.end(); };
 
-  // The icons settled in holes, for the icons' place.
+  // The icons settled in holes, for the icons' place. An icon clip on the last frames of its
+  // settling (input opens the frame before it rests) holds its icon already.
+  std::vector<int> settling(6, 0);
+  for (const HoleRow& r : holeRows())
+    if (Clip* c = scene->at("btnDoor.btn1.h" + std::to_string(r.hole) + "." + std::string(1, char('a' + r.icon - 1)) +
+                            std::to_string(r.hole));
+        c && c->currentFrame() >= 2 && c->currentFrame() < c->totalFrames())
+      settling[size_t(r.hole)] = r.icon;
   std::vector<int> iconHoles(6, 0);
   if (settled)
     for (int hole = 1; hole <= 5; ++hole) {
-      int icon = iconInHole(hole);
+      int icon = settling[size_t(hole)] ? settling[size_t(hole)] : iconInHole(hole);
       bool filled = MyVar.flag("h" + std::to_string(hole) + "_Hitted");
       if (icon < 0) bad.push_back("hole " + std::to_string(hole) + " holds two icons");
       if (icon > 0 && !filled) bad.push_back("hole " + std::to_string(hole) + " shows Icon" + std::to_string(icon) + " but is not filled");
@@ -99,7 +106,10 @@ inline std::vector<std::string> checkInvariants(Stage& st, SceneController* scen
     else placed = MyVar.flag(item + "_Hitted");
     int places = int(onBar) + int(placed) + int(spent);
     if (!taken && places) bad.push_back(name + " was never taken but is " + (onBar ? "on the bar" : placed ? "placed" : "spent"));
-    if (taken && places != 1)
+    // While an animation runs, an item being picked up is on its way to the bar (in no place yet),
+    // and a box whose content is being picked up is on its way out (still on the bar).
+    bool inTransit = !settled && (places == 0 || (spent && onBar && places == 2));
+    if (taken && places != 1 && !inTransit)
       bad.push_back(name + " is taken and in " + std::to_string(places) + " places (bar " + std::to_string(onBar) +
                     ", placed " + std::to_string(placed) + ", spent " + std::to_string(spent) + ")");
     // The bar shows exactly what it carries; a box opened in its close-up hides while it is there.
