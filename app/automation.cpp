@@ -10,6 +10,7 @@
 #include "app/json.h"
 #include "app/script.h"
 #include "runtime/bounded.h"
+#include "online/more_games.h"
 #include "runtime/sound.h"
 #include "runtime/text_input.h"
 #include "scene/scene.h"
@@ -190,6 +191,31 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   if (scene)
     for (const std::string& n : scene->carriedNames()) j.value(n);
   j.endArray();
+  // The catalogue panel: the category asked for, the games drawn for slots 1.., which of them
+  // show their picture, the captions in the order they appeared, and the loading indicator.
+  j.key("moreMc");
+  Clip* moreClip = scene && scene->clip.onStage() ? scene->clip.clip("moreMc") : nullptr;
+  if (auto* more = moreClip ? moreClip->controllerAs<MoreGamesController>() : nullptr) {
+    j.beginObject();
+    j.key("str").value(scene->str);
+    j.key("loading").value(more->loading());
+    j.key("FimgInd").value(more->FimgInd);
+    j.key("games").beginArray();
+    for (std::size_t k = 1; k < more->randTitArray.size(); ++k) j.value(more->randTitArray[k]);
+    j.endArray();
+    j.key("pictures").beginArray();
+    for (std::size_t k = 1; k < more->tempLoaders.size(); ++k) j.value(more->tempLoaders[k]->numChildren() > 0);
+    j.endArray();
+    j.key("captions").beginArray();
+    for (std::size_t k = 1; k < more->nameArray.size(); ++k) {
+      auto* t = dynamic_cast<TextField*>(more->nameArray[k]->child("imgTxt"));
+      j.value(t ? t->text : std::string());
+    }
+    j.endArray();
+    j.endObject();
+  } else {
+    j.null();
+  }
   j.key("music").value(game_.sound().musicPlaying());
   j.key("musicVolume").value(game_.sound().musicVolume());
   // The newest effect's volume as its channel plays it; -1 once it has ended.
@@ -264,6 +290,10 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     if (tf && tf->input) j.value(tf->input->selectable);
     else j.null();
     j.key("button").value(o->buttonMode);
+    j.key("glow");
+    if (o->glow) j.value(double(o->glow->color));
+    else j.null();
+    j.key("depth").value(o->parent() ? o->parent()->childIndex(o) : 0);
     j.endObject();
   }
   j.endObject();

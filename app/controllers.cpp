@@ -8,6 +8,7 @@
 #include "inventory/mirror.h"
 #include "inventory/picture.h"
 #include "inventory/pickup.h"
+#include "online/more_games.h"
 #include "puzzles/colour_lock.h"
 #include "puzzles/holders.h"
 #include "puzzles/icon_lock.h"
@@ -40,7 +41,7 @@ std::vector<ControllerTable> buildTables() {
   t.push_back({"clip table", "",
                {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
                 one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<VolumePanelController>("UiSoundPanel"),
-                one<Box2LidController>("Box2Lid")}});
+                one<Box2LidController>("Box2Lid"), one<MoreGamesController>("UiMorePanel")}});
   t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
   t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));
   t.push_back(fromRows<MirrorController>("mirror table", "Mirror", mirrorRows()));

@@ -227,6 +227,7 @@ bool Game::init(std::string& error) {
   services.http = http_.get();
   services.settings = &options_.settings;
   services.openUrl = [this](const std::string& u) { openUrl(u); };
+  services.seed = options_.seed;
   services.quit = [this](int code) {
     quitting_ = true;
     exitCode_ = code;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ const char* kUsage =
     "  --assets DIR          the assets folder (default: found beside the executable)\n"
     "  --headless            run without a window or audio device, on the headless clock\n"
     "  --script FILE|-       headless: run this script (- reads standard input)\n"
-    "  --seed N              headless: seed of the game's random choices\n"
+    "  --seed N              seed of the game's random choices (headless default 1, else a fresh one)\n"
     "  --record FILE         headless: record the script's run as a WebM video (960x540, 30 fps)\n"
     "  --help, --version\n";
 
@@ -114,7 +115,7 @@ bool displayReachable() {
 int main(int argc, char** argv) {
   kh::GameOptions opt;
   std::string config, script, record;
-  bool haveScript = false;
+  bool haveScript = false, seedGiven = false;
   std::vector<std::pair<std::string, std::string>> sets;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     } else if (a == "--seed") {
       if (!value(v) || !wholeNumber<std::uint64_t>(v, 0, UINT64_MAX, opt.seed))
         return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
+      seedGiven = true;
     } else {
       return fail("unknown option " + a + " (see keyhole --help)");
     }
@@ -166,6 +168,8 @@ int main(int argc, char** argv) {
   if (opt.headless) installEndSignals();
   if (std::string why; haveScript && script != "-" && !readableFile(script, why))
     return fail("cannot read script " + script + ": " + why);
+  // A player's runs differ (the catalogue draws other games each run); a headless run repeats.
+  if (!opt.headless && !seedGiven) opt.seed = (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
 
   std::string err;
   if (config.empty()) {

@@ -9,6 +9,7 @@
 #include "puzzles/icon_lock.h"
 #include "puzzles/piece_door.h"
 #include "puzzles/second_box.h"
+#include "puzzles/tile_puzzle.h"
 
 namespace kh {
 
@@ -24,6 +25,12 @@ template <typename T>
 HolderRow row(const char* symbol) {
   return {symbol, [](Clip& c) { return std::make_unique<T>(c); }};
 }
+
+// The tile puzzles are one controller driven by their rows.
+HolderRow tiles(std::size_t i) {
+  const TilePuzzleRow& r = tilePuzzleRows().at(i);
+  return {r.symbol, [&r](Clip& c) { return std::make_unique<TilePuzzleController>(c, r); }};
+}
 }  // namespace
 
 const std::vector<HolderRow>& holderRows() {
@@ -36,6 +43,8 @@ const std::vector<HolderRow>& holderRows() {
       row<ExitPictureController>("ExitPicture"), row<KeyAnimCopyController>("KeyAnimCopy"),
       row<NumberLockController>("NumberLock"),  row<LetterLockController>("LetterLock"),
       row<ColourLockController>("ColourLock"),
+      row<ClueHolderController>("ClueHolder"),  row<TilePictureCopyController>("TilePictureCopy"),
+      tiles(0),                                 tiles(1),
   };
   return rows;
 }

@@ -121,4 +121,29 @@ void TextField::contentBounds(const Matrix& toSpace, Rect& acc) const { acc = ac
 
 bool TextField::contentDraws(Point local, const Matrix&) const { return box().contains(local); }
 
+// ---- Image -----------------------------------------------------------------------------------
+
+namespace {
+std::uint64_t gImageSerial = 0;
+}  // namespace
+
+Image::Image(int width, int height, std::vector<std::uint32_t> pixels)
+    : DisplayObject(Kind::Image), serial_(++gImageSerial) {
+  if (width > 0 && height > 0 && pixels.size() == std::size_t(width) * std::size_t(height)) {
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+  }
+}
+
+void Image::contentBounds(const Matrix& toSpace, Rect& acc) const {
+  if (width_ > 0) acc = acc.united(toSpace.map(Rect{0, 0, double(width_), double(height_)}));
+}
+
+bool Image::contentDraws(Point local, const Matrix&) const {
+  if (!Rect{0, 0, double(width_), double(height_)}.contains(local)) return false;
+  std::size_t i = std::size_t(local.y) * std::size_t(width_) + std::size_t(local.x);
+  return (pixels_[i] >> 24) >= kHitAlpha;
+}
+
 }  // namespace kh

@@ -1,6 +1,6 @@
 #pragma once
 // Display objects: the common node of the tree (transform, input flags, bounds, drawn-pixel test,
-// listeners), and the two leaves, a drawing and a text.
+// listeners), and the leaves: a drawing, a text and an image of decoded pixels.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,7 +21,7 @@ class Stage;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
-  enum class Kind { Shape, Clip, Text };
+  enum class Kind { Shape, Clip, Text, Image };
   explicit DisplayObject(Kind k) : kind_(k) {}
   virtual ~DisplayObject() = default;
   DisplayObject(const DisplayObject&) = delete;
@@ -121,6 +121,31 @@ class TextField : public DisplayObject {
  protected:
   void contentBounds(const Matrix& toSpace, Rect& acc) const override;
   bool contentDraws(Point local, const Matrix& global) const override;
+};
+
+// Pixels decoded at run time (a picture from the network), shown at one design unit a pixel with
+// its top-left corner at the local origin. The pixels never change after construction, so the
+// renderer can keep one texture per image, found by its serial.
+class Image : public DisplayObject {
+ public:
+  // pixels: width * height words 0xAARRGGBB (straight alpha), row after row. A size that does not
+  // match the pixels makes an empty image.
+  Image(int width, int height, std::vector<std::uint32_t> pixels);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  std::uint64_t serial() const { return serial_; }
+  // A pixel counts as drawn for hit tests from this alpha up, as drawings do.
+  static constexpr std::uint32_t kHitAlpha = 128;
+
+ protected:
+  void contentBounds(const Matrix& toSpace, Rect& acc) const override;
+  bool contentDraws(Point local, const Matrix& global) const override;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+  std::uint64_t serial_;
 };
 
 }  // namespace kh

@@ -17,32 +17,38 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
   Matrix m = parent * o.localMatrix();
   ColorTransform ct = o.colorTransform.identity() ? color : color * o.colorTransform;
   const std::optional<Glow>& g = o.glow ? o.glow : glow;
+  // What every leaf's record holds; the kinds add their own.
+  auto record = [&](DrawRecord::Kind kind) -> DrawRecord& {
+    DrawRecord& r = out.emplace_back();
+    r.object = &o;
+    r.kind = kind;
+    r.matrix = m;
+    r.alpha = a;
+    r.color = ct;
+    r.glow = g;
+    return r;
+  };
   switch (o.kind()) {
     case DisplayObject::Kind::Clip:
       for (auto& k : static_cast<const Clip&>(o).children()) walk(*k, m, a, ct, g, out);
       return;
-    case DisplayObject::Kind::Shape: {
-      DrawRecord& r = out.emplace_back();
-      r.object = &o;
-      r.kind = DrawRecord::Kind::Shape;
-      r.matrix = m;
-      r.alpha = a;
-      r.color = ct;
-      r.glow = g;
-      r.art = static_cast<const Shape&>(o).art();
+    case DisplayObject::Kind::Shape:
+      record(DrawRecord::Kind::Shape).art = static_cast<const Shape&>(o).art();
+      return;
+    case DisplayObject::Kind::Image: {
+      auto& b = static_cast<const Image&>(o);
+      if (b.width() <= 0) return;
+      DrawRecord& r = record(DrawRecord::Kind::Image);
+      r.image = b.serial();
+      r.width = b.width();
+      r.height = b.height();
       return;
     }
     case DisplayObject::Kind::Text: {
       auto& t = static_cast<const TextField&>(o);
       // An empty input field still draws its caret.
       if (t.text.empty() && !t.caret) return;
-      DrawRecord& r = out.emplace_back();
-      r.object = &o;
-      r.kind = DrawRecord::Kind::Text;
-      r.matrix = m;
-      r.alpha = a;
-      r.color = ct;
-      r.glow = g;
+      DrawRecord& r = record(DrawRecord::Kind::Text);
       r.text = t.text;
       r.style = t.style;
       r.caret = t.caret;

@@ -4,6 +4,7 @@
 // the records, the repaint diff compares them frame to frame, screenshots are drawn from them,
 // and the off-screen bitmap draws a subtree's records through its own matrix. A property that
 // changes pixels belongs in the record, and nowhere else.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace kh {
 class DisplayObject;
 
 struct DrawRecord {
-  enum class Kind { Shape, Text };
+  enum class Kind { Shape, Text, Image };
   const DisplayObject* object = nullptr;
   Kind kind = Kind::Shape;
   Matrix matrix;             // the object's own drawing space to the walk's base space
@@ -28,6 +29,8 @@ struct DrawRecord {
   std::string text;          // texts: the text and its style
   TextStyle style;
   bool caret = false;        // texts: the input caret is shown
+  std::uint64_t image = 0;   // images: the serial of their pixels
+  int width = 0, height = 0; // images: their size in pixels
   bool operator==(const DrawRecord&) const = default;
 };
 

@@ -72,6 +72,7 @@ Renderer::~Renderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : images_) SDL_DestroyTexture(t.tex);
 }
 
 void Renderer::upload(const std::shared_ptr<Raster>& r) {
@@ -340,7 +341,25 @@ bool Renderer::knownBounds(int art, Rect& out) {
   return b.has_value();
 }
 
+void Renderer::drawImage(const DrawRecord& r) {
+  auto& b = static_cast<const Image&>(*r.object);
+  auto it = images_.find(r.image);
+  if (it == images_.end()) {
+    ImageTex bt;
+    bt.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width(), b.height());
+    if (bt.tex) {
+      SDL_UpdateTexture(bt.tex, nullptr, b.pixels().data(), b.width() * 4);
+      SDL_SetTextureBlendMode(bt.tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(bt.tex, SDL_ScaleModeLinear);
+    }
+    it = images_.emplace(r.image, bt).first;
+  }
+  it->second.used = tick_;
+  if (it->second.tex) blit(it->second.tex, r.matrix, {0, 0}, r.width, r.height, r.alpha);
+}
+
 Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
+  if (r.kind == DrawRecord::Kind::Image) return grown(r.matrix.map(Rect{0, 0, double(r.width), double(r.height)}), 2);
   if (r.kind == DrawRecord::Kind::Text) {
     TextQuad q;
     if (!textQuad(r, -1, -1, q)) return {};
@@ -379,9 +398,11 @@ std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
     std::size_t at = out.size();
     bool same = at < shown_.size() && shown_[at].measured && shown_[at].rec == rec;
     Rect ink;
-    bool measured = same || rec.kind == DrawRecord::Kind::Text || knownBounds(rec.art, ink);
+    bool measured = same || rec.kind != DrawRecord::Kind::Shape || knownBounds(rec.art, ink);
     Rect rect = same ? shown_[at].rect : reach(rec, window);
     if (!rect.intersects(window)) continue;
+    if (mark && rec.kind == DrawRecord::Kind::Image)
+      if (auto it = images_.find(rec.image); it != images_.end()) it->second.used = tick_;
     if (mark && rec.kind == DrawRecord::Kind::Shape) {
       // Keep the textures of what stays on screen: they are needed whenever a change nearby
       // makes this region be drawn again. Only a draw moves the clock of use on, so marking
@@ -536,6 +557,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
           continue;
         }
         if (leaf.rec.kind == DrawRecord::Kind::Shape) drawShape(leaf.rec, wait, complete, leaf.exact);
+        else if (leaf.rec.kind == DrawRecord::Kind::Image) drawImage(leaf.rec);
         else drawText(leaf.rec);
       }
       SDL_RenderSetClipRect(r_, nullptr);
@@ -553,6 +575,15 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   if (complete) {
     std::swap(shown_, now);
     full_ = !canvas_;
+  }
+  // An image's texture lives as long as some leaf on the tree shows it.
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (it->second.used == tick_) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(it->second.tex);
+    it = images_.erase(it);
   }
   evict();
   return complete;

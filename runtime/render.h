@@ -121,6 +121,7 @@ class Renderer {
   bool ready(const DrawRecord& r) const;
   void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
   void drawText(const DrawRecord& r);
+  void drawImage(const DrawRecord& r);
   Rect caretRect(const DrawRecord& r, const TextQuad& q) const;
   void drawCaret(const DrawRecord& r, const TextQuad& q);
   bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
@@ -138,6 +139,12 @@ class Renderer {
   std::set<Key> pending_;
   std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
+  // One texture per image on the tree (by its serial); dropped once a draw no longer finds it.
+  struct ImageTex {
+    SDL_Texture* tex = nullptr;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<std::uint64_t, ImageTex> images_;
   // Measured text sizes: the repaint diff asks for them every frame.
   std::unordered_map<std::string, std::pair<int, int>> textSizes_;
   std::vector<Leaf> shown_, next_;

@@ -3,6 +3,7 @@
 // the run and the screen saver. The game object owns every one of them and hands this record to
 // its stage when it builds it; the stage goes first when the game object is destroyed, so a
 // controller that reaches a service through its stage never finds it gone.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,8 @@ struct Services {
   std::function<void(const std::string&)> openUrl;  // outside the game: the browser or the store
   std::function<void(int)> quit;                    // ends the run with an exit code
   std::function<void(bool)> keepAwake;
+  // Seed of the game's random choices: fixed in headless runs, so a script repeats exactly.
+  std::uint64_t seed = 1;
 };
 
 }  // namespace kh

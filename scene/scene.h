@@ -77,8 +77,10 @@ class SceneController : public Controller {
   ShellController* shell() const;
   AppRootController* root() const;
 
+  // The category chosen in the help overlay's menu, "1" to "4"; the catalogue reads it.
+  std::string str;
+
   bool swipe = false;
-  std::string str;  // the category chosen in the help overlay's menu, read by the catalogue
   int fingerX = 0, fingerY = 0, touchMoveID = 0;
   int sec = 0, min = 0;
   std::string ssec, smin;

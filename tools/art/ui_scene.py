@@ -282,9 +282,8 @@ def draw_panels():
     doc.add("thumb_frame", shadow_rrect(0, 0, 150, 100, 0, 3, 5, 4, 0.5)
             + f'<rect x="-6" y="-6" width="162" height="112" rx="6" fill="{doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)}" stroke="#6d5420" stroke-width="1.5"/>'
             + f'<rect width="150" height="100" fill="#0f1d1e"/>'
-            + '<path d="M 55 62 L 70 44 L 84 58 L 92 50 L 110 70 L 40 70 Z" fill="#2a4446"/><circle cx="100" cy="34" r="7" fill="#2a4446"/>'
-            # the caption's plate, under the picture where the caption goes
-            + rrect(-10, 108, 170, 34, 8, f'fill="{INK}" fill-opacity="0.6" stroke="{BRASS[2]}" stroke-width="1"'))
+            + '<path d="M 55 62 L 70 44 L 84 58 L 92 50 L 110 70 L 40 70 Z" fill="#2a4446"/><circle cx="100" cy="34" r="7" fill="#2a4446"/>')
+    doc.add("caption_plate", rrect(4, 6, 162, 26, 8, f'fill="{INK}" fill-opacity="0.55" stroke="{BRASS[1]}" stroke-opacity="0.6" stroke-width="1"'))
     # walkthrough (video 650 x 450 at 315, 115)
     doc.add("walk_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.7"/>'
             + paper_panel(doc, 285, 20, 710, 620, dark=True)
@@ -376,15 +375,16 @@ def write_scene_toml():
     M = "UiMorePanel"
     t.symbol(M, frames=1, comment="the catalogue, 1280 x 600 from its top-left")
     t.child(M, art="ui_panels.svg#more_panel")
-    for k, (sx, sy) in enumerate(SLOT_XY):
-        t.child(M, name=f"refMc{k + 1}", symbol="UiThumb", x=sx, y=sy)
-    # Captions go in the slots' own coordinates, above the slots.
-    t.child(M, name="nameCont", x=0, y=0)
-    t.child(M, name="loadingMc", symbol="UiLoader", x=640, y=528)
+    for k in range(10):
+        t.child(M, name=f"refMc{k + 1}", symbol="UiThumb", x=125 + (k % 5) * 220, y=140 + (k // 5) * 180)
+    # captions are placed in nameCont by their slot's position in the panel, so it sits at the origin
+    t.child(M, name="nameCont")
+    t.child(M, name="loadingMc", symbol="UiLoader", x=640, y=500)
     t.child(M, name="closeBtn", symbol="UiCloseBtn", x=1230, y=50)
     simple(t, "UiThumb", "ui_panels.svg#thumb_frame", comment="an empty picture frame, 150 x 100 from its top-left")
-    t.symbol("UiCaption", frames=1, comment="one game's name under its picture, 170 wide from 10 left of the slot")
-    t.child("UiCaption", name="imgTxt", text="", font=16, color=CREAM[0], width=170, align="center", bold=True, x=0, y=14)
+    t.symbol("nameMc", frames=1, comment="a game's name under its picture: 170 wide from the slot's x - 10, below the frame")
+    t.child("nameMc", art="ui_panels.svg#caption_plate")
+    t.child("nameMc", name="imgTxt", text="", font=15, color=CREAM[0], width=170, align="center", bold=True, y=7)
 
     W = "UiWalkPanel"
     t.symbol(W, frames=1, comment="walkthrough video panel; the video area is 650 x 450 at (315, 115)")

@@ -1,0 +1,77 @@
+#pragma once
+// The catalogue panel moreMc: ten games of the category the help overlay chose (the scene's
+// `str`), fetched from the catalogue server's feed, each shown as its picture with its name below;
+// a tap on a picture opens the game's store page and counts the click on the server.
+//
+// The help overlay calls Main() when it brings the panel into view and remove() when it takes it
+// away. Lists are 1-based: index 0 holds "" (or null) as a placeholder, as in every list of
+// positions in this game.
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "online/feed.h"
+#include "runtime/display.h"
+#include "runtime/http.h"
+#include "runtime/picture.h"
+#include "scene/panels.h"
+
+namespace kh {
+
+class SceneController;
+
+class MoreGamesController : public Controller, public CataloguePanel {
+ public:
+  static constexpr int kSlots = 10;
+  static constexpr const char* kFeedPath = "/admin/new_xmlview.php";
+  static constexpr const char* kCounterPath = "/admin/?page=counter&id=";
+
+  explicit MoreGamesController(Clip& c);
+  void onFrame(int frame) override;
+
+  void Main() override;
+  void remove() override;
+
+  // The steps of a fill, public so that tests can name where they are.
+  void startApp(const std::string& text);
+  void getRandomNum();
+  void Limages();
+  void FloadIntroImage();
+  void FimageLoaded(std::shared_ptr<Image> picture);  // null: the picture did not arrive
+  void selectImage(int k);
+  void sendMyScore(double GameId);
+
+  std::vector<std::string> titleArray, imagePathArray, targetArray, gameidArray;
+  std::vector<std::string> tempTitArr, tempImgArr, tempTarArr, tempidArray;
+  std::vector<std::string> randTitArray, randImgArray, randTarArray, randidArray;
+  std::vector<std::shared_ptr<Clip>> tempLoaders;  // holder of slot k, which carries its picture
+  std::vector<std::shared_ptr<Clip>> nameArray;    // captions, in the order they appeared
+  int FimgInd = 1;  // the slot whose picture is awaited next
+
+  // What the panel shows: pictures and captions on it now, and whether it still waits.
+  int picturesShown() const;
+  int captionsShown() const { return int(nameArray.size()) - 1; }
+  bool loading() const;
+  bool feedInFlight() const { return myLoader.id() != 0; }
+  bool pictureInFlight() const { return picLoader.id() != 0; }
+
+  static PictureLimits pictureLimits() { return {}; }
+
+ private:
+  Clip* slot(int k) const;
+  std::string server() const;
+  void setLoading(bool on);
+  void clearFill();
+  std::uint64_t draw(std::uint64_t n);  // uniform in [0, n)
+
+  HttpRequest myLoader;   // the feed
+  HttpRequest picLoader;  // the one picture in flight
+  TimerId drawDelay = 0;
+  // Every Main() and remove() starts a new opening; an answer for an older one is dropped.
+  std::uint64_t opening_ = 0;
+  std::mt19937_64 rng_;
+};
+
+}  // namespace kh
