@@ -16,7 +16,9 @@
 #include "app/automation.h"
 #include "app/game.h"
 #include "inventory/drop_target.h"
+#include "puzzles/hit_test.h"
 #include "puzzles/icon_lock.h"
+#include "puzzles/tile_puzzle.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/shell.h"
@@ -498,8 +500,9 @@ class Monkey {
       return wait();
     }
     if (!MyVar.piece3_Taken) return doorItem("f32", "ColourLock", "piece3", "", "clr_Door");
-    // The letter lock, after the tile puzzle's clue.
-    if (!MyVar.puzzClue1) return tilePuzzle();
+    // The letter lock, after the tile puzzle's clue (its solved picture, seen).
+    if (!MyVar.puzzClue) return tilePuzzle();
+    if (!MyVar.puzzClue1) return go("f33");
     if (!MyVar.txtEntr2) return typeCode("f34", "LetterLock", "ADFG");
     if (!MyVar.piece5_Taken) return doorItem("f34", "LetterLock", "piece5", "", "adfg_Door");
     // The pieces on the exit door's board, then the key.
@@ -518,14 +521,32 @@ class Monkey {
     return wait();
   }
 
-  // The tile puzzle's clue. Until the puzzle is in the game its view only has to be seen.
+  // The tile puzzle of "f33", solved by swaps that each bring a tile home; its solved picture
+  // gives the letter lock's clue.
   std::string tilePuzzle() {
     if (auto s = go("f33"); !s.empty()) return s;
-    if (!st().symbols().find("TilePuzzle") || !MyVar.puzzClue1) {
-      // No playable puzzle here yet: the clue is given as the solved puzzle would give it.
-      MyVar.puzzClue1 = true;
-      return "the tile puzzle's clue";
+    Clip* c = findSymbol("TilePuzzle");
+    auto* p = c ? c->controllerAs<TilePuzzleController>() : nullptr;
+    if (!p || p->fixed || p->puzzCompleted) return wait();
+    const int count = p->row().tiles;
+    auto marker = [&](int k) {
+      Clip* place = c->clip("n" + std::to_string(k));
+      return place ? place->child("ss") : nullptr;
+    };
+    auto at = [&](int k) {  // the tile covering place k's marker
+      for (int t = 1; t <= count; ++t)
+        if (HitTest::complexHitTestObject(p->tile(t), marker(k), 1)) return t;
+      return 0;
+    };
+    auto home = [&](int t) { return HitTest::complexHitTestObject(p->tile(t), marker(t), 1); };
+    if (int held = p->temp()) {
+      int other = at(held);
+      for (int t = 1; (other == 0 || other == held) && t <= count; ++t)
+        if (t != held && !home(t)) other = t;
+      return other && other != held ? use(p->tile(other), "tile m" + std::to_string(other)) : wait();
     }
+    for (int t = 1; t <= count; ++t)
+      if (!home(t)) return use(p->tile(t), "tile m" + std::to_string(t));
     return wait();
   }
 
