@@ -71,6 +71,8 @@ class Renderer {
 
   void setBudget(std::size_t bytes) { budget_ = bytes; }
   std::size_t textureBytes() const { return bytes_; }
+  // Entries of the caches: art textures, text textures, pictures, measured text sizes.
+  std::size_t cachedEntries() const { return cache_.size() + text_.size() + images_.size() + textSizes_.size(); }
   int pendingCount() const { return int(pending_.size() + arrived_.size()); }
 
   static double bucket(double scale);

@@ -124,6 +124,11 @@ class Stage {
   void error(const std::string& line);
   std::uint64_t errors() const { return errors_; }
   std::vector<std::string> takeLog();
+  // What the stage holds, for the stats line: a long run must keep these flat.
+  struct Counts {
+    std::size_t objects, timers, tweens, listeners, presses, log;
+  };
+  Counts counts() const;
   void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
   // Runs at the start of every frame (the HTTP layer delivers its results there).
   void setBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }

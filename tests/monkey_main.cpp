@@ -1,8 +1,12 @@
 // keyhole_monkey STEPS SEED: one long monkey run (tests/support/monkey.h) on the headless game;
 // exit code 1 and the steps that led there when an invariant breaks. tools/monkey.sh runs many.
+// keyhole_monkey soak MINUTES SEED: the monkey played for MINUTES of game time, the whole window
+// drawn every 10 s of it as a window would show it, with the memory and what the game holds
+// printed every 10 minutes (tools/soak.sh).
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -11,13 +15,25 @@
 #include "state/my_var.h"
 #include "tests/support/monkey.h"
 
+namespace {
+long rssKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: keyhole_monkey STEPS SEED\n";
+  const bool soak = argc == 4 && std::string(argv[1]) == "soak";
+  if (argc != 3 && !soak) {
+    std::cerr << "usage: keyhole_monkey STEPS SEED | keyhole_monkey soak MINUTES SEED\n";
     return 2;
   }
-  const long long steps = std::atoll(argv[1]);
-  const unsigned long long seed = std::strtoull(argv[2], nullptr, 10);
+  const long long steps = soak ? -1 : std::atoll(argv[1]);
+  const long long minutes = soak ? std::atoll(argv[2]) : 0;
+  const unsigned long long seed = std::strtoull(argv[soak ? 3 : 2], nullptr, 10);
   kh::MyVar = kh::MyVarRecord{};
   kh::GameOptions o;
   o.headless = true;
@@ -32,7 +48,21 @@ int main(int argc, char** argv) {
   kh::Automation automation(game);
   kh::test::Monkey monkey(game, automation, seed);
   std::deque<std::string> recent;
-  for (long long i = 0; i < steps; ++i) {
+  const std::int64_t minuteUs = 60000000;
+  std::int64_t nextShot = 0, nextReport = 0;
+  auto report = [&](long long i) {
+    std::cout << "game time " << game.stage().now() / minuteUs << " min, step " << i << ": RSS " << rssKiB() / 1024
+              << " MiB, " << game.statsLine() << std::endl;
+  };
+  for (long long i = 0; soak ? game.stage().now() < minutes * minuteUs : i < steps; ++i) {
+    if (soak && game.stage().now() >= nextShot) {
+      game.drawHeadless();
+      nextShot += 10000000;
+    }
+    if (soak && game.stage().now() >= nextReport) {
+      report(i);
+      nextReport += 10 * minuteUs;
+    }
     auto bad = monkey.step();
     recent.push_back(monkey.lastStep());
     if (recent.size() > 30) recent.pop_front();
@@ -42,6 +72,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (soak) report(monkey.stats().steps);
   const auto& s = monkey.stats();
   std::cout << "seed " << seed << ": " << s.steps << " steps, " << s.congs << " games won, " << s.guided << " guided, "
             << s.taps << " taps, " << s.drags << " drags, " << s.views << " views changed by code, nothing broken\n";

@@ -18,6 +18,7 @@ struct Animation {
   std::string name, view;
   std::function<void()> setUp;  // flags and carried items before the view shows
   std::string start;            // script lines that start it ("" when the view's entry does)
+  std::function<bool()> goesOn = [] { return true; };  // after the view again: the game can go on
 };
 
 class ViewChangeTest : public kh::test::GameFixture {
@@ -39,18 +40,22 @@ class ViewChangeTest : public kh::test::GameFixture {
   void frames(int n) {
     for (int i = 0; i < n; ++i) stage().advance(1000000 / kh::Stage::kFrameRate);
   }
-  // Frames from the start until the gate is open again (the whole animation, with its pick-up).
+  // Frames from the start until the gate is open for good (the whole animation, with its pick-up
+  // and what it hands on to).
   int length(const Animation& a) {
     restore();
     a.setUp();
     play("show " + a.view + "\n" + a.start);
     EXPECT_FALSE(scene()->gateOpen()) << a.name << " shuts the gate";
-    int n = 0;
-    while (!scene()->gateOpen() && n < 300) {
+    // Until the gate has stayed open for a while: one animation may hand on to the next (the
+    // last slot of a puzzle to the door it opens).
+    int n = 0, lastShut = 0;
+    while (n - lastShut < 10 && n < 300) {
       frames(1);
       ++n;
+      if (!scene()->gateOpen()) lastShut = n;
     }
-    return n;
+    return lastShut;
   }
   void check(const std::string& when) {
     auto bad = kh::test::checkInvariants(stage(), scene(), true);
@@ -118,6 +123,25 @@ class ViewChangeTest : public kh::test::GameFixture {
     dropOn("Wood1", "BoxBWin", "", [this] { carry("Box1"); MyVar.box1_Hitted = true; });
     dropOn("Icon1", "BtnDoor", ".btn1.ht1", [] { MyVar.btnClue = true; });
     add("KeyAnim", "KeyAnim", [] { MyVar.pieces = true; }, "");
+    // The last item of each placement puzzle: cut short anywhere, the puzzle still opens.
+    auto last = [&](const std::string& item, const std::string& symbol, const std::string& part, const std::string& set,
+                    int count, std::function<void()> pre, std::function<bool()> goesOn) {
+      add("last slot of " + item, symbol, [this, item, set, count, pre] {
+            pre();
+            for (int n = 1; n < count; ++n) {
+              MyVar.flag(set + std::to_string(n) + "_Taken") = true;
+              MyVar.flag(set + std::to_string(n) + "_Hitted") = true;
+            }
+            carry(item);
+          },
+          "drag gameAll.games.speedControl." + item + " $" + part + "\n");
+      l.back().goesOn = goesOn;
+    };
+    last("Doll5", "DollDoor", "", "doll", 5, none, [] { return MyVar.dolls && MyVar.dolls_Door >= 1; });
+    last("Btrfly4", "BtrflyDoor", "", "btrfly", 4, none, [] { return MyVar.butterfly && MyVar.butterfly_Door >= 1; });
+    last("Piece5", "PieceDoor", ".pieceHit", "piece", 5, none, [] { return MyVar.pieces && MyVar.animEnd; });
+    last("Wood3", "BoxBWin", "", "wood", 3, [this] { carry("Box1"); MyVar.box1_Hitted = true; },
+         [] { return MyVar.woods && MyVar.key1_Door >= 1; });
     return l;
   }
   MyVarRecord saved_;
@@ -141,6 +165,7 @@ TEST_F(ViewChangeTest, EveryFrameOfEveryAnimation) {
       // Back again: whatever was cut short has settled, and the view takes input.
       play("show " + a.view + "\nwait 2000\n");
       check(when + ", then back");
+      EXPECT_TRUE(a.goesOn()) << when << ", then back: the game cannot go on";
       EXPECT_EQ(stage().errors(), 0u) << when;
     }
   }

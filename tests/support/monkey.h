@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/automation.h"
@@ -60,6 +61,17 @@ class Monkey {
     else if (st.now() - shutSince_ > gateBoundUs_)
       bad.push_back("the input gate has been shut for " + std::to_string((st.now() - shutSince_) / 1000) + " ms");
     for (auto& b : checkInvariants(st, sc, open && !MyVar.IsClick)) bad.push_back(b);
+    // A soft-lock: the player who knows the way gets no further however long it tries.
+    int progress = stats_.congs;
+    for (const auto& f : MyVarRecord::fields())
+      if (auto* b = std::get_if<bool MyVarRecord::*>(&f.member)) progress += MyVar.*(*b) ? 1 : 0;
+    if (progress != progress_) {
+      progress_ = progress;
+      stuckSteps_ = 0;
+    } else if (++stuckSteps_ > kStuckSteps) {
+      bad.push_back("no way on: nothing changed in " + std::to_string(kStuckSteps) + " steps");
+      stuckSteps_ = 0;
+    }
     for (auto& b : bad) b += " (after: " + what + ")";
     return bad;
   }
@@ -558,6 +570,8 @@ class Monkey {
   std::int64_t shutSince_ = -1;
   double guidedShare_ = 0.7;
   std::string last_, screen_;
+  static constexpr int kStuckSteps = 20000;
+  int progress_ = -1, stuckSteps_ = 0;
 };
 
 }  // namespace kh::test
