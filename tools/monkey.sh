@@ -10,6 +10,10 @@ seed=${2:?usage: tools/monkey.sh STEPS SEED [JOBS]}
 jobs=${3:-4}
 build=${KEYHOLE_BUILD:-build}
 cmake --build "$build" --target keyhole_monkey >/dev/null
+# Under the sanitizers: the suite's settings (system libraries' caches are not the game's leaks).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 per=$(( (steps + jobs - 1) / jobs ))
 pids=()
 for ((j = 0; j < jobs; j++)); do

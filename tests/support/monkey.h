@@ -178,8 +178,9 @@ class Monkey {
       auto list = tappables();
       if (list.empty()) return wait();
       DisplayObject* o = list[size_t(pick(int(list.size())))];
+      std::string label = "tap " + o->path();  // the tap may free it (a view that changes)
       tap(o);
-      return "tap " + o->path();
+      return label;
     }
     if (r < 42) {
       Point p = randomPoint();
@@ -199,12 +200,14 @@ class Monkey {
           if (auto* a = t->clip.child(area)) to = a;
         if (auto* row = t->clip.clip("btn1"))
           if (auto* a = row->child("ht" + std::to_string(1 + pick(5)))) to = a;
+        std::string label = "drag " + item->name + " to " + to->path();
         drag(item, to);
-        return "drag " + item->name + " to " + to->path();
+        return label;
       }
+      std::string label = "drag " + item->name + " to a random point";
       auto from = auto_.pointOf(item);
       if (from) dragPoints(*from, randomPoint());
-      return "drag " + item->name + " to a random point";
+      return label;
     }
     if (r < 60) {
       double dx = chance(0.5) ? (chance(0.5) ? 300 : -300) : uniform(-600, 600);
@@ -329,8 +332,9 @@ class Monkey {
     }
     if (closers.empty()) return wait();
     auto [o, p] = closers[size_t(pick(int(closers.size())))];
+    std::string label = "close " + o->path();
     tapAt(p);
-    return "close " + o->path();
+    return label;
   }
   std::string place(const std::string& item, DisplayObject* to) {
     SceneController* sc = scene();
@@ -354,8 +358,9 @@ class Monkey {
     auto a = auto_.pointOf(c), b = auto_.pointOf(to);
     if (!a || !b) return wait();
     if (!reaches(*a, c) || covered(*b)) return clearTheWay();
+    std::string label = "drag " + item + " to " + to->path();
     dragPoints(*a, *b);
-    return "drag " + item + " to " + to->path();
+    return label;
   }
   bool carried(const std::string& item) {
     auto n = scene()->carriedNames();
