@@ -9,10 +9,12 @@
 #include "app/game.h"
 #include "app/json.h"
 #include "app/script.h"
+#include "online/walkthrough.h"
 #include "runtime/bounded.h"
 #include "online/more_games.h"
 #include "runtime/sound.h"
 #include "runtime/text_input.h"
+#include "runtime/video_player.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
@@ -187,6 +189,26 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   j.key("games").beginObject();
   if (scene && scene->clip.onStage()) j.key("str").value(scene->str);
   j.endObject();
+  // The walkthrough panel's player: null without a scene; times in seconds, to the millisecond.
+  j.key("wthrough1");
+  auto* walk = scene && scene->clip.onStage() ? findController<UiWalkPanel>(&scene->clip) : nullptr;
+  if (walk) {
+    auto ms = [](double s) { return std::round(s * 1000) / 1000; };
+    const VideoPlayer* p = walk->my_player;
+    j.beginObject();
+    j.key("player").value(p != nullptr);
+    j.key("state");
+    if (p) j.value(p->state());
+    else j.null();
+    j.key("time").value(p ? ms(p->currentTime()) : 0.0);
+    j.key("duration").value(p ? ms(p->duration()) : 0.0);
+    j.key("picture");
+    if (p && p->picture()) j.value(ms(p->picture()->seconds));
+    else j.null();
+    j.endObject();
+  } else {
+    j.null();
+  }
   j.key("bar").beginArray();
   if (scene)
     for (const std::string& n : scene->carriedNames()) j.value(n);

@@ -9,6 +9,7 @@
 #include "inventory/picture.h"
 #include "inventory/pickup.h"
 #include "online/more_games.h"
+#include "online/walkthrough.h"
 #include "puzzles/colour_lock.h"
 #include "puzzles/holders.h"
 #include "puzzles/icon_lock.h"
@@ -41,7 +42,7 @@ std::vector<ControllerTable> buildTables() {
   t.push_back({"clip table", "",
                {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
                 one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<VolumePanelController>("UiSoundPanel"),
-                one<Box2LidController>("Box2Lid"), one<MoreGamesController>("UiMorePanel")}});
+                one<Box2LidController>("Box2Lid"), one<MoreGamesController>("UiMorePanel"), one<UiWalkPanel>("UiWalkPanel")}});
   t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
   t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));
   t.push_back(fromRows<MirrorController>("mirror table", "Mirror", mirrorRows()));

@@ -240,7 +240,10 @@ bool Game::init(std::string& error) {
     if (on) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
   };
+  if (options_.headless && !options_.videoWallClock) services.mediaClock = [this] { return double(stage_->now()) / 1e6; };
   stage_ = std::make_unique<Stage>(symbols_, *art_, controllers_, std::move(services));
+  // The accent glow of the art, a little wider, around what the mouse is over.
+  if (options_.settings.hoverHighlight) stage_->setHoverGlow(Glow{0xFFB070, 0.95, 16, 16, 2.5, 2, true});
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
   Stage* st = stage_.get();
   sound_->setClock([st] { return double(st->now()) / 1e6; });

@@ -32,6 +32,9 @@ struct GameOptions {
   bool verbose = false;
   std::uint64_t seed = 1;
   int rasterWorkers = 0;  // 0: the default (none headless, a few in a window)
+  // Headless only: videos follow the wall clock as in a window, so a test can have a player that
+  // is late (a headless run otherwise shows every video frame on the game's own clock).
+  bool videoWallClock = false;
   std::filesystem::path assets;  // empty: the paths.assets setting, else found beside the executable
   Settings settings;
 };

@@ -1,6 +1,9 @@
 // The bar's carried list, its layout, the scroll arrows and the wait for the probe's answer.
 #include "inventory/bar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/scene.h"
 #include "state/my_var.h"
 
@@ -64,15 +67,23 @@ void BarController::setArrowAlpha(double a) {
     if (auto* o = s->clip.child(n)) o->alpha = a;
 }
 
+double BarController::shownFraction(double x) {
+  // A slot is 100 wide around its item's x; the window shows the slots from 100 to 400, so
+  // x 50 to 450 of the strip. What a slot has inside that span is how much of its item shows.
+  double inside = std::min(x + 50, 450.0) - std::max(x - 50, 50.0);
+  return std::clamp(inside / 100, 0.0, 1.0);
+}
+
 void BarController::invConceal() {
-  // Only the four slots of the window show: an item outside it is hidden from sight and from
-  // presses (the one being dragged stays as it is).
+  // An item shows as much as it stands inside the window, so one scrolling in or out fades
+  // rather than blinking; only an item wholly inside takes presses (the one being dragged
+  // stays as it is).
   for (size_t i = 1; i < andInvArray.size(); ++i) {
     Clip* item = andInvArray[i];
     if (!item || item == curinvMc) continue;
-    bool inside = item->x >= 100 && item->x <= 400;
-    item->alpha = inside ? 1 : 0;
-    item->mouseEnabled = inside;
+    double shown = shownFraction(item->x);
+    item->alpha = shown;
+    item->mouseEnabled = shown >= 1;
   }
 }
 
@@ -133,21 +144,45 @@ void BarController::invSpliceFun(Clip* item) {
 
 void BarController::invMoveFun() {
   size_t n = andInvArray.size() - 1;
-  if (n < 4) return;
-  if (invMoveNum == 1 && andInvArray[1]->x < 100) {
+  if (n < 4) {
+    settle_ = 0;
+    return;
+  }
+  // An arrow let go between two slots does not leave the strip there: it goes on, at the same
+  // speed and in the same direction, to the next slot, the way a held arrow stops at either end.
+  double dir = invMoveNum != 0 ? invMoveNum : settle_;
+  if (invMoveNum == 0 && onGrid()) {
+    settle_ = 0;
+  } else if (dir == 1 && andInvArray[1]->x < 100) {
+    settle_ = 1;
     for (size_t i = 1; i <= n; ++i) andInvArray[i]->x += 10;
     if (andInvArray[1]->x >= 100) {
       invMoveNum = 0;
+      settle_ = 0;
       invArrangeFun();
+    } else if (invMoveNum == 0 && onGrid()) {
+      settle_ = 0;
     }
-  } else if (invMoveNum == 2 && andInvArray[n]->x > 400) {
+  } else if (dir == 2 && andInvArray[n]->x > 400) {
+    settle_ = 2;
     for (size_t i = 1; i <= n; ++i) andInvArray[i]->x -= 10;
     if (andInvArray[n]->x <= 400) {
       invMoveNum = 0;
+      settle_ = 0;
       invRevArrangeFun();
+    } else if (invMoveNum == 0 && onGrid()) {
+      settle_ = 0;
     }
+  } else if (invMoveNum == 0) {
+    settle_ = 0;
   }
   invConceal();
+}
+
+bool BarController::onGrid() const {
+  if (andInvArray.size() < 2) return true;
+  double r = std::fmod(andInvArray[1]->x, 100.0);
+  return std::abs(r) < 1e-6 || std::abs(std::abs(r) - 100) < 1e-6;
 }
 
 void BarController::netWaitFun() {
@@ -198,8 +233,8 @@ void BarController::invSetupFun() {
     r->on(EventType::PointerUp, "invRightStop", [this](Event&) { invMoveNum = 0; });
   }
   stage().on(EventType::EnterFrame, &clip, "invMoveFun", [this](Event&) { invMoveFun(); });
-  // The scroll step acts only while an arrow is held; the rest of the time the game may idle.
-  stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0; });
+  // The scroll step acts only while an arrow is held or the strip settles; the rest of the time the game may idle.
+  stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0 || settle_ != 0; });
   barReady_ = true;
 }
 

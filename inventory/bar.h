@@ -36,6 +36,10 @@ class BarController : public Controller {
   void invSetupFun();
   void invConceal();
   void setArrowAlpha(double a);
+  // How much of an item standing at x shows in the four-slot window, from 0 to 1.
+  static double shownFraction(double x);
+  // The strip is still on its way to a slot after an arrow was let go.
+  bool settling() const { return settle_ != 0; }
 
   // Dragging items onto the targets of the view, and the boxes' close-ups (inventory/drag.cpp).
   void bstartdrag(Clip* item);
@@ -63,6 +67,20 @@ class BarController : public Controller {
  private:
   SceneController* scene() const;
   bool dropOn(Clip& item);
+  bool onGrid() const;
+  // A refused drop: the picture of the item slides from where it was let go to its slot.
+  void slidePictureBack(Clip& item, Point from);
+  // Ends a slide at once, every part at home (a new press, or a new slide); a caught item
+  // moves to where its picture was, so it stays under the finger.
+  void settlePicture(Clip* caught = nullptr);
+  static constexpr double kSlideMs = 180;
+  static constexpr double kSlideMin = 8;  // a press let go where it began is no refused drop
+  struct Sliding {
+    std::weak_ptr<DisplayObject> part;
+    Point home;
+  };
+  std::vector<Sliding> sliding_;
+  double settle_ = 0;  // the direction (as invMoveNum) a released scroll goes on in to the next slot
   TimerId netTimer_ = 0;
   TimerId returnTimer_ = 0;
   bool barReady_ = false;

@@ -3,6 +3,7 @@
 #include "inventory/bar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "inventory/drop_target.h"
 #include "scene/scene.h"
@@ -34,6 +35,8 @@ void BarController::bstartdrag(Clip* item) {
     return;
   }
   MyVar.IsClick = true;
+  // Caught while its picture slides home: it is taken from where the player sees it.
+  settlePicture(item);
   clip.setChildIndex(item, clip.numChildren() - 1);
   item->alpha = 1;
   stage().startDrag(item);
@@ -68,6 +71,7 @@ void BarController::Leave() {
   returnTimer_ = 0;
   MyVar.IsClick = false;
   Clip* item = curinvMc;
+  Point dropped{item->x, item->y};
   item->x = h.x;
   item->y = h.y;
   // Back into its slot as the list lays it out now: the bar may have scrolled while the item was
@@ -83,6 +87,43 @@ void BarController::Leave() {
   stage().stopDrag();
   curinvMc = nullptr;
   invConceal();
+  // A refused item is back in its slot at once; only its picture travels there, so the player
+  // sees where it went instead of a jump.
+  if (item->visible) slidePictureBack(*item, dropped);
+}
+
+void BarController::slidePictureBack(Clip& item, Point from) {
+  double dx = from.x - item.x, dy = from.y - item.y;
+  if (std::hypot(dx, dy) < kSlideMin) return;
+  settlePicture();
+  double sx = item.scaleX != 0 ? item.scaleX : 1, sy = item.scaleY != 0 ? item.scaleY : 1;
+  for (auto& part : item.children()) {
+    DisplayObject* p = part.get();
+    sliding_.push_back({p->weak_from_this(), {p->x, p->y}});
+    TweenTo home;
+    home.x = p->x;
+    home.y = p->y;
+    p->x += dx / sx;
+    p->y += dy / sy;
+    stage().tween(p, kSlideMs, home);
+  }
+  if (SceneController* sc = scene()) sc->playSound("return");
+}
+
+void BarController::settlePicture(Clip* caught) {
+  bool moved = false;
+  for (auto& [part, home] : sliding_)
+    if (auto p = part.lock()) {
+      if (caught && !moved && p->parent() == caught) {
+        caught->x += (p->x - home.x) * caught->scaleX;
+        caught->y += (p->y - home.y) * caught->scaleY;
+        moved = true;
+      }
+      stage().killTweens(p.get());
+      p->x = home.x;
+      p->y = home.y;
+    }
+  sliding_.clear();
 }
 
 void BarController::visFunc() {

@@ -21,7 +21,7 @@ class Stage;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
  public:
-  enum class Kind { Shape, Clip, Text, Image };
+  enum class Kind { Shape, Clip, Text, Image, Surface };  // Surface: runtime/video_surface.h
   explicit DisplayObject(Kind k) : kind_(k) {}
   virtual ~DisplayObject() = default;
   DisplayObject(const DisplayObject&) = delete;
@@ -42,6 +42,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool mouseChildren = true;
   bool buttonMode = false;  // hand cursor over it
   std::optional<Glow> glow;
+  // Set by the stage while the mouse hovers this object and it can be used; drawn when the object
+  // has no glow of its own.
+  std::optional<Glow> hoverGlow;
   ColorTransform colorTransform;
 
   Clip* parent() const { return parent_; }

@@ -47,6 +47,9 @@ struct Glow {
   double blurX = 6, blurY = 6;  // in design units, as wide as the glow spreads
   double strength = 2;
   int quality = 1;  // blur passes: 1 low, 3 high
+  // For tap areas drawn all but transparent: the drawing counts as solid (its alpha is taken
+  // relative to its most opaque pixel), and the glow stays outside it, since nothing covers it.
+  bool outline = false;
   auto operator<=>(const Glow&) const = default;
 };
 

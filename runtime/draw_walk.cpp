@@ -1,6 +1,7 @@
 #include "runtime/draw_walk.h"
 
 #include "runtime/display.h"
+#include "runtime/video_surface.h"
 
 namespace kh {
 
@@ -16,7 +17,7 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
   if (a <= kInvisibleAlpha) return;
   Matrix m = parent * o.localMatrix();
   ColorTransform ct = o.colorTransform.identity() ? color : color * o.colorTransform;
-  const std::optional<Glow>& g = o.glow ? o.glow : glow;
+  const std::optional<Glow>& g = o.glow ? o.glow : o.hoverGlow ? o.hoverGlow : glow;
   // What every leaf's record holds; the kinds add their own.
   auto record = [&](DrawRecord::Kind kind) -> DrawRecord& {
     DrawRecord& r = out.emplace_back();
@@ -52,6 +53,18 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
       r.text = t.text;
       r.style = t.style;
       r.caret = t.caret;
+      return;
+    }
+    case DisplayObject::Kind::Surface: {
+      // A picture is shown as it is: colour transforms and glows are for the art.
+      auto& v = static_cast<const VideoSurface&>(o);
+      if (!v.hasPicture()) return;
+      DrawRecord& r = record(DrawRecord::Kind::Surface);
+      r.color = {};
+      r.glow.reset();
+      r.picture = v.serial();
+      r.surfaceWidth = v.width;
+      r.surfaceHeight = v.height;
       return;
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The one walk of the display tree that says what is drawn: a record per shape and text, in
+// The one walk of the display tree that says what is drawn: a record per shape, text and picture, in
 // stacking order (bottom first), with everything that decides its pixels. The renderer draws
 // the records, the repaint diff compares them frame to frame, screenshots are drawn from them,
 // and the off-screen bitmap draws a subtree's records through its own matrix. A property that
@@ -18,7 +18,7 @@ namespace kh {
 class DisplayObject;
 
 struct DrawRecord {
-  enum class Kind { Shape, Text, Image };
+  enum class Kind { Shape, Text, Image, Surface };
   const DisplayObject* object = nullptr;
   Kind kind = Kind::Shape;
   Matrix matrix;             // the object's own drawing space to the walk's base space
@@ -31,6 +31,9 @@ struct DrawRecord {
   bool caret = false;        // texts: the input caret is shown
   std::uint64_t image = 0;   // images: the serial of their pixels
   int width = 0, height = 0; // images: their size in pixels
+  // surfaces: the picture's serial (a new one repaints) and the design units it covers
+  std::uint64_t picture = 0;
+  double surfaceWidth = 0, surfaceHeight = 0;
   bool operator==(const DrawRecord&) const = default;
 };
 

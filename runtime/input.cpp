@@ -128,6 +128,40 @@ bool Stage::handAt(Point p) const {
   return false;
 }
 
+// ---- Hover ----------------------------------------------------------------------------------
+
+void Stage::setHoverGlow(std::optional<Glow> g) {
+  unhover();
+  hoverGlow_ = g;
+  refreshHover();
+}
+
+void Stage::hover(double x, double y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) hover_.at.reset();
+  else hover_.at = Point{x, y};
+  refreshHover();
+}
+
+void Stage::unhover() {
+  if (auto o = hover_.obj.lock()) o->hoverGlow.reset();
+  hover_.obj.reset();
+}
+
+void Stage::refreshHover() {
+  DisplayObject* usable = nullptr;
+  // A press (of the mouse or a finger) is no hover: a drag shows what it carries, not what it passes.
+  if (hoverGlow_ && hover_.at && presses_.empty())
+    for (DisplayObject* o = hitTest(*hover_.at); o && !usable; o = o->parent())
+      if (o->buttonMode && (o->hasAny(EventType::Tap) || o->hasAny(EventType::Click) || o->hasAny(EventType::PointerDown)))
+        usable = o;
+  auto current = hover_.obj.lock();
+  if (current.get() == usable && (!usable || usable->hoverGlow == hoverGlow_)) return;
+  unhover();
+  if (!usable) return;
+  hover_.obj = usable->weak_from_this();
+  usable->hoverGlow = hoverGlow_;
+}
+
 void Stage::dispatchOn(DisplayObject* obj, Event& e) {
   auto it = obj->listeners_.find(e.type);
   if (it == obj->listeners_.end() || it->second.empty()) return;
@@ -220,10 +254,13 @@ void Stage::pointerDown(double x, double y, int id) {
     auto still = wt.lock();
     t = still && still->onStage() ? still.get() : nullptr;
   }
+  if (id != 0) hover_.at.reset();  // a finger on the screen: no mouse pointer to speak of
+  refreshHover();
   dispatchTouchAndPointer(EventType::TouchBegin, EventType::PointerDown, x, y, id, t);
 }
 
 void Stage::pointerMove(double x, double y, int id) {
+  if (id == 0 && !presses_.count(0)) hover(x, y);
   InputTouch touch(inputTouch_, id);
   if (auto obj = drag_.obj.lock(); obj && obj->parent() && (drag_.touch < 0 || drag_.touch == id)) {
     Point local = obj->parent()->globalToLocal({x, y});
@@ -248,6 +285,15 @@ void Stage::pointerMove(double x, double y, int id) {
 void Stage::pointerUp(double x, double y, int id) {
   pointerMove(x, y, id);
   InputTouch touch(inputTouch_, id);
+  // Once the release has done its work (a tap may change the view), the mouse hovers again.
+  struct HoverAfter {
+    Stage& s;
+    double x, y;
+    bool mouse;
+    ~HoverAfter() {
+      if (mouse) s.hover(x, y);
+    }
+  } after{*this, x, y, id == 0};
   DisplayObject* t = hitTest({x, y});
   std::weak_ptr<DisplayObject> wt = t ? t->weak_from_this() : std::weak_ptr<DisplayObject>();
   Press press{};

@@ -39,9 +39,18 @@ std::shared_ptr<Raster> makeGlow(const Raster& t, const Glow& g) {
   int pad = padOf(g, t.scaleX, t.scaleY);
   int w = t.width + 2 * pad, h = t.height + 2 * pad;
   std::vector<float> a(size_t(w) * size_t(h), 0.f), tmp(a.size());
+  float gain = 1.f;
+  if (g.outline) {
+    std::uint32_t top = 0;
+    for (std::uint32_t p : t.pixels) top = std::max(top, p >> 24);
+    gain = top ? 255.f / float(top) : 1.f;
+  }
   for (int y = 0; y < t.height; ++y)
     for (int x = 0; x < t.width; ++x)
-      a[size_t(y + pad) * size_t(w) + size_t(x + pad)] = float(t.pixels[size_t(y) * size_t(t.width) + size_t(x)] >> 24) / 255.f;
+      a[size_t(y + pad) * size_t(w) + size_t(x + pad)] =
+          std::min(1.f, float(t.pixels[size_t(y) * size_t(t.width) + size_t(x)] >> 24) / 255.f * gain);
+  std::vector<float> solid;
+  if (g.outline) solid = a;
   // Box blurs, horizontal then vertical, with running sums; three passes come close to a Gaussian.
   int passes = std::max(1, g.quality);
   for (int pass = 0; pass < passes; ++pass) {
@@ -69,6 +78,7 @@ std::shared_ptr<Raster> makeGlow(const Raster& t, const Glow& g) {
   out->pixels.resize(a.size());
   for (size_t i = 0; i < a.size(); ++i) {
     float v = std::clamp(std::min(1.f, a[i] * float(g.strength)) * float(g.alpha), 0.f, 1.f);
+    if (g.outline) v *= 1.f - solid[i];
     out->pixels[i] = (std::uint32_t(v * 255.f + 0.5f) << 24) | (g.color & 0xFFFFFF);
   }
   out->width = w;

@@ -9,6 +9,7 @@
 #include "runtime/art.h"
 #include "runtime/display.h"
 #include "runtime/raster_effects.h"
+#include "runtime/video_surface.h"
 
 namespace kh {
 
@@ -73,6 +74,7 @@ Renderer::~Renderer() {
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : images_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : surfaces_) SDL_DestroyTexture(t.tex);
 }
 
 void Renderer::upload(const std::shared_ptr<Raster>& r) {
@@ -360,6 +362,7 @@ void Renderer::drawImage(const DrawRecord& r) {
 
 Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
   if (r.kind == DrawRecord::Kind::Image) return grown(r.matrix.map(Rect{0, 0, double(r.width), double(r.height)}), 2);
+  if (r.kind == DrawRecord::Kind::Surface) return grown(r.matrix.map(Rect{0, 0, r.surfaceWidth, r.surfaceHeight}), 2);
   if (r.kind == DrawRecord::Kind::Text) {
     TextQuad q;
     if (!textQuad(r, -1, -1, q)) return {};
@@ -403,6 +406,8 @@ std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
     if (!rect.intersects(window)) continue;
     if (mark && rec.kind == DrawRecord::Kind::Image)
       if (auto it = images_.find(rec.image); it != images_.end()) it->second.used = tick_;
+    if (mark && rec.kind == DrawRecord::Kind::Surface)
+      if (auto it = surfaces_.find(rec.object); it != surfaces_.end()) it->second.used = tick_;
     if (mark && rec.kind == DrawRecord::Kind::Shape) {
       // Keep the textures of what stays on screen: they are needed whenever a change nearby
       // makes this region be drawn again. Only a draw moves the clock of use on, so marking
@@ -558,6 +563,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
         }
         if (leaf.rec.kind == DrawRecord::Kind::Shape) drawShape(leaf.rec, wait, complete, leaf.exact);
         else if (leaf.rec.kind == DrawRecord::Kind::Image) drawImage(leaf.rec);
+        else if (leaf.rec.kind == DrawRecord::Kind::Surface) drawSurface(leaf.rec);
         else drawText(leaf.rec);
       }
       SDL_RenderSetClipRect(r_, nullptr);
@@ -586,7 +592,37 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     it = images_.erase(it);
   }
   evict();
+  // A surface no longer on screen gives its texture back; its object may be gone already.
+  for (auto it = surfaces_.begin(); it != surfaces_.end();)
+    if (it->second.used < tick_) {
+      SDL_DestroyTexture(it->second.tex);
+      it = surfaces_.erase(it);
+    } else {
+      ++it;
+    }
   return complete;
+}
+
+void Renderer::drawSurface(const DrawRecord& r) {
+  // The record comes from this frame's walk, so its object is alive while it is drawn.
+  auto& v = static_cast<const VideoSurface&>(*r.object);
+  if (!v.hasPicture()) return;
+  SurfaceTex& t = surfaces_[r.object];
+  t.used = tick_;
+  if (!t.tex || t.w != v.pixelWidth() || t.h != v.pixelHeight()) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, v.pixelWidth(), v.pixelHeight());
+    t.w = v.pixelWidth();
+    t.h = v.pixelHeight();
+    t.picture = 0;
+    if (!t.tex) return;
+    SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
+  }
+  if (t.picture != v.serial()) {
+    SDL_UpdateTexture(t.tex, nullptr, v.pixels().data(), v.pixelWidth() * 4);
+    t.picture = v.serial();
+  }
+  blit(t.tex, r.matrix, {0, 0}, r.surfaceWidth, r.surfaceHeight, r.alpha, true);
 }
 
 void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m) {

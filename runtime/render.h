@@ -123,6 +123,9 @@ class Renderer {
   bool ready(const DrawRecord& r) const;
   void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
   void drawText(const DrawRecord& r);
+  // Pictures handed to the tree by the code (runtime/video_surface.h): one streaming texture per
+  // surface on screen, refilled when its picture changes, dropped when it is off the screen.
+  void drawSurface(const DrawRecord& r);
   void drawImage(const DrawRecord& r);
   Rect caretRect(const DrawRecord& r, const TextQuad& q) const;
   void drawCaret(const DrawRecord& r, const TextQuad& q);
@@ -141,6 +144,13 @@ class Renderer {
   std::set<Key> pending_;
   std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
+  struct SurfaceTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t picture = 0;
+    std::uint64_t used = 0;
+  };
+  std::unordered_map<const DisplayObject*, SurfaceTex> surfaces_;
   // One texture per image on the tree (by its serial); dropped once a draw no longer finds it.
   struct ImageTex {
     SDL_Texture* tex = nullptr;

@@ -63,6 +63,12 @@ bool SdlInput::translate(const SDL_Event& e, int width, int height) {
       // An input method's text still being composed is not the player's text yet.
       return true;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+        // The mouse left the window: nothing is hovered any more.
+        in.kind = InputEvent::Kind::Hover;
+        in.x = in.y = -1;
+        break;
+      }
       if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return false;
       in.kind = InputEvent::Kind::WindowFocus;
       in.gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -104,7 +110,7 @@ void SdlInput::deliver(Stage& s, const InputEvent& e) {
     case InputEvent::Kind::PointerDown: s.pointerDown(e.x, e.y, e.id); break;
     case InputEvent::Kind::PointerMove: s.pointerMove(e.x, e.y, e.id); break;
     case InputEvent::Kind::PointerUp: s.pointerUp(e.x, e.y, e.id); break;
-    case InputEvent::Kind::Hover: break;
+    case InputEvent::Kind::Hover: s.hover(e.x, e.y); break;
     case InputEvent::Kind::Key: s.key(e.key); break;
     case InputEvent::Kind::Text: s.textInput(e.key); break;
     case InputEvent::Kind::WindowFocus: s.focus(e.gained); break;

@@ -36,7 +36,7 @@ class SdlInput {
   // method follow it) and off otherwise; call once per pass of the loop.
   void followFocus(const Stage& stage);
 
-  // Hands one event to the stage; Hover changes nothing there (the cursor is the loop's).
+  // Hands one event to the stage (a Hover moves the hover highlight; the cursor is the loop's).
   static void deliver(Stage& stage, const InputEvent& e);
 
  private:

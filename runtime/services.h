@@ -21,6 +21,9 @@ struct Services {
   std::function<void(const std::string&)> openUrl;  // outside the game: the browser or the store
   std::function<void(int)> quit;                    // ends the run with an exit code
   std::function<void(bool)> keepAwake;
+  // Seconds on the clock a media player must follow so that a run repeats exactly (the headless
+  // clock); empty: players follow the wall clock and never hold up a frame.
+  std::function<double()> mediaClock;
   // Seed of the game's random choices: fixed in headless runs, so a script repeats exactly.
   std::uint64_t seed = 1;
 };

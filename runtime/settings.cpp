@@ -41,7 +41,7 @@ constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 
 std::vector<std::string> Settings::keys() {
   return {"servers.game", "servers.catalogue", "servers.video", "video.walkthrough_id", "links.rating_page",
-          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "paths.assets"};
+          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "display.hover_highlight", "display.aspect", "paths.assets"};
 }
 
 std::string Settings::get(const std::string& key) const {
@@ -53,6 +53,8 @@ std::string Settings::get(const std::string& key) const {
   if (key == "links.logo") return logoLinkUrl;
   if (key == "http.connect_timeout_ms") return std::to_string(httpConnectTimeoutMs);
   if (key == "http.total_timeout_ms") return std::to_string(httpTotalTimeoutMs);
+  if (key == "display.hover_highlight") return hoverHighlight ? "true" : "false";
+  if (key == "display.aspect") return aspect;
   if (key == "paths.assets") return assets;
   return {};
 }
@@ -85,6 +87,22 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   if (key == "links.logo") return url(logoLinkUrl);
   if (key == "http.connect_timeout_ms") return ms(httpConnectTimeoutMs);
   if (key == "http.total_timeout_ms") return ms(httpTotalTimeoutMs);
+  if (key == "display.hover_highlight") {
+    if (value != "true" && value != "false") {
+      error = key + " must be true or false, not \"" + value + "\"";
+      return false;
+    }
+    hoverHighlight = value == "true";
+    return true;
+  }
+  if (key == "display.aspect") {
+    if (value != "stretch" && value != "fit") {
+      error = key + " must be \"stretch\" or \"fit\", not \"" + value + "\"";
+      return false;
+    }
+    aspect = value;
+    return true;
+  }
   if (key == "paths.assets") {
     if (value.empty() || value.find('\0') != std::string::npos) {
       error = "paths.assets must name a folder";
@@ -105,7 +123,7 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   }
   error = "unknown setting \"" + printable(key) + "\" (known: servers.game, servers.catalogue, servers.video, "
           "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms, "
-          "paths.assets)";
+          "display.hover_highlight, display.aspect, paths.assets)";
   return false;
 }
 
@@ -148,9 +166,11 @@ bool Settings::loadText(const std::string& text, const std::string& path, std::s
     for (auto& [k, v] : *t) {
       std::string key = std::string(section.str()) + "." + std::string(k.str());
       std::string value;
-      // Exactly a string or an integer: toml++ would read a boolean or a float as a number.
+      // Exactly a string, an integer or (for a switch) a boolean: toml++ would read a boolean or a
+      // float as a number.
       if (auto* s = v.as_string()) value = s->get();
       else if (auto* i = v.as_integer()) value = std::to_string(i->get());
+      else if (auto* b = v.as_boolean(); b && key == "display.hover_highlight") value = b->get() ? "true" : "false";
       else {
         error = path + ":" + std::to_string(v.source().begin.line) + ": " + printable(key) + " must be a string or a whole number";
         return false;

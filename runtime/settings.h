@@ -1,5 +1,5 @@
 #pragma once
-// The game's settings: addresses of the servers and pages it talks to. Read from a TOML file and
+// The game's settings: addresses of the servers and pages it talks to, and how it is shown. Read from a TOML file and
 // overridden on the command line; the defaults work on this machine out of the box (the game and
 // catalogue server is keyhole-server on loopback: without it the game simply plays offline).
 #include <map>
@@ -17,6 +17,12 @@ struct Settings {
   std::string logoLinkUrl = "https://keyhole.example/more"; // links.logo
   long httpConnectTimeoutMs = 4000;                        // http.connect_timeout_ms
   long httpTotalTimeoutMs = 10000;                         // http.total_timeout_ms
+  // display.hover_highlight: what can be used glows under the mouse; off for those who would
+  // rather find it themselves.
+  bool hoverHighlight = true;
+  // display.aspect: "stretch" fills the window as the game lays itself out; "fit" keeps the
+  // art's proportions and letterboxes the rest in the room's wall colour.
+  std::string aspect = "stretch";
   // paths.assets: the assets folder; empty means found beside the executable (runtime/assets_dir.h).
   std::string assets;
 

@@ -80,6 +80,8 @@ void Stage::runFrame() {
   Event e;
   e.type = EventType::EnterFrame;
   dispatchStage(e);
+  // What lies under a still mouse changes with the frames (a view shown, the input gate shut).
+  if (hover_.at) refreshHover();
 }
 
 bool Stage::busy() const {

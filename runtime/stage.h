@@ -114,6 +114,14 @@ class Stage {
   void stopDrag();
   DisplayObject* dragged() const { return drag_.obj.lock().get(); }
 
+  // The mouse over the window with no button down (touch has no hover). What can be used under
+  // it (an object with the hand cursor that answers presses) wears the hover glow; a point off
+  // the window takes it away. Moves of the mouse (id 0) with no press also hover.
+  void hover(double x, double y);
+  // The glow of what is hovered; none switches the highlight off.
+  void setHoverGlow(std::optional<Glow> g);
+  DisplayObject* hovered() const { return hover_.obj.lock().get(); }
+
   // The object that receives pointer input at a window point (null: nothing but the stage).
   DisplayObject* hitTest(Point p) const;
   bool handAt(Point p) const;
@@ -207,6 +215,15 @@ class Stage {
     std::optional<Rect> bounds;
     int touch = -1;
   } drag_;
+  // Whatever wears the hover glow. It is the runtime's own drawn property, apart from the glow the
+  // game gives, so a hover never hides or overwrites the game's (a selected tile's, say).
+  struct {
+    std::weak_ptr<DisplayObject> obj;
+    std::optional<Point> at;
+  } hover_;
+  std::optional<Glow> hoverGlow_;
+  void refreshHover();
+  void unhover();
   std::vector<std::string> log_;
   std::uint64_t errors_ = 0;
   std::function<void(const std::string&)> logSink_;

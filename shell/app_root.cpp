@@ -1,5 +1,8 @@
 #include "shell/app_root.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "runtime/settings.h"
 #include "runtime/art.h"
 #include "runtime/http.h"
@@ -38,14 +41,46 @@ void AppRootController::scaleSetting() {
       w0 = own.w;
       h0 = own.h;
     }
+    // Always the whole window: in the wall colour, it is also what shows beside a fitted game.
     game1->scaleX = W / w0;
     game1->scaleY = H / h0;
   }
+  const Settings* settings = stage().services().settings;
+  bool fit = settings && settings->aspect == "fit";
+  Rect game = fit ? fittedRect(W, H, w0, h0) : Rect{0, 0, W, H};
   if (gameAll) {
-    gameAll->y = 0;
-    gameAll->scaleX = W / w0;
-    gameAll->scaleY = H / h0;
+    gameAll->x = game.x;
+    gameAll->y = game.y;
+    gameAll->scaleX = game.w / w0;
+    gameAll->scaleY = game.h / h0;
   }
+  // The bands beside a fitted game cover what the shell parks outside the design rectangle
+  // (panels waiting above or below the screen): left and right, or above and below.
+  DisplayObject* bands[2] = {clip.child("letterbox1"), clip.child("letterbox2")};
+  Rect cover[2];
+  if (game.x > 0) {
+    cover[0] = {0, 0, game.x, H};
+    cover[1] = {game.right(), 0, W - game.right(), H};
+  } else if (game.y > 0) {
+    cover[0] = {0, 0, W, game.y};
+    cover[1] = {0, game.bottom(), W, H - game.bottom()};
+  }
+  for (int i = 0; i < 2; ++i) {
+    DisplayObject* b = bands[i];
+    if (!b) continue;
+    b->visible = fit && cover[i].w >= 0.5 && cover[i].h >= 0.5;
+    b->x = cover[i].x;
+    b->y = cover[i].y;
+    b->scaleX = cover[i].w / w0;
+    b->scaleY = cover[i].h / h0;
+  }
+}
+
+Rect AppRootController::fittedRect(double W, double H, double w0, double h0) {
+  double s = std::min(W / w0, H / h0);
+  double w = w0 * s, h = h0 * s;
+  // Whole-pixel offsets keep the art's edges on the pixel grid.
+  return {std::floor((W - w) / 2), std::floor((H - h) / 2), w, h};
 }
 
 void AppRootController::checkNetStatus() { listening_ = true; }

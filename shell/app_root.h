@@ -16,7 +16,11 @@ class AppRootController : public Controller {
   explicit AppRootController(Clip& c) : Controller(c) {}
   void onFrame(int frame) override;
 
+  // Lays the shell over the window: stretched to it, or (display.aspect = "fit") at the design
+  // proportions, centred, with bands of the wall colour beside it.
   void scaleSetting();
+  // Where a fitted game stands in a W x H window, for a design size of w0 x h0.
+  static Rect fittedRect(double W, double H, double w0, double h0);
   void checkNetStatus();
   void remNetStatus();
   void checkConnection();

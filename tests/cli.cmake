@@ -79,3 +79,12 @@ expect_exit(2 "bool.toml:2: http.connect_timeout_ms must be a string or a whole 
 expect_exit(2 "links.logo must be an http:// or https:// address" --headless --config ${D}/ctrl.toml)
 expect_exit(2 "--assets needs a DIR" --headless --assets)
 expect_exit(2 "no assets in ${D}/adir (it has no clips/ folder)" --headless --assets ${D}/adir)
+
+# The display settings: a TOML boolean and a word, each checked.
+file(WRITE ${D}/display.toml "[display]\nhover_highlight = false\naspect = \"fit\"\n")
+expect_exit(0 "" --headless --config ${D}/display.toml --script ${D}/ok.khs)
+file(WRITE ${D}/badaspect.toml "[display]\naspect = \"zoom\"\n")
+expect_exit(2 "badaspect.toml:2: display.aspect must be \"stretch\" or \"fit\"" --headless --config ${D}/badaspect.toml)
+file(WRITE ${D}/badhover.toml "[display]\nhover_highlight = \"maybe\"\n")
+expect_exit(2 "display.hover_highlight must be true or false" --headless --config ${D}/badhover.toml)
+expect_exit(2 "display.hover_highlight must be true or false" --headless --set display.hover_highlight=1)

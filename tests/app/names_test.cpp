@@ -98,6 +98,9 @@ TEST_F(Names, TheSceneHasItsViewsAndWhatEveryViewNeeds) {
   EXPECT_EQ(child(child("Scene", "dr1", 2), "dr2"), "ExitPicture");
   for (int n = 1; n <= 5; ++n) EXPECT_TRUE(has("ExitPicture", "q" + std::to_string(n))) << n;
   for (const char* n : {"clsBtn", "mgame", "wthrwMc", "musicMc", "instMc"}) EXPECT_TRUE(has(child("Scene", "HelpMc"), n)) << n;
+  for (const char* n : {"vLoad", "wclsBtn"}) EXPECT_TRUE(has(child("Scene", "wthrough1"), n)) << n;
+  for (const char* n : {"bigPlay", "playBtn", "pauseBtn", "track", "trackFill", "knob", "timeTxt", "stateTxt"})
+    EXPECT_TRUE(has("UiVideoPlayer", n)) << n;
 }
 
 TEST_F(Names, TheBarHoldsEveryItem) {
@@ -184,7 +187,7 @@ TEST_F(Names, EverySoundTheGamePlaysExists) {
   Sound sound(KEYHOLE_ASSETS_DIR "/sounds", false);
   std::string err;
   ASSERT_TRUE(sound.load(err)) << err;
-  for (const char* id : {"bg", "fix", "correct", "type", "collect", "door", "Arrowsnd", "escp"}) EXPECT_TRUE(sound.has(id)) << id;
+  for (const char* id : {"bg", "fix", "correct", "type", "collect", "door", "Arrowsnd", "escp", "return"}) EXPECT_TRUE(sound.has(id)) << id;
 }
 
 }  // namespace

@@ -30,13 +30,20 @@ class BarTest : public kh::test::GameFixture {
     EXPECT_EQ(find("gameAll.games.Larrow")->alpha, find("gameAll.games.Rarrow")->alpha);
     return find("gameAll.games.Larrow")->alpha;
   }
-  // Every item outside the window is concealed; every one inside it is shown and pressable.
+  // An item wholly inside the window shows and takes presses; one wholly outside it is hidden;
+  // one partly inside shows faded and takes none.
   void expectConcealed() {
     for (size_t i = 1; i < bar()->andInvArray.size(); ++i) {
       Clip* c = bar()->andInvArray[i];
-      bool inside = c->x >= 100 && c->x <= 400;
-      EXPECT_EQ(c->alpha, inside ? 1.0 : 0.0) << c->name << " at x " << c->x;
-      EXPECT_EQ(c->mouseEnabled, inside) << c->name << " at x " << c->x;
+      if (c->x >= 100 && c->x <= 400) {
+        EXPECT_EQ(c->alpha, 1.0) << c->name << " at x " << c->x;
+      } else if (c->x <= 0 || c->x >= 500) {
+        EXPECT_EQ(c->alpha, 0.0) << c->name << " at x " << c->x;
+      } else {
+        EXPECT_GT(c->alpha, 0.0) << c->name << " at x " << c->x;
+        EXPECT_LT(c->alpha, 1.0) << c->name << " at x " << c->x;
+      }
+      EXPECT_EQ(c->mouseEnabled, c->x >= 100 && c->x <= 400) << c->name << " at x " << c->x;
     }
   }
   void frames(int n) {
@@ -137,15 +144,69 @@ TEST_F(BarTest, HeldArrowsScrollTenAFrameAndStopAligned) {
   expectConcealed();
 }
 
-TEST_F(BarTest, ReleasingTheArrowStopsTheScroll) {
+// However long an arrow was held, the strip comes to rest on the slot grid: let go between two
+// slots it goes on to the next one in the same direction, never past either end.
+struct Settle {
+  const char* name;
+  const char* arrow;
+  bool rightAligned;  // six items as added (x -100 ... 400), else left-aligned (100 ... 600)
+  int heldFrames;     // frames after the press's own step, before the release
+  double firstX;      // where the first item rests
+};
+
+class BarSettle : public BarTest, public ::testing::WithParamInterface<Settle> {};
+
+TEST_P(BarSettle, ComesToRestOnTheSlotGrid) {
+  const Settle& c = GetParam();
+  enterGame();
+  for (auto& n : kSix) add(n);
+  if (!c.rightAligned) bar()->invArrangeFun();
+  play(std::string("press gameAll.games.") + c.arrow + "\n");
+  frames(c.heldFrames);
+  play(std::string("release gameAll.games.") + c.arrow + "\n");
+  EXPECT_EQ(bar()->invMoveNum, 0);
+  // At 10 a frame no slot is more than 10 frames away.
+  frames(10);
+  EXPECT_FALSE(bar()->settling());
+  std::vector<double> want;
+  for (int i = 0; i < 6; ++i) want.push_back(c.firstX + 100 * i);
+  EXPECT_EQ(xs(), want);
+  expectConcealed();
+  frames(5);
+  EXPECT_EQ(xs(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Distances, BarSettle,
+    ::testing::Values(Settle{"leftOneStep", "Larrow", true, 0, 0},
+                      // a 100 ms click: 40 units, then on to the next slot
+                      Settle{"leftClick", "Larrow", true, 3, 0},
+                      Settle{"leftExactlyOneSlot", "Larrow", true, 9, 0},
+                      Settle{"leftJustPastOneSlot", "Larrow", true, 10, 100},
+                      Settle{"leftOneAndAHalf", "Larrow", true, 14, 100},
+                      Settle{"leftHeldToTheEnd", "Larrow", true, 40, 100},
+                      Settle{"rightClick", "Rarrow", false, 3, 0},
+                      Settle{"rightJustPastOneSlot", "Rarrow", false, 10, -100},
+                      Settle{"leftAtTheEndAlready", "Larrow", false, 3, 100},
+                      Settle{"rightAtTheEndAlready", "Rarrow", true, 3, -100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BarTest, AnItemPartlyInsideTheWindowShowsAsMuchAsIsInside) {
   enterGame();
   for (auto& n : kSix) add(n);
   play("press gameAll.games.Larrow\n");
   frames(4);
+  ASSERT_EQ(xs(), (std::vector<double>{-50, 50, 150, 250, 350, 450}));
+  EXPECT_EQ(item("Doll1")->alpha, 0.0);
+  EXPECT_EQ(item("Doll2")->alpha, 0.5);
+  EXPECT_EQ(item("Wood1")->alpha, 0.5);
+  EXPECT_FALSE(item("Doll2")->mouseEnabled);
+  EXPECT_EQ(item("Doll3")->alpha, 1.0);
   play("release gameAll.games.Larrow\n");
-  EXPECT_EQ(bar()->invMoveNum, 0);
   frames(5);
-  EXPECT_EQ(xs(), (std::vector<double>{-50, 50, 150, 250, 350, 450}));
+  EXPECT_EQ(xs(), (std::vector<double>{0, 100, 200, 300, 400, 500}));
+  EXPECT_EQ(item("Doll2")->alpha, 1.0);
+  EXPECT_TRUE(item("Doll2")->mouseEnabled);
 }
 
 TEST_F(BarTest, FourItemsNeverScroll) {

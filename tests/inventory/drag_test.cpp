@@ -161,4 +161,47 @@ TEST_F(DragTest, LongSidewaysDragInAnOverviewKeepsTheView) {
   EXPECT_EQ(scene()->view(), "f2");
 }
 
+TEST_F(DragTest, ARefusedDropIsBackInItsSlotAtOnceAndItsPictureSlidesThere) {
+  Clip* doll = carry("Doll3");
+  play("show f4\ndump /dev/null\ndrag gameAll.games.speedControl.Doll3 700 300\nwait 34\n");
+  // The state is back as it always was: slot, drag over, nothing placed.
+  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_EQ(doll->x, 100);
+  EXPECT_EQ(doll->y, 30);
+  check("expect sounds.0 \"return\"\n");
+  // The picture is still on its way, near where it was let go.
+  kh::Rect at = doll->bounds(nullptr);
+  EXPECT_GT(at.x + at.w / 2, 560);
+  EXPECT_LT(at.y + at.h / 2, 450);
+  play("wait 200\n");
+  kh::Rect home = doll->bounds(nullptr);
+  EXPECT_NEAR(home.x + home.w / 2, 390 + 100, 25);
+  EXPECT_GT(home.y, 610);
+  // A press let go where it began is no drop: nothing slides, nothing sounds.
+  play("dump /dev/null\ntap gameAll.games.speedControl.Doll3\nwait 34\n");
+  check("expect sounds []\n");
+  EXPECT_EQ(doll->bounds(nullptr).x, home.x);
+}
+
+TEST_F(DragTest, APressDuringTheSlideTakesTheItemWhereItIsSeen) {
+  Clip* doll = carry("Doll3");
+  play("show f4\ndrag gameAll.games.speedControl.Doll3 700 300\nwait 60\n");
+  kh::Rect seen = doll->bounds(nullptr);
+  double cx = seen.x + seen.w / 2, cy = seen.y + seen.h / 2;
+  ASSERT_GT(cx, 560);
+  std::string at = std::to_string(int(cx)) + " " + std::to_string(int(cy));
+  play("press " + at + "\n");
+  EXPECT_TRUE(MyVar.IsClick);
+  kh::Rect b = doll->bounds(nullptr);
+  EXPECT_NEAR(b.x + b.w / 2, cx, 2);
+  EXPECT_NEAR(b.y + b.h / 2, cy, 2);
+  // Let go again, it goes home to the slot it was first taken from.
+  play("release " + at + "\nwait 300\n");
+  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_EQ(doll->x, 100);
+  EXPECT_EQ(doll->y, 30);
+  kh::Rect home = doll->bounds(nullptr);
+  EXPECT_NEAR(home.x + home.w / 2, 490, 25);
+}
+
 }  // namespace

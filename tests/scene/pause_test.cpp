@@ -22,7 +22,10 @@ class PauseTest : public kh::test::GameFixture {
 
 TEST_F(PauseTest, PauseButtonThenPanelTapResumeDuringTheWait) {
   toGameScreen();
-  ASSERT_TRUE(shown("gameAll.games.pausebut"));
+  // The art no longer shows the button during the wait (it would flash and vanish); drawn, it
+  // must still pause, and the panel must resume once the bar's set-up has hidden it again.
+  ASSERT_FALSE(shown("gameAll.games.pausebut"));
+  find("gameAll.games.pausebut")->visible = true;
   ASSERT_TRUE(shown("gameAll.bLoader"));
   play("wait 1000\ntap gameAll.games.pausebut");
   EXPECT_TRUE(shell()->Pause);
@@ -53,6 +56,7 @@ TEST_F(PauseTest, PauseButtonThenPanelTapResumeDuringTheWait) {
 
 TEST_F(PauseTest, ResumingBeforeTheWaitEndsBringsTheLoadingSignBack) {
   toGameScreen();
+  find("gameAll.games.pausebut")->visible = true;
   play("tap gameAll.games.pausebut\ntap gameAll.games.pausemc");
   EXPECT_FALSE(shell()->Pause);
   EXPECT_TRUE(shown("gameAll.bLoader"));

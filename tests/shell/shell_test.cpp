@@ -176,6 +176,9 @@ TEST_F(ShellTest, ClockCountsUnpausedSeconds) {
   EXPECT_EQ(clock(), "00:01");
   EXPECT_EQ(MyVar.gcount, 1);
 
+  // The button is drawn hidden (the bar's help button stands for it once the bar is set up);
+  // shown, its tap pauses.
+  find("gameAll.games.pausebut")->visible = true;
   play("tap gameAll.games.pausebut");
   ASSERT_TRUE(shell()->Pause);
   play("wait 3000");

@@ -33,6 +33,7 @@ class GameFixture : public ::testing::Test {
     o.headless = true;
     // Nothing listens on this port: the probe fails at once and the game plays offline.
     o.settings.gameServer = "http://127.0.0.1:9";
+    o.videoWallClock = videoWallClock;
     for (auto& [k, v] : settings) {
       std::string err;
       ASSERT_TRUE(o.settings.set(k, v, err)) << err;
@@ -87,6 +88,7 @@ class GameFixture : public ::testing::Test {
 
   std::unique_ptr<Game> game_;
   std::unique_ptr<Automation> automation_;
+  bool videoWallClock = false;  // set before startGame()
 };
 
 }  // namespace kh::test

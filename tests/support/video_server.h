@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -66,8 +67,20 @@ class VideoServer {
   enum class Mode { Whole, Stall };
 
   VideoServer() {
+    server_.Get("/crossdomain.xml", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lk(m_);
+      paths_.push_back("/crossdomain.xml");
+      res.status = policyStatus_;
+      res.set_content(policy_, "text/x-cross-domain-policy");
+    });
     server_.Get(R"(/v/([A-Za-z0-9_-]+))", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests_;
+      {
+        std::unique_lock lk(m_);
+        paths_.push_back(req.path);
+        // A held server answers nothing until it is let go (or stops).
+        released_.wait(lk, [this] { return !held_ || stopping_; });
+      }
       std::lock_guard lk(m_);
       auto it = videos_.find(req.matches[1]);
       if (it == videos_.end()) {
@@ -102,7 +115,11 @@ class VideoServer {
     for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ~VideoServer() {
-    stopping_ = true;
+    {
+      std::lock_guard lk(m_);
+      stopping_ = true;
+    }
+    released_.notify_all();
     server_.stop();
     thread_.join();
   }
@@ -111,10 +128,33 @@ class VideoServer {
     std::lock_guard lk(m_);
     videos_[id] = {std::move(bytes), mode, cut};
   }
+  void remove(const std::string& id) {
+    std::lock_guard lk(m_);
+    videos_.erase(id);
+  }
   std::string address(const std::string& id) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/v/" + id + "?version=3";
   }
   int requests() const { return requests_; }
+  std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // The policy at /crossdomain.xml; it lets everyone in until told otherwise.
+  void setPolicy(std::string body, int status = 200) {
+    std::lock_guard lk(m_);
+    policy_ = std::move(body);
+    policyStatus_ = status;
+  }
+  void hold(bool on) {
+    {
+      std::lock_guard lk(m_);
+      held_ = on;
+    }
+    released_.notify_all();
+  }
+  // The paths asked for, in the order they arrived.
+  std::vector<std::string> paths() {
+    std::lock_guard lk(m_);
+    return paths_;
+  }
 
  private:
   struct Video {
@@ -124,10 +164,15 @@ class VideoServer {
   };
   httplib::Server server_;
   std::mutex m_;
+  std::condition_variable released_;
+  bool held_ = false;
+  std::string policy_ = "<?xml version=\"1.0\"?>\n<cross-domain-policy>\n  <allow-access-from domain=\"*\"/>\n</cross-domain-policy>\n";
+  int policyStatus_ = 200;
+  std::vector<std::string> paths_;
   std::map<std::string, Video> videos_;
   int port_ = 0;
   std::thread thread_;
-  std::atomic<bool> stopping_{false};
+  std::atomic<bool> stopping_{false};  // set under m_, so a held request sees it
   std::atomic<int> requests_{0};
 };
 

@@ -481,11 +481,23 @@ def draw_bar():
     for px0, px1 in [(x + 30, fx0 - 60), (fx1 + 60, x + w - 110)]:
         parts.append(rrect(px0, y + 28, px1 - px0, h - 46, 8, f'fill="none" stroke="{WOOD[3]}" stroke-width="2.5" stroke-opacity="0.6"'))
         parts.append(rrect(px0 + 2, y + 30, px1 - px0, h - 46, 8, 'fill="none" stroke="#e8b48a" stroke-width="1" stroke-opacity="0.35"'))
-    # a small brass plate with a keyhole in the left panel
-    kx = (x + 30 + fx0 - 60) / 2
-    parts.append(f'<ellipse cx="{kx}" cy="{y + 64}" rx="22" ry="26" fill="{frame}" stroke="#6d5420" stroke-width="1.5"/>'
-                 f'<circle cx="{kx}" cy="{y + 58}" r="6" fill="{INK}"/><path d="M {kx - 3.5} {y + 60} L {kx + 3.5} {y + 60} L {kx + 5} {y + 76} L {kx - 5} {y + 76} Z" fill="{INK}"/>'
-                 f'<ellipse cx="{kx - 7}" cy="{y + 48}" rx="8" ry="4" fill="#fff" fill-opacity="0.35"/>')
+    # the game's keyhole carved into the left panel: an emblem, sunk flush in the wood and lit
+    # only at its rim, so it reads as ornament rather than as something to press
+    kx, ky = (x + 30 + fx0 - 60) / 2, y + 64
+    rx, ry = 19, 23
+    parts.append(f'<ellipse cx="{kx}" cy="{ky}" rx="{rx}" ry="{ry}" fill="{WOOD[2]}" fill-opacity="0.45"/>'
+                 # recessed: the shadow falls on the upper left inside the rim, the light on the lower right
+                 f'<path d="M {kx - rx} {ky} A {rx} {ry} 0 0 1 {kx} {ky - ry}" fill="none" stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.7"/>'
+                 f'<path d="M {kx + rx} {ky} A {rx} {ry} 0 0 1 {kx} {ky + ry}" fill="none" stroke="#e8b48a" stroke-width="1.2" stroke-opacity="0.45"/>'
+                 f'<ellipse cx="{kx}" cy="{ky}" rx="{rx - 4}" ry="{ry - 4}" fill="none" stroke="{BRASS[2]}" stroke-width="1" stroke-opacity="0.5"/>'
+                 f'<circle cx="{kx}" cy="{ky - 5}" r="4.5" fill="{WOOD[3]}" fill-opacity="0.9"/>'
+                 f'<path d="M {kx - 2.5} {ky - 3} L {kx + 2.5} {ky - 3} L {kx + 4} {ky + 10} L {kx - 4} {ky + 10} Z" fill="{WOOD[3]}" fill-opacity="0.9"/>')
+    # carved scrolls either side, in the panel's own line
+    for sx in (-1, 1):
+        parts.append(f'<path d="M {kx + sx * (rx + 6)} {ky} q {sx * 14} -12 {sx * 28} 0 q {sx * 8} 7 {sx * 2} 11 '
+                     f'q {sx * -6} 3 {sx * -8} -3" fill="none" stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.55" stroke-linecap="round"/>'
+                     f'<path d="M {kx + sx * (rx + 6)} {ky + 1.2} q {sx * 14} -12 {sx * 28} 0" fill="none" stroke="#e8b48a" '
+                     f'stroke-width="1" stroke-opacity="0.3" stroke-linecap="round"/>')
     doc.add("bar_bg", "".join(parts))
     # brass corner fittings (patchmc)
     fit = []

@@ -35,18 +35,27 @@ def arrow_shape(kind):
     return d, rot
 
 
+# Where the light catches each arrow: the upper part of the triangle, as lit from the top left.
+GLOSS = {"right": (-7, -11, 13, 5), "left": (7, -11, 13, 5), "down": (-2, -11, 16, 5)}
+
+
 def big_arrow(doc, kind):
     d, rot = arrow_shape(kind)
     body = doc.lin([(0, shade(ACCENT, 0.35)), (0.5, ACCENT), (1, shade(ACCENT, -0.3))], 0, 0, 0, 1)
+    turn = f"rotate({rot}) translate(3 0)"
+    # The gloss is cut to the triangle, so it never shines on the disc around it.
+    inside = doc.clip(f"ui_arrow_{kind}_clip", f'<path d="{d}" transform="{turn}"/>')
+    gx, gy, rx, ry = GLOSS[kind]
     return "".join([
         f'<circle r="44" fill="{INK}" fill-opacity="0.42"/>',
         f'<circle r="44" fill="none" stroke="{GLOW}" stroke-opacity="0.35" stroke-width="2"/>',
-        f'<g transform="rotate({rot}) translate(3 0)">',
+        f'<g transform="{turn}">',
         soft_shadow(f'<path d="{d}"/>', (-22, -30, 18, 30), 2, 3, 3, 0.5, spread=True),
         f'<path d="{d}" fill="{GLOW}" fill-opacity="0.35" transform="scale(1.18)"/>',
         f'<path d="{d}" fill="{body}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2.2" stroke-linejoin="round"/>',
         '</g>',
-        f'<ellipse cx="-8" cy="-14" rx="16" ry="6" fill="#fff" fill-opacity="0.25" transform="rotate(-20 -8 -14)"/>',
+        f'<g clip-path="{inside}"><ellipse cx="{gx}" cy="{gy}" rx="{rx}" ry="{ry}" fill="#fff" fill-opacity="0.3" '
+        f'transform="rotate(-20 {gx} {gy})"/></g>',
     ])
 
 
@@ -290,8 +299,42 @@ def draw_panels():
             + text(640, 84, "Walkthrough", 32, CREAM[0], family=SERIF)
             + '<rect x="313" y="113" width="654" height="454" fill="#000" stroke="#c9a24a" stroke-width="2"/>'
             + '<rect x="315" y="115" width="650" height="450" fill="#080d0e"/>'
-            + text(640, 608, "Watch how the room is solved, step by step.", 20, CREAM[1], weight="normal"))
+            # until the first picture comes: a quiet film frame, no words that could turn out wrong
+            + '<g transform="translate(640 340)" fill="none" stroke="#2a4446" stroke-width="6" stroke-linejoin="round">'
+            + rrect(-70, -48, 140, 96, 12, '') + '<path d="M -16 -22 L 24 0 L -16 22 Z" fill="#2a4446"/></g>')
+    draw_video_controls(doc)
     doc.write("ui_panels.svg")
+
+
+# The player's own controls, in the video's coordinates (the picture is 650 x 450 from 0, 0): a
+# big play button over the picture, and under it a bar with play/pause, the seek track, the time
+# and the player's state.
+VIDEO_W, VIDEO_H = 650, 450
+CONTROL_Y = 480                # the bar's middle line
+TRACK_X, TRACK_W = 58, 336     # the seek track, from its left end
+
+
+def play_glyph(s=1.0):
+    return (f'<path d="M {-7 * s} {-11 * s} L {12 * s} 0 L {-7 * s} {11 * s} Z" fill="#fffaf0" '
+            f'stroke="#fffaf0" stroke-width="{2.5 * s}" stroke-linejoin="round"/>')
+
+
+def draw_video_controls(doc):
+    doc.add("video_bar", shadow_rrect(0, CONTROL_Y - 22, VIDEO_W, 44, 12, 2, 3, 3, 0.4)
+            + rrect(0, CONTROL_Y - 22, VIDEO_W, 44, 12, f'fill="{INK}" fill-opacity="0.85" stroke="{BRASS[2]}" stroke-width="1.5"'))
+    doc.add("video_play", round_button(doc, 16, play_glyph(0.75)))
+    doc.add("video_pause", round_button(doc, 16, f'<g transform="scale(0.75)">{pause_glyph()}</g>'))
+    doc.add("video_big_play", f'<circle r="58" fill="{INK}" fill-opacity="0.45"/>' + round_button(doc, 44, play_glyph(2.0)))
+    groove = doc.lin([(0, "#0c1516"), (1, "#2a4446")])
+    # The faint band around the groove makes the whole height of the bar a place to tap.
+    doc.add("video_track", rrect(0, -12, TRACK_W, 24, 12, f'fill="{CREAM[0]}" fill-opacity="0.06"')
+            + rrect(0, -4, TRACK_W, 8, 4, f'fill="{groove}" stroke="#000" stroke-opacity="0.5" stroke-width="1"'))
+    fill = doc.lin([(0, shade(ACCENT, 0.3)), (1, shade(ACCENT, -0.2))])
+    doc.add("video_fill", rrect(0, -4, TRACK_W, 8, 4, f'fill="{fill}"'))
+    ring = doc.lin([(0, "#f6e2a0"), (0.45, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
+    doc.add("video_knob", shadow_circle(doc, 0, 0, 9, 1, 2, 2, 0.5)
+            + f'<circle r="9" fill="{ring}" stroke="#6d5420" stroke-width="1.5"/>'
+            + '<circle cx="-2.5" cy="-3" r="3" fill="#fffbe8" fill-opacity="0.7"/>')
 
 
 # ------------------------------------------------------------------ timelines
@@ -313,18 +356,28 @@ def write_scene_toml():
         t.child(S, **kw)
 
     ui(name="leftbtn", symbol="UiArrowLeft", x=58, y=300)
-    ui(name="rightbtn", symbol="UiArrowRight", x=1222, y=300)
-    ui(name="downbtn", symbol="UiArrowDown", x=640, y=556)
+    # The right arrow stands high in "main" and "f1", beside the safe and above the bookcase, so
+    # it never sits on the inkwell or the books; elsewhere it is at mid height.
+    high = {"x": 1232, "y": 124}
+    ui(name="rightbtn", symbol="UiArrowRight", x=1222, y=300,
+       keys=[{"frame": 1, "x": 1222, "y": 300}, {"frame": 2, **high}, {"frame": 3, **high},
+             {"frame": 4, "x": 1222, "y": 300}])
+    # In "f8" the down arrow sits lower, below the drawer's knob.
+    ui(name="downbtn", symbol="UiArrowDown", x=640, y=556,
+       keys=[{"frame": 9, "y": 556}, {"frame": 10, "y": 574}, {"frame": 11, "y": 556}])
     ui(name="refInvMc", symbol="UiRefMarker", x=BAR_X, y=BAR_Y)
     ui(name="invmc", symbol="UiInvEmpty")
     ui(name="speedControl", symbol="Bar", x=BAR_X, y=BAR_Y)
-    ui(name="Larrow", symbol="UiBarArrowLeft", x=SLOTS[0] - 84, y=SLOT_Y)
-    ui(name="Rarrow", symbol="UiBarArrowRight", x=SLOTS[-1] + 84, y=SLOT_Y)
-    ui(name="helpBut", symbol="UiHelpBtn", x=1234, y=100)
+    # dimmed from the start, as the set-up leaves them with four items or fewer
+    ui(name="Larrow", symbol="UiBarArrowLeft", x=SLOTS[0] - 84, y=SLOT_Y, alpha=0.5)
+    ui(name="Rarrow", symbol="UiBarArrowRight", x=SLOTS[-1] + 84, y=SLOT_Y, alpha=0.5)
+    # Hidden from the start: the bar's own help button takes over once the bar is set up, so
+    # these two would only flash up during the loading wait.
+    ui(name="helpBut", symbol="UiHelpBtn", x=1234, y=100, visible=False)
     ui(art="ui_scene.svg#times_plaque")
     ui(name="times", text="00:00", font=28, color=CREAM[0], width=140, align="center", bold=True, x=1056, y=22)
     ui(name="pausemc", symbol="UiPausePanel", visible=False)
-    ui(name="pausebut", symbol="UiPauseBtn", x=1234, y=38)
+    ui(name="pausebut", symbol="UiPauseBtn", x=1234, y=38, visible=False)
     ui(name="HelpMc", symbol="UiHelpPanel", visible=False)
     ui(name="instMc", symbol="UiInstPanel", x=0, y=-470)
     ui(name="moreMc", symbol="UiMorePanel", x=0, y=-600)
@@ -391,6 +444,26 @@ def write_scene_toml():
     t.child(W, art="ui_panels.svg#walk_panel")
     t.child(W, name="vLoad", x=315, y=115)
     t.child(W, name="wclsBtn", symbol="UiCloseBtn", x=982, y=36)
+
+    V = "UiVideoPlayer"
+    t.symbol(V, frames=1, comment="the walkthrough player's controls, put into vLoad with the player; the picture goes under them")
+    t.child(V, name="bigPlay", symbol="UiVideoBigPlay", x=VIDEO_W / 2, y=VIDEO_H / 2)
+    t.child(V, art="ui_panels.svg#video_bar")
+    t.child(V, name="playBtn", symbol="UiVideoPlay", x=28, y=CONTROL_Y)
+    t.child(V, name="pauseBtn", symbol="UiVideoPause", x=28, y=CONTROL_Y, visible=False)
+    t.child(V, name="track", symbol="UiVideoTrack", x=TRACK_X, y=CONTROL_Y)
+    t.child(V, name="trackFill", symbol="UiVideoFill", x=TRACK_X, y=CONTROL_Y, scaleX=0)
+    t.child(V, name="knob", symbol="UiVideoKnob", x=TRACK_X, y=CONTROL_Y)
+    t.child(V, name="timeTxt", text="0:00 / 0:00", font=15, color=CREAM[0], width=112, align="left", bold=True,
+            x=TRACK_X + TRACK_W + 14, y=CONTROL_Y - 9)
+    t.child(V, name="stateTxt", text="", font=14, color=CREAM[1], width=120, align="right", bold=False,
+            x=VIDEO_W - 132, y=CONTROL_Y - 8)
+    simple(t, "UiVideoBigPlay", "ui_panels.svg#video_big_play", comment="play, over the picture while it stands still")
+    simple(t, "UiVideoPlay", "ui_panels.svg#video_play")
+    simple(t, "UiVideoPause", "ui_panels.svg#video_pause")
+    simple(t, "UiVideoTrack", "ui_panels.svg#video_track", comment=f"the seek track, {TRACK_W} wide from its left end")
+    simple(t, "UiVideoFill", "ui_panels.svg#video_fill", comment="the part played, scaled along the track")
+    simple(t, "UiVideoKnob", "ui_panels.svg#video_knob")
     t.write("scene.toml")
 
 

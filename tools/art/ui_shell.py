@@ -381,6 +381,12 @@ def write_toml():
     r.symbol("AppRoot", frames=1)
     r.child("AppRoot", name="game1", art="ui_shell.svg#root_rect")
     r.child("AppRoot", name="gameAll", symbol="Shell")
+    # With display.aspect = "fit" the layout lays these over what lies outside the design
+    # rectangle, so panels parked off the screen stay out of sight in the bands.
+    r.child("AppRoot", name="letterbox1", symbol="UiLetterbox", visible=False)
+    r.child("AppRoot", name="letterbox2", symbol="UiLetterbox", visible=False)
+    r.symbol("UiLetterbox", frames=1, comment="a band of the room's wall colour beside the fitted game")
+    r.child("UiLetterbox", art="ui_shell.svg#root_rect")
     r.write("root.toml")
 
 

@@ -1339,6 +1339,23 @@ def _merge(el):
         path.attrib.update(attrs)
 
 
+def ceiling_strip():
+    """The plum cornice across the top of the screen, as the wall's own cornice is drawn at its
+    own scale: for a close-up whose camera sits below the ceiling, so it is framed like the rest."""
+    X0, X1 = 0, 1280
+    o = [R(X0, 40, X1 - X0, 26, "url(#gUnderCornice)"),
+         R(X0, 0, X1 - X0, 40, "url(#gCornice)"),
+         R(X0, 30, X1 - X0, 4, "#8e6a8b", 0, 'fill-opacity="0.8"'),
+         R(X0, 36, X1 - X0, 4, "#3e2642")]
+    dent = []
+    for i in range(int((X1 - X0) / 20)):
+        dent.append(R(X0 + i * 20 + 4, 18, 11, 9, "#4f3351", 1))
+        dent.append(R(X0 + i * 20 + 4, 18, 11, 2, "#8e6a8b", 0, 'fill-opacity="0.7"'))
+    o.append(merged("".join(dent)))
+    o.append(R(X0, 6, X1 - X0, 3, "#8e6a8b", 0, 'fill-opacity="0.6"'))
+    return "".join(o)
+
+
 def view_bg(id_, inner, transform=None):
     """A view's background: the drawing seen through its camera, less what falls off the page."""
     return g(id_, cull(inner, transform), transform)
@@ -1641,7 +1658,7 @@ def main():
 
     # ---------------- "f27": the jewellery box, butterfly 2 inside
     d = Doc("f27.svg")
-    d.add(view_bg("f27_bg", world(d, skip={"jbox": "nodoor"}), camera(JBOX)))
+    d.add(g("f27_bg", view_bg("f27_room", world(d, skip={"jbox": "nodoor"}), camera(JBOX)) + cull(ceiling_strip())))
     d.add(g("btrfly2_back", jbox_back(d)))
     d.add(g("btrfly2_outer", jbox_lid_outer(d, True)))
     d.add(g("btrfly2_inner", jbox_lid_inner(d)))

@@ -339,6 +339,21 @@ def fx_arrow(rate, rng):
     return fade_edges(out, rate, 0.003, 0.03)
 
 
+def fx_return(rate, rng):
+    """A refused item sliding back onto the bar: a short felt brush falling in pitch, then a
+    soft wooden settle. Quieter than the rest: it says "not here", never "wrong"."""
+    n = int(0.26 * rate)
+    brush = svf_sweep(noise(n, rng), 1500, 420, 2.5, rate)
+    brush = biquad(biquad(brush, 'lp', 1800, 0.7, rate), 'lp', 1800, 0.7, rate)
+    out = [0.0] * n
+    slide = int(0.17 * rate)
+    for i in range(slide):
+        u = i / slide
+        out[i] = brush[i] * math.sin(math.pi * u) ** 1.6 * 0.8
+    add_into(out, knock(rate, rng, 0.09, [(240, 9, 1.0), (520, 12, 0.35)], 150, 0.025, 0.5), int(0.16 * rate), 0.6)
+    return fade_edges(out, rate, 0.003, 0.03)
+
+
 def fx_escape(rate, rng):
     n = int(2.8 * rate)
     out = [0.0] * n
@@ -380,8 +395,10 @@ EFFECTS = {
     'door': fx_door,
     'Arrowsnd': fx_arrow,
     'escp': fx_escape,
+    'return': fx_return,
 }
 EFFECT_RMS = 0.20  # about -14 dBFS short-term, leaving the music (quieter) underneath
+SOFTER = {'return': 0.45}  # effects that should sit below the others
 
 
 # ---------------------------------------------------------------------------------------------
@@ -566,7 +583,7 @@ def main():
             continue
         # Each sound has its own seed, so changing one leaves the others byte-identical.
         rng = random.Random('keyhole-' + name)
-        x = normalise(fn(EFFECT_RATE, rng), EFFECT_RATE, EFFECT_RMS)
+        x = normalise(fn(EFFECT_RATE, rng), EFFECT_RATE, EFFECT_RMS * SOFTER.get(name, 1.0))
         write_wav(os.path.join(args.out, name + '.wav'), x, EFFECT_RATE)
         print('wrote', name + '.wav')
 

@@ -1,0 +1,245 @@
+#include "online/walkthrough.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/settings.h"
+#include "runtime/video_player.h"
+#include "runtime/video_surface.h"
+#include "shell/shell.h"
+
+namespace kh {
+
+namespace {
+
+// The host part of an http(s) address, lower-cased, without a port.
+std::string hostOf(const std::string& url) {
+  std::size_t at = url.find("://");
+  at = at == std::string::npos ? 0 : at + 3;
+  std::size_t end = url.find_first_of(":/?#", at);
+  std::string h = url.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return h;
+}
+
+// The service's cross-domain policy lets the game in when it grants access to every domain or to
+// the service's own host (the game plays what that host serves). Anything else is a refusal.
+bool policyAllows(const std::string& body, const std::string& host) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(body.data(), body.size(), pugi::parse_default & ~pugi::parse_doctype)) return false;
+  pugi::xml_node root = doc.child("cross-domain-policy");
+  if (!root) return false;
+  for (pugi::xml_node a : root.children("allow-access-from")) {
+    std::string d = a.attribute("domain").as_string();
+    std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (d == "*" || (!host.empty() && d == host)) return true;
+  }
+  return false;
+}
+
+std::string clockText(double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  long s = long(std::floor(seconds));
+  char out[32];
+  std::snprintf(out, sizeof out, "%ld:%02ld", s / 60, s % 60);
+  return out;
+}
+
+const char* stateName(int s) {
+  switch (s) {
+    case -1: return "Not started";
+    case 0: return "Ended";
+    case 1: return "Playing";
+    case 2: return "Paused";
+    case 3: return "Buffering";
+    case 5: return "Cued";
+  }
+  return "";
+}
+
+TextField* textOf(DisplayObject* o) {
+  return o && o->kind() == DisplayObject::Kind::Text ? static_cast<TextField*>(o) : nullptr;
+}
+
+}  // namespace
+
+UiWalkPanel::UiWalkPanel(Clip& c) : Controller(c) {}
+
+UiWalkPanel::~UiWalkPanel() = default;
+
+void UiWalkPanel::log(const std::string& line) {
+  if (clip.onStage()) stage().log(line);
+}
+
+void UiWalkPanel::onFrame(int) {
+  // The panel has one frame; its set-up runs once, when the scene is built.
+  if (setUp_ || !clip.onStage()) return;
+  setUp_ = true;
+  const Services& sv = stage().services();
+  if (!sv.settings || !sv.http) return;
+  // 1. The policy first: the player is loaded only from a service that lets the game in.
+  cdomain = sv.settings->videoHost + "/crossdomain.xml";
+  HttpOptions o;
+  o.connectTimeoutMs = sv.settings->httpConnectTimeoutMs;
+  o.totalTimeoutMs = sv.settings->httpTotalTimeoutMs;
+  o.maxBytes = 64 * 1024;
+  o.maxRedirects = 0;
+  policy_ = HttpRequest(*sv.http, sv.http->get(
+                                      cdomain, [this](const HttpResponse& r) { policyArrived(r.body); },
+                                      [this](const std::string& why) { log("walkthrough: no policy (" + why + ")"); }, &o));
+  stage().on(EventType::EnterFrame, &clip, "walkthrough", [this](Event&) { frame(); });
+  // Frames are needed while the player loads and while it plays or the panel shows it.
+  stage().setFrameDemand(&clip, "walkthrough", [this] {
+    if (!my_loader) return false;
+    // A load that never comes to anything has given up by then (the player's own open timeout);
+    // it must not keep the loop awake for the rest of the game.
+    if (!my_player) return stage().now() - loadStarted_ < kLoadGivesUpUs;
+    if (clip.visibleOnStage()) return true;
+    const int s = my_player->state();
+    return s == 1 || s == 3;
+  });
+}
+
+void UiWalkPanel::policyArrived(const std::string& body) {
+  if (!policyAllows(body, hostOf(cdomain))) {
+    log("walkthrough: the video service's policy does not let the game in");
+    return;
+  }
+  startLoader();
+}
+
+void UiWalkPanel::startLoader() {
+  const Services& sv = stage().services();
+  // 2. The loader, loading the player of the walkthrough video.
+  my_loader = std::make_unique<VideoPlayer>();
+  loadStarted_ = stage().now();
+  if (sv.mediaClock) my_loader->useClock(sv.mediaClock);
+  my_loader->setLog([this](const std::string& l) { log("video: " + l); });
+  // 3. Its notice that the player's content is initialised.
+  my_loader->onContentInit([this] { onLoaderInit(); });
+  my_loader->load(sv.settings->videoHost + "/v/" + sv.settings->walkVideoId + "?version=3");
+}
+
+void UiWalkPanel::onLoaderInit() {
+  // 1. The loader, and with it the player, goes into vLoad: its picture under its controls.
+  Clip* vLoad = clip.clip("vLoad");
+  view_ = stage().create("UiVideoPlayer");
+  if (vLoad && view_) {
+    screen_ = std::make_shared<VideoSurface>(kWidth, kHeight);
+    screen_->name = "screen";
+    view_->name = "player";
+    vLoad->addChild(view_);
+    view_->addChild(screen_);
+    view_->setChildIndex(screen_.get(), 0);
+    showControls();
+  }
+  // 2. The player.
+  my_player = my_loader.get();
+  // 3. Its two events.
+  my_player->onStateChange([this](int s) { onPlayerStateChange(s); });
+  my_player->onReady([this] { onPlayerReady(); });
+}
+
+void UiWalkPanel::onPlayerReady() {
+  log("onPlayerReady");
+  if (auto* shell = clip.find<ShellController>()) shell->walkLoaded = true;
+  if (DisplayObject* b = clip.child("wclsBtn")) b->visible = true;
+  if (my_player) my_player->setSize(kWidth, kHeight);
+}
+
+void UiWalkPanel::onPlayerStateChange(int state) { log("State is " + std::to_string(state)); }
+
+void UiWalkPanel::delVideoFun() {
+  if (!my_player) return;
+  const Settings* s = clip.onStage() ? stage().services().settings : nullptr;
+  my_player->destroy();
+  if (s) my_player->cueVideoById(s->walkVideoId, 1);
+}
+
+void UiWalkPanel::playFun() {
+  if (my_player) my_player->play();
+}
+
+void UiWalkPanel::pauseFun() {
+  if (my_player) my_player->pause();
+}
+
+void UiWalkPanel::seekFun(double fraction) {
+  if (!my_player || !(my_player->duration() > 0)) return;
+  my_player->seekTo(std::clamp(fraction, 0.0, 1.0) * my_player->duration());
+}
+
+void UiWalkPanel::onRemoved() {
+  // The scene is discarded: the player's worker and its buffers go now, not whenever the
+  // controller does.
+  policy_.cancel();
+  my_player = nullptr;
+  my_loader.reset();
+}
+
+void UiWalkPanel::frame() {
+  if (!my_loader) return;
+  my_loader->update();
+  if (!my_player || !view_) return;
+  if (my_player->pictureSerial() != shownPicture_) {
+    shownPicture_ = my_player->pictureSerial();
+    if (const VideoPicture* p = my_player->picture()) screen_->setPicture(p->rgba.data(), p->width, p->height);
+    else screen_->clear();
+  }
+  showControls();
+}
+
+void UiWalkPanel::showControls() {
+  Clip& v = *view_;
+  if (!armed_) {
+    armed_ = true;
+    auto button = [&](const char* name, void (UiWalkPanel::*fn)()) {
+      if (DisplayObject* b = v.child(name)) {
+        b->buttonMode = true;
+        b->on(EventType::Tap, name, [this, fn](Event& e) {
+          (this->*fn)();
+          e.consume();
+        });
+      }
+    };
+    button("playBtn", &UiWalkPanel::playFun);
+    button("pauseBtn", &UiWalkPanel::pauseFun);
+    button("bigPlay", &UiWalkPanel::playFun);
+    // A tap on the picture plays or pauses, as on any web player.
+    screen_->buttonMode = true;
+    screen_->on(EventType::Tap, "screen", [this](Event& e) {
+      if (my_player && (my_player->state() == 1 || my_player->state() == 3)) pauseFun();
+      else playFun();
+      e.consume();
+    });
+    if (DisplayObject* t = v.child("track")) {
+      t->buttonMode = true;
+      t->on(EventType::PointerDown, "track", [this, t](Event& e) {
+        Rect b = t->bounds(t);
+        Point p = t->globalToLocal({e.stageX, e.stageY});
+        if (b.w > 0) seekFun((p.x - b.x) / b.w);
+        e.consume();
+      });
+    }
+    for (const char* n : {"knob", "trackFill"})
+      if (DisplayObject* o = v.child(n)) o->mouseEnabled = false;
+  }
+  const int s = my_player ? my_player->state() : -1;
+  const bool running = s == 1 || s == 3;
+  if (DisplayObject* o = v.child("playBtn")) o->visible = !running;
+  if (DisplayObject* o = v.child("pauseBtn")) o->visible = running;
+  if (DisplayObject* o = v.child("bigPlay")) o->visible = !running && my_player && my_player->duration() > 0;
+  const double d = my_player ? my_player->duration() : 0, t = my_player ? my_player->currentTime() : 0;
+  const double f = d > 0 ? std::clamp(t / d, 0.0, 1.0) : 0.0;
+  DisplayObject* track = v.child("track");
+  Rect tb = track ? track->bounds(&v) : Rect{};
+  if (DisplayObject* o = v.child("trackFill")) o->scaleX = f;
+  if (DisplayObject* o = v.child("knob")) o->x = tb.x + f * tb.w;
+  if (TextField* o = textOf(v.child("timeTxt"))) o->text = clockText(t) + " / " + clockText(d);
+  if (TextField* o = textOf(v.child("stateTxt"))) o->text = my_player ? stateName(s) : "";
+}
+
+}  // namespace kh
