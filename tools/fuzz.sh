@@ -26,10 +26,13 @@ declare -A sources=(
   [settings]="runtime/settings.cpp"
   [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp"
 )
-# Objects are rebuilt only when their source is newer (the suite's short runs share them).
+# Objects are rebuilt only when their source or a header of the project is newer (the suite's
+# short runs share them). Any header, not only the source's own: an object compiled against an
+# older layout of a type it shares with the others fails in ways that look like faults.
 compile() {
   local src=$1 obj="$out/obj/$(echo "$1" | tr / _).o"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "${src%.cpp}.h" -nt "$obj" ]; then
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] ||
+    [ -n "$(find runtime app state shell scene inventory puzzles fuzz -name '*.h' -newer "$obj" -print -quit 2>/dev/null)" ]; then
     "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj.tmp.$$" && mv "$obj.tmp.$$" "$obj"
   fi
   echo "$obj"
