@@ -6,12 +6,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <functional>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -81,8 +85,31 @@ Game::~Game() {
 namespace {
 // KEYHOLE_TRACE_STARTUP=1 prints how long start-up took up to each step (bench/startup.sh).
 void trace(const char* what) {
-  static const bool on = std::getenv("KEYHOLE_TRACE_STARTUP") != nullptr;
-  if (on) std::fprintf(stderr, "%8.1f ms  %s\n", double(processStartUs()) / 1000.0, what);
+  // Its own copy of standard error, taken at the first call: the libraries' complaints are sent
+  // to /dev/null while the window and the sound open, and the trace must go on meanwhile.
+  static FILE* out = std::getenv("KEYHOLE_TRACE_STARTUP") ? fdopen(::dup(STDERR_FILENO), "w") : nullptr;
+  if (out) {
+    std::fprintf(out, "%8.1f ms  %s\n", double(processStartUs()) / 1000.0, what);
+    std::fflush(out);
+  }
+}
+
+// The size the art is designed for: the root scales the game by the window's size over it.
+constexpr double kDesignW = 1280, kDesignH = 720;
+
+// A GL driver that draws on the CPU: on few cores the software renderer, which copies only the
+// region that changed, beats it two to three times over.
+bool drawsOnCpu(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const char* n = reinterpret_cast<const char*>(name);
+  return std::strstr(n, "llvmpipe") || std::strstr(n, "softpipe") || std::strstr(n, "Software Rasterizer");
 }
 }  // namespace
 
@@ -103,35 +130,59 @@ bool Game::init(std::string& error) {
   }
   const auto& dir = options_.assets;
   art_ = std::make_unique<ArtLibrary>(dir / "art");
-  // The timelines load and are checked while the sounds load and the window opens: each takes
-  // tens of milliseconds of the start-up.
+  // Headless runs rasterize on the spot, so their pictures never depend on thread timing
+  // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
+  // the title while the window opens.
+  if (options_.headless) art_->setYield(true);
+  if (options_.rasterWorkers > 0) art_->setWorkers(options_.rasterWorkers);
+  else if (!options_.headless) art_->setWorkers(std::clamp(ArtLibrary::usableCores() - 1, 1, 4));
+  sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
+  // The timelines load and are checked, the title's art is asked for and the sounds load, all
+  // while the window opens: each takes tens of milliseconds of the start-up.
   std::vector<std::string> errors, soundErrors, fontErrors;
-  bool loaded = false;
+  bool loaded = false, soundLoaded = false;
+  std::string soundError;
+  // The libraries' complaints while the window and the sound device open stay quiet (one
+  // redirection for both threads: two would restore each other's).
+  std::optional<QuietStderr> quiet;
+  quiet.emplace(!options_.headless && !options_.verbose);
+  // SDL's subsystems start one at a time: the sound device opens once the video is up.
+  std::promise<void> videoTried;
+  std::shared_future<void> videoUp = videoTried.get_future().share();
   // Parsed, not only scanned: a cut-off drawing keeps its ids and would draw blank.
   ArtCheck artCheck(dir / "art");
-  std::thread loader([&] {
+  std::thread loader([&, videoUp] {
     loaded = symbols_.load(dir / "clips", *art_, errors);
     artCheck.refsKnown(*art_);
+    trace("timelines loaded");
+    if (loaded && !options_.headless && !options_.fullscreen) requestTitleArt();
+    videoUp.wait();
+    soundLoaded = sound_->load(soundError);
+    trace("sounds loaded");
   });
   // Decoding every sound to its end takes a while: beside the rest, not before it.
   std::thread soundCheck([&] { checkSoundFiles(dir / "sounds", kGameSounds, soundErrors); });
+  bool videoSignalled = false;
+  auto videoDone = [&] {
+    if (!videoSignalled) videoTried.set_value();
+    videoSignalled = true;
+  };
   struct Join {
     std::thread& t;
+    std::function<void()> first;
     ~Join() {
+      first();
       if (t.joinable()) t.join();
     }
-  } join{loader}, joinSounds{soundCheck};
+  } join{loader, videoDone}, joinSounds{soundCheck, [] {}};
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
   if (!options_.headless) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Before the audio device, whose libraries print their own complaints: a missing display
     // is the one line the player should see.
-    int rc;
-    {
-      QuietStderr quiet(!options_.verbose);
-      rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
+    int rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoDone();
     if (rc != 0) {
       error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
       return false;
@@ -146,16 +197,7 @@ bool Game::init(std::string& error) {
       return false;
     }
   }
-  sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
-  {
-    QuietStderr quiet(!options_.headless && !options_.verbose);
-    if (!sound_->load(error)) return false;
-  }
-  trace("sounds loaded");
-  // Once, whether or not the log is on: the player hears nothing and should know why.
-  if (!options_.headless && !sound_->deviceError().empty())
-    std::cerr << "keyhole: no audio device, playing without sound (" << sound_->deviceError() << ")\n";
-
+  videoDone();
   HttpOptions ho;
   ho.connectTimeoutMs = options_.settings.httpConnectTimeoutMs;
   ho.totalTimeoutMs = options_.settings.httpTotalTimeoutMs;
@@ -175,8 +217,7 @@ bool Game::init(std::string& error) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!makeWindowRenderer(error)) return false;
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -194,8 +235,17 @@ bool Game::init(std::string& error) {
     return false;
   }
   if (!fonts_->ok(error)) return false;
-  checkFontFiles(dir / "fonts", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, fontErrors);
+  videoDone();
   loader.join();
+  quiet.reset();
+  if (!soundLoaded) {
+    error = soundError;
+    return false;
+  }
+  // Once, whether or not the log is on: the player hears nothing and should know why.
+  if (!options_.headless && !sound_->deviceError().empty())
+    std::cerr << "keyhole: no audio device, playing without sound (" << sound_->deviceError() << ")\n";
+  checkFontFiles(dir / "fonts", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, fontErrors);
   artCheck.finish(errors);
   soundCheck.join();
   errors.insert(errors.end(), soundErrors.begin(), soundErrors.end());
@@ -218,11 +268,7 @@ bool Game::init(std::string& error) {
     return false;
   }
   trace("timelines loaded and checked");
-  renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_);
-  // Headless runs rasterize on the spot, so their pictures never depend on thread timing
-  // (benchmarks may ask for workers all the same).
-  if (options_.rasterWorkers > 0) art_->setWorkers(options_.rasterWorkers);
-  else if (!options_.headless) art_->setWorkers(std::max(1, std::min(4, int(std::thread::hardware_concurrency()) - 1)));
+  makeRenderer();
 
   registerGameControllers(controllers_);
   Services services;
@@ -256,6 +302,67 @@ bool Game::init(std::string& error) {
   });
 
   return true;
+}
+
+void Game::requestTitleArt() {
+  // The title is the first picture: its art is asked for as soon as the timelines are known,
+  // so it is rasterized while the window opens rather than after.
+  const Symbol* root = symbols_.find("AppRoot");
+  const Symbol* shell = symbols_.find("Shell");
+  if (!root || !shell) return;
+  const double fx = options_.width / kDesignW, fy = options_.height / kDesignH;
+  auto ask = [&](int art, const Matrix& m) {
+    art_->request(art, Renderer::rasterScale(m.scaleX(), fx), Renderer::rasterScale(m.scaleY(), fy), true);
+  };
+  const Matrix fit = Matrix::scale(fx, fy);
+  Renderer::placedArt(symbols_, *root, 1, fit, ask);
+  Renderer::placedArt(symbols_, *shell, std::max(1, shell->frameOf("start")), fit, ask);
+}
+
+bool Game::makeWindowRenderer(std::string& error) {
+  const std::string& choice = options_.settings.renderer;
+  if (choice != "software") {
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (sdlRenderer_ && choice == "auto" && ArtLibrary::usableCores() < 4 && drawsOnCpu(sdlRenderer_)) {
+      SDL_DestroyRenderer(sdlRenderer_);
+      sdlRenderer_ = nullptr;
+    }
+  }
+  if (sdlRenderer_) {
+    softwareWindow_ = false;
+  } else if (!makeSurfaceRenderer(error)) {
+    return false;
+  }
+  if (options_.verbose) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    std::cerr << "renderer: " << (softwareWindow_ ? "software, into the window's surface" : info.name)
+              << " (display.renderer = " << choice << ", " << ArtLibrary::usableCores() << " usable cores)\n";
+  }
+  return true;
+}
+
+bool Game::makeSurfaceRenderer(std::string& error) {
+  // The window's own pixels, sent to the screen a rectangle at a time. Without the hint SDL
+  // would put a GL texture behind the surface and present all of it every time.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  sdlRenderer_ = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!sdlRenderer_) {
+    error = std::string("cannot draw into the window: ") + SDL_GetError();
+    return false;
+  }
+  softwareWindow_ = true;
+  return true;
+}
+
+void Game::makeRenderer() {
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_);
+  if (options_.verbose) renderer_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+  renderer_->setFitScale(w / kDesignW, h / kDesignH);
 }
 
 void Game::start() {
@@ -293,14 +400,13 @@ void Game::resize(int w, int h) {
     SDL_FreeSurface(surface_);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
     sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
-    renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_);
+    makeRenderer();
   }
   stage_->resize(w, h);
 }
 
 bool Game::screenshot(const std::string& path, std::string& error) {
-  renderer_->draw(*stage_, true);
-  SDL_RenderPresent(sdlRenderer_);
+  if (renderer_->draw(*stage_, true)) show();
   SDL_Surface* shot = surface_;
   SDL_Surface* owned = nullptr;
   if (!shot) {
@@ -328,12 +434,27 @@ SDL_Surface* Game::drawHeadless() {
 
 bool Game::drawFrame(bool wait) { return renderer_->draw(*stage_, wait); }
 
+bool Game::presentFrame() { return present(false); }
+
+void Game::show() {
+  if (!softwareWindow_) {
+    SDL_RenderPresent(sdlRenderer_);
+    return;
+  }
+  SDL_Rect d = renderer_->lastDirty();
+  if (d.w > 0 && d.h > 0) SDL_UpdateWindowSurfaceRects(window_, &d, 1);
+}
+
 bool Game::present(bool wait) {
   bool complete = renderer_->draw(*stage_, wait);
   if (!complete) return false;
-  SDL_RenderPresent(sdlRenderer_);
+  show();
   ++presented_;
-  if (firstFrameUs_ < 0) firstFrameUs_ = processStartUs();
+  if (firstFrameUs_ < 0) {
+    firstFrameUs_ = processStartUs();
+    // Something is on screen: from now on the workers rasterize ahead, behind the frames.
+    art_->setYield(true);
+  }
   return true;
 }
 
@@ -348,8 +469,23 @@ void Game::handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (softwareWindow_) {
+          // The window's surface went with its old size.
+          renderer_.reset();
+          SDL_DestroyRenderer(sdlRenderer_);
+          sdlRenderer_ = nullptr;
+          std::string error;
+          if (!makeSurfaceRenderer(error)) {
+            std::cerr << "keyhole: " << error << "\n";
+            quitting_ = true;
+            exitCode_ = 1;
+            break;
+          }
+          makeRenderer();
+        }
         int w, h;
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+        renderer_->setFitScale(w / kDesignW, h / kDesignH);
         stage_->resize(w, h);
       } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
         shown(false);
@@ -366,6 +502,9 @@ void Game::handle(const SDL_Event& e) {
 }
 
 void Game::flushInput() {
+  // While the picture on screen is older than the game (a view whose art is still on its way),
+  // input waits: a tap belongs to what the player sees. A second at most, whatever happens.
+  if (incomplete_ && heldSince_ >= 0 && processStartUs() - heldSince_ < 1000000) return;
   InputEvent in;
   while (!quitting_ && input_.next(in)) {
     if (in.kind == InputEvent::Kind::Key && in.key == "F11") {
@@ -392,6 +531,9 @@ int Game::run() {
   using clock = std::chrono::steady_clock;
   // The first frame: everything the title screen shows, rasterized in parallel, then shown.
   trace("first frame asked for");
+  // The shell's first timeline frame is an empty lead-in to the title: the first picture is
+  // the one after it, so the first thing the player sees is the title.
+  stage_->advance(stage_->untilNextFrame());
   if (!present(false)) {
     art_->drain();
     trace("title art rasterized");
@@ -425,7 +567,12 @@ int Game::run() {
     input_.followFocus(*stage_);
     // Art that arrives matters only to a picture that was waiting for it; a hidden window
     // draws nothing at all.
-    if (shown_ && ((artArrived_ && incomplete_) || renderer_->changed(*stage_))) incomplete_ = !present(false);
+    if (shown_ && ((artArrived_ && incomplete_) || renderer_->changed(*stage_))) {
+      incomplete_ = !present(false);
+      if (!incomplete_) heldSince_ = -1;
+      else if (heldSince_ < 0) heldSince_ = processStartUs();
+      if (!incomplete_) flushInput();
+    }
     artArrived_ = false;
     // Sleep until something needs doing: the next frame boundary that has work, HTTP, or art
     // from the workers (which wakes the loop through an event).

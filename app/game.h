@@ -71,13 +71,24 @@ class Game {
   SDL_Surface* drawHeadless();
   // Draws the stage once (benchmarks); false while art is still on its way.
   bool drawFrame(bool wait);
+  // Draws and, when complete, presents what changed, as the main loop does (benchmarks).
+  bool presentFrame();
+  // Which renderer draws: the software one into the window's own surface, or the GPU's.
+  bool softwareWindow() const { return softwareWindow_; }
   ArtLibrary& art() { return *art_; }
+  // The headless picture (null in a window).
+  const SDL_Surface* surface() const { return surface_; }
   Renderer& renderer() { return *renderer_; }
   // Start-up measurement: microseconds from process start to the first presented frame.
   std::int64_t firstFrameUs() const { return firstFrameUs_; }
 
  private:
   void handle(const SDL_Event& e);
+  void requestTitleArt();
+  bool makeWindowRenderer(std::string& error);
+  bool makeSurfaceRenderer(std::string& error);
+  void makeRenderer();
+  void show();  // hands the picture drawn last to the screen
   void flushInput();
   bool present(bool wait);
   void openUrl(const std::string& url);
@@ -103,6 +114,8 @@ class Game {
   bool artArrived_ = false;
   bool shown_ = true;
   bool incomplete_ = false;  // the last picture waited for art: draw again when it arrives
+  std::int64_t heldSince_ = -1;  // when input began to wait for the picture to catch up
+  bool softwareWindow_ = false;
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;
   std::int64_t firstFrameUs_ = -1;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Start-up: from exec to the first presented frame of the title screen, the game against a
-# minimal SDL2 program that opens the same window with the same renderer and presents one frame.
-# Runs under a virtual X server when no display is set. Usage: bench/startup.sh [RUNS]
+# Start-up: from exec to the first presented frame, which is the title screen (the game presents
+# nothing before its title is drawn whole), against a minimal SDL2 program that opens the same
+# window with the same renderer and presents one frame. Medians, and the ratio of the medians.
+# Runs under a virtual X server when no display is set; TASKSET="taskset -c 0,1" pins both.
+# Usage: bench/startup.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -15,24 +17,24 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 0.5
 fi
 export SDL_AUDIODRIVER=dummy
+read -r -a pin <<<"${TASKSET:-}"
 # Exec to the first presented frame: the program prints the wall-clock time of its present.
+# Prints the median, the lowest and the highest, in microseconds.
 measure() {
-  local best=999999999 total=0
+  local all=()
   for _ in $(seq "$runs"); do
     local t0 t1
     t0=$(date +%s%N)
-    t1=$("$@" 2>/dev/null | awk '/^presented/ { print $2 }')
-    local us=$(( (t1 - t0) / 1000 ))
-    total=$(( total + us ))
-    [ $us -lt $best ] && best=$us
+    t1=$("${pin[@]}" "$@" 2>/dev/null | awk '/^presented/ { print $2 }')
+    all+=($(( (t1 - t0) / 1000 )))
   done
-  echo "$best $(( total / runs ))"
+  printf '%s\n' "${all[@]}" | sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
 # One run of each first, so both start with the files in the page cache.
 build/minimal_window >/dev/null 2>&1
 KEYHOLE_EXIT_AFTER_FIRST_FRAME=1 build/keyhole >/dev/null 2>&1
-read -r mb ma < <(measure build/minimal_window)
-read -r gb ga < <(measure env KEYHOLE_EXIT_AFTER_FIRST_FRAME=1 build/keyhole)
-printf 'minimal program: best %d us, mean %d us\n' "$mb" "$ma"
-printf 'keyhole:         best %d us, mean %d us\n' "$gb" "$ga"
-awk -v g="$ga" -v m="$ma" 'BEGIN { printf "ratio of means: %.2f (goal: at most 1.5)\n", g / m }'
+read -r mm ml mh < <(measure build/minimal_window)
+read -r gm gl gh < <(measure env KEYHOLE_EXIT_AFTER_FIRST_FRAME=1 build/keyhole --set servers.game=http://127.0.0.1:9)
+printf 'minimal program: median %d us (%d to %d)\n' "$mm" "$ml" "$mh"
+printf 'keyhole, title:  median %d us (%d to %d)\n' "$gm" "$gl" "$gh"
+awk -v g="$gm" -v m="$mm" 'BEGIN { printf "ratio of medians: %.2f (goal: at most 1.5)\n", g / m }'

@@ -1,11 +1,15 @@
 // Tours every view the way a player walks the room, with art rasterized on worker threads, and
 // reports the longest frame on the main thread, how long each view waited for its art, and the
-// peak memory. Run it on two cores: taskset -c 0,1 build/tour
+// peak memory. With --window it draws into a real window and presents every frame as the game
+// does, which is what a player sees. Run it on two cores:
+//   taskset -c 0,1 build/tour [WORKERS] [--window WxH] [--shot FILE]
+// (WORKERS: 0, the default, takes the game's own choice in a window and one worker headless.)
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -18,11 +22,30 @@ using namespace kh;
 using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
-  int workers = argc > 1 ? std::atoi(argv[1]) : 1;
+  int workers = 0, width = 1280, height = 720;
+  bool window = false;
+  const char* shot = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--window") && i + 1 < argc) {
+      window = true;
+      if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 64 || height < 64) {
+        std::fprintf(stderr, "--window wants WxH\n");
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) {
+      shot = argv[++i];
+    } else {
+      workers = std::atoi(argv[i]);
+    }
+  }
+  if (!window && workers == 0) workers = 1;
   SDL_Init(0);
   GameOptions o;
-  o.headless = true;
+  o.headless = !window;
+  o.width = width;
+  o.height = height;
   o.rasterWorkers = workers;
+  o.verbose = std::getenv("TOUR_VERBOSE") != nullptr;
   o.settings.gameServer = "http://127.0.0.1:9";
   Game game(o);
   std::string err;
@@ -31,13 +54,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   game.start();
+  // A frame as the game makes it: drawn, and in a window presented; the window's events are
+  // taken so the window system sees a live program.
+  auto frame = [&] {
+    if (!window) return game.drawFrame(false);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return game.presentFrame();
+  };
   Automation a(game);
   std::istringstream in("wait 100\ntap gameAll.playbtn\ntap gameAll.skipbtn\nwait 2600\n");
   a.run(in, "tour");
   Clip* games = game.stage().root()->clip("gameAll")->clip("games");
   auto* scene = games->controllerAs<SceneController>();
   // The first picture of the game, and what "main" prefetched, complete before the tour starts.
-  while (!game.drawFrame(false)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (!frame()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::vector<std::string> path;
   for (const char* overview : {"main", "f1", "f2", "f3"}) {
     path.push_back(overview);
@@ -49,7 +80,7 @@ int main(int argc, char** argv) {
   }
   double worst = 0, worstWait = 0;
   std::string worstView, worstWaitView;
-  int frames = 0;
+  std::vector<double> times;
   for (const std::string& v : path) {
     auto enter = Clock::now();
     bool complete = false;
@@ -59,7 +90,7 @@ int main(int argc, char** argv) {
       if (n == 0) scene->showView(v);
       game.stage().step();
       auto t1 = Clock::now();
-      complete = game.drawFrame(false);
+      complete = frame();
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       if (ms > 12 && std::getenv("TOUR_VERBOSE"))
         std::printf("  %s frame %d: logic %.1f ms, drawing %.1f ms\n", v.c_str(), n,
@@ -69,7 +100,7 @@ int main(int argc, char** argv) {
         worst = ms;
         worstView = v;
       }
-      ++frames;
+      times.push_back(ms);
       ++n;
       if (!complete) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -83,21 +114,31 @@ int main(int argc, char** argv) {
     while (std::chrono::duration<double, std::milli>(Clock::now() - look).count() < 150) {
       auto t0 = Clock::now();
       game.stage().step();
-      game.drawFrame(false);
+      frame();
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       if (ms > worst) {
         worst = ms;
         worstView = v + " (looking)";
       }
-      ++frames;
+      times.push_back(ms);
       std::this_thread::sleep_for(std::chrono::milliseconds(33));
     }
   }
+  if (shot && !game.screenshot(shot, err)) std::fprintf(stderr, "%s\n", err.c_str());
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("views %zu, frames %d, workers %d\n", path.size(), frames, workers);
-  std::printf("longest frame: %.2f ms (%s)\n", worst, worstView.c_str());
-  std::printf("longest wait for art after entering a view: %.1f ms (%s)\n", worstWait, worstWaitView.empty() ? "none waited" : worstWaitView.c_str());
-  std::printf("texture memory: %.1f MiB, peak RSS: %.1f MiB\n", game.renderer().textureBytes() / 1048576.0, ru.ru_maxrss / 1024.0);
+  std::sort(times.begin(), times.end());
+  long over = std::count_if(times.begin(), times.end(), [](double t) { return t > 16.7; });
+  auto as = game.art().stats();
+  auto rs = game.renderer().stats();
+  std::printf("%s %dx%d, views %zu, frames %zu, %s\n", window ? "window" : "headless", width, height, path.size(),
+              times.size(), window ? (game.softwareWindow() ? "software renderer" : "GPU renderer") : "headless");
+  std::printf("longest %s: %.2f ms (%s); median %.2f ms; %ld over 16.7 ms\n", window ? "present" : "frame", worst,
+              worstView.c_str(), times[times.size() / 2], over);
+  std::printf("longest wait for a view's art: %.1f ms (%s)\n", worstWait, worstWaitView.empty() ? "none waited" : worstWaitView.c_str());
+  std::printf("SVG parses %ld, layer renders %ld, uploads %ld (again after eviction %ld), evictions %ld\n", as.parses,
+              as.renders, rs.uploads, rs.reuploads, rs.evictions);
+  std::printf("texture memory: %.1f MiB of %.0f, peak RSS: %.1f MiB\n", game.renderer().textureBytes() / 1048576.0,
+              game.renderer().budget() / 1048576.0, ru.ru_maxrss / 1024.0);
   return 0;
 }

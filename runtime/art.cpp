@@ -4,6 +4,8 @@
 
 #include <librsvg/rsvg.h>
 
+#include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -17,37 +19,21 @@ namespace kh {
 
 namespace {
 
-// Each thread keeps its own parsed documents: an RsvgHandle must not be used by two threads at
-// once. A parsed view weighs megabytes, so each thread keeps only the few it used last (a view's
-// art mostly lives in one file, and rasterizing goes view by view).
-struct HandleCache {
-  static constexpr size_t kKeep = 4;
-  std::vector<std::pair<std::string, RsvgHandle*>> handles;  // most recent last
-  ~HandleCache() {
-    for (auto& [k, h] : handles)
-      if (h) g_object_unref(h);
-  }
-  RsvgHandle* get(const std::filesystem::path& path) {
-    auto key = path.string();
-    for (size_t i = 0; i < handles.size(); ++i)
-      if (handles[i].first == key) {
-        auto hit = handles[i];
-        handles.erase(handles.begin() + long(i));
-        handles.push_back(hit);
-        return hit.second;
-      }
-    GError* err = nullptr;
-    RsvgHandle* h = rsvg_handle_new_from_file(key.c_str(), &err);
-    if (err) g_error_free(err);
-    if (handles.size() >= kKeep) {
-      if (handles.front().second) g_object_unref(handles.front().second);
-      handles.erase(handles.begin());
-    }
-    handles.emplace_back(key, h);
-    return h;
+}  // namespace
+
+struct ArtLibrary::Document {
+  std::mutex use;
+  bool parsed = false;
+  RsvgHandle* handle = nullptr;
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document() {
+    if (handle) g_object_unref(handle);
   }
 };
-thread_local HandleCache tlsHandles;
+
+namespace {
 
 RsvgRectangle viewportOf(RsvgHandle* h) {
   gboolean hasW, hasH, hasVb;
@@ -148,8 +134,45 @@ ArtLibrary::Entry& ArtLibrary::entry(int art) const {
   return *entries_.at(size_t(art));
 }
 
-Rect ArtLibrary::geometry(Entry& e) {
-  RsvgHandle* h = tlsHandles.get(dir_ / e.file);
+std::shared_ptr<ArtLibrary::Document> ArtLibrary::document(const std::string& file) {
+  // A parsed view weighs megabytes: only the few used last are kept (rasterizing goes view by
+  // view, and a view's art mostly lives in one file). A thread still using a dropped one keeps
+  // it alive until it is done.
+  constexpr std::size_t kKeep = 6;
+  std::shared_ptr<Document> d;
+  {
+    std::lock_guard g(docsLock_);
+    for (auto it = docs_.begin(); it != docs_.end(); ++it)
+      if (it->first == file) {
+        d = it->second;
+        docs_.splice(docs_.end(), docs_, it);
+        break;
+      }
+    if (!d) {
+      d = std::make_shared<Document>();
+      docs_.emplace_back(file, d);
+      if (docs_.size() > kKeep) docs_.pop_front();
+    }
+  }
+  return d;
+}
+
+namespace {
+// The handle of a document whose lock the caller holds, parsed now if nobody has.
+RsvgHandle* parsedHandle(bool& parsed, RsvgHandle*& handle, const std::filesystem::path& path, std::atomic<long>& count) {
+  if (!parsed) {
+    parsed = true;
+    ++count;
+    GError* err = nullptr;
+    handle = rsvg_handle_new_from_file(path.string().c_str(), &err);
+    if (err) g_error_free(err);
+  }
+  return handle;
+}
+}  // namespace
+
+Rect ArtLibrary::geometry(Document& d, Entry& e) {
+  RsvgHandle* h = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_);
   if (!h) return {};
   RsvgRectangle vp = viewportOf(h);
   RsvgRectangle ink{}, logical{};
@@ -206,10 +229,16 @@ Rect ArtLibrary::measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>
   // librsvg's geometry is the ink of the shapes, before clip paths and masks cut them: a clipped
   // picture would claim the whole of what it clips. The drawn pixels are the truth, so the
   // geometry only says where to look.
-  Rect geom = geometry(e);
-  if (geom.empty()) return {};
-  double s = referenceScale(geom);
-  auto r = render(e, geom, s, s);
+  std::shared_ptr<Raster> r;
+  double s = 1;
+  {
+    auto doc = document(e.file);
+    std::lock_guard use(doc->use);
+    Rect geom = geometry(*doc, e);
+    if (geom.empty()) return {};
+    s = referenceScale(geom);
+    r = render(*doc, e, geom, s, s);
+  }
   int x0 = r->width, y0 = r->height, x1 = 0, y1 = 0;
   for (int y = 0; y < r->height; ++y) {
     const std::uint32_t* row = r->pixels.data() + size_t(y) * size_t(r->width);
@@ -229,6 +258,12 @@ Rect ArtLibrary::measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>
     return {};
   }
   auto drawn = crop(*r, x0, y0, x1, y1);
+  if (drawn->opaque && s == 1) {
+    // One colour over the whole box: a plain rectangle.
+    std::uint32_t c = drawn->pixels.front();
+    e.solid = std::all_of(drawn->pixels.begin(), drawn->pixels.end(), [c](std::uint32_t p) { return p == c; });
+    e.solidColor = c;
+  }
   m->width = drawn->width;
   m->height = drawn->height;
   m->originX = drawn->originX;
@@ -263,7 +298,20 @@ bool ArtLibrary::knownBounds(int art, Rect& out) const {
   return true;
 }
 
+bool ArtLibrary::solidColor(int art, std::uint32_t& argb) const {
+  const Entry& e = entry(art);
+  if (!e.measured.load(std::memory_order_acquire) || !e.solid) return false;
+  argb = e.solidColor;
+  return true;
+}
+
 std::shared_ptr<Raster> ArtLibrary::render(Entry& e, const Rect& ink, double sx, double sy) {
+  auto doc = document(e.file);
+  std::lock_guard use(doc->use);
+  return render(*doc, e, ink, sx, sy);
+}
+
+std::shared_ptr<Raster> ArtLibrary::render(Document& d, Entry& e, const Rect& ink, double sx, double sy) {
   auto r = std::make_shared<Raster>();
   r->scaleX = sx;
   r->scaleY = sy;
@@ -277,7 +325,8 @@ std::shared_ptr<Raster> ArtLibrary::render(Entry& e, const Rect& ink, double sx,
   cairo_t* cr = cairo_create(surf);
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, sx, sy);
-  RsvgHandle* handle = tlsHandles.get(dir_ / e.file);
+  RsvgHandle* handle = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_);
+  ++renders_;
   if (handle) {
     RsvgRectangle vp = viewportOf(handle);
     GError* err = nullptr;
@@ -346,7 +395,7 @@ std::shared_ptr<const Mask> ArtLibrary::mask(int art) {
 void ArtLibrary::request(int art, double sx, double sy, bool urgent, const RasterLook& look) {
   {
     std::lock_guard g(lock_);
-    Job j{art, sx, sy, false, look};
+    Job j{art, entries_.at(size_t(art))->file, sx, sy, false, look};
     if (urgent) queue_.push_front(j);
     else queue_.push_back(j);
   }
@@ -356,7 +405,7 @@ void ArtLibrary::request(int art, double sx, double sy, bool urgent, const Raste
 void ArtLibrary::warm(const std::vector<int>& arts) {
   {
     std::lock_guard g(lock_);
-    for (int a : arts) queue_.push_back({a, 1, 1, true, {}});
+    for (int a : arts) queue_.push_back({a, entries_.at(size_t(a))->file, 1, 1, true, {}});
   }
   wake_.notify_all();
 }
@@ -369,23 +418,25 @@ std::vector<std::shared_ptr<Raster>> ArtLibrary::takeDone() {
 }
 
 void ArtLibrary::drain() {
+  // The caller works through the queue too: whoever waits for the art (the first frame, a
+  // screenshot) has nothing better to do, and runs at full priority where the workers yield.
   std::unique_lock g(lock_);
-  if (workers_.empty()) {
-    // Without workers the caller does the work itself.
-    while (!queue_.empty()) {
-      Job j = queue_.front();
-      queue_.pop_front();
-      g.unlock();
-      std::shared_ptr<Raster> r;
-      if (j.warmOnly) {
-        mask(j.art);
-      } else {
-        r = rasterize(j.art, j.sx, j.sy, j.look);
-      }
-      g.lock();
-      if (r) done_.push_back(r);
-    }
-    return;
+  for (;;) {
+    auto it = nextJob();
+    if (it == queue_.end()) break;
+    Job j = std::move(*it);
+    queue_.erase(it);
+    ++busy_;
+    auto file = busyFiles_.insert(j.file);
+    g.unlock();
+    std::shared_ptr<Raster> r;
+    if (j.warmOnly) mask(j.art);
+    else r = rasterize(j.art, j.sx, j.sy, j.look);
+    g.lock();
+    --busy_;
+    busyFiles_.erase(file);
+    if (r) done_.push_back(r);
+    if (!queue_.empty()) wake_.notify_all();
   }
   idleCv_.wait(g, [&] { return queue_.empty() && busy_ == 0; });
 }
@@ -415,28 +466,54 @@ void ArtLibrary::setWorkers(int n) {
   for (int i = 0; i < n; ++i) workers_.emplace_back([this] { workerLoop(); });
 }
 
+int ArtLibrary::usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+std::deque<ArtLibrary::Job>::iterator ArtLibrary::nextJob() {
+  for (auto it = queue_.begin(); it != queue_.end(); ++it)
+    if (!busyFiles_.count(it->file)) return it;
+  return queue_.end();
+}
+
 void ArtLibrary::workerLoop() {
-  // Rasterizing ahead must never take the CPU from the frame being made.
-  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+  bool yielding = false;
   std::unique_lock g(lock_);
   for (;;) {
-    wake_.wait(g, [&] { return stopping_ || !queue_.empty(); });
+    // Rasterizing ahead must never take the CPU from the frame being made.
+    if (!yielding && yield_.load()) {
+      setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+      yielding = true;
+    }
+    auto it = queue_.end();
+    wake_.wait(g, [&] { return stopping_ || (it = nextJob()) != queue_.end(); });
     if (stopping_) return;
-    Job j = queue_.front();
-    queue_.pop_front();
+    Job j = std::move(*it);
+    queue_.erase(it);
     ++busy_;
+    auto file = busyFiles_.insert(j.file);
     g.unlock();
     std::shared_ptr<Raster> r;
     if (j.warmOnly) mask(j.art);
     else r = rasterize(j.art, j.sx, j.sy, j.look);
     g.lock();
     --busy_;
+    busyFiles_.erase(file);
     if (r) done_.push_back(r);
     auto notify = notify_;
-    if (queue_.empty() && busy_ == 0) idleCv_.notify_all();
-    if (notify && r) {
+    bool burstOver = queue_.empty() && busy_ == 0;
+    if (burstOver) idleCv_.notify_all();
+    // Jobs of this file may have waited for it.
+    if (!queue_.empty()) wake_.notify_all();
+    if ((notify && r) || burstOver) {
       g.unlock();
-      notify();
+      if (notify && r) notify();
+      // A burst of rasterizing leaves tens of megabytes of freed rasters in the threads' malloc
+      // arenas; handing them back keeps the resident size to what is in use.
+      if (burstOver) malloc_trim(0);
       g.lock();
     }
   }

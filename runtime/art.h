@@ -8,9 +8,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -64,6 +66,17 @@ class ArtLibrary {
   std::shared_ptr<Raster> rasterize(int art, double scaleX, double scaleY, const RasterLook& look = {});
   // The hit mask, built on first use from a raster at a moderate scale.
   std::shared_ptr<const Mask> mask(int art);
+  // Once the bounds are known: whether the drawing is one opaque colour filling its bounds (a
+  // plain rectangle), which the renderer fills instead of keeping a texture of it.
+  bool solidColor(int art, std::uint32_t& argb) const;
+
+  // How much work was done: documents parsed and layers rendered (benchmarks).
+  struct Stats {
+    long parses = 0, renders = 0;
+  };
+  Stats stats() const { return {parses_.load(), renders_.load()}; }
+  // The CPUs this process may run on (its affinity mask, not the machine's count).
+  static int usableCores();
 
   // Background work: rasterize art at a scale on a worker; results come back through takeDone().
   void request(int art, double scaleX, double scaleY, bool urgent, const RasterLook& look = {});
@@ -74,20 +87,27 @@ class ArtLibrary {
   void drain();
   bool idle() const;
   void setWorkers(int n);
+  // Workers run at full priority until told to yield to the frame (once something is on screen):
+  // before that, everything waits for them, and a niced worker on a busy machine is starved.
+  void setYield(bool on) { yield_.store(on); }
   // Called on the main loop's thread when a worker finishes something (to wake the loop).
   void setNotify(std::function<void()> fn);
 
  private:
+  struct Document;
   struct Entry {
     std::string file, id, ref;
     std::once_flag boundsOnce;
     std::atomic<bool> measured{false};
     Rect ink;
+    bool solid = false;  // set with ink, before measured
+    std::uint32_t solidColor = 0;
     std::mutex maskLock;
     std::shared_ptr<const Mask> mask;
   };
   struct Job {
     int art;
+    std::string file;
     double sx, sy;
     bool warmOnly;
     RasterLook look;
@@ -97,9 +117,15 @@ class ArtLibrary {
   // back through reuse, so the first raster at the reference scale costs one render, not two.
   Rect boundsOf(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse);
   Rect measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse);
-  Rect geometry(Entry& e);
+  // The parsed document of a file, shared by all threads; parsed on first use. Its handle is
+  // used under the document's own lock, one thread at a time.
+  std::shared_ptr<Document> document(const std::string& file);
+  Rect geometry(Document& d, Entry& e);
+  std::shared_ptr<Raster> render(Document& d, Entry& e, const Rect& region, double sx, double sy);
   std::shared_ptr<Raster> render(Entry& e, const Rect& region, double sx, double sy);
   void workerLoop();
+  // The first queued job whose document no other worker is using; queue_.end() if none.
+  std::deque<Job>::iterator nextJob();
 
   std::filesystem::path dir_;
   mutable std::mutex lock_;
@@ -114,6 +140,13 @@ class ArtLibrary {
   int busy_ = 0;
   bool stopping_ = false;
   std::function<void()> notify_;
+  // Files a worker is rasterizing from: their other jobs wait for that worker, so a document is
+  // parsed once and never used by two threads at once.
+  std::multiset<std::string> busyFiles_;
+  std::mutex docsLock_;
+  std::list<std::pair<std::string, std::shared_ptr<Document>>> docs_;  // most recent last
+  std::atomic<long> parses_{0}, renders_{0};
+  std::atomic<bool> yield_{false};
 };
 
 }  // namespace kh

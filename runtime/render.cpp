@@ -23,6 +23,49 @@ double bucketScale(int e) { return std::exp2(double(e) / kSteps); }
 
 double Renderer::bucket(double scale) { return bucketScale(bucketExp(scale)); }
 
+std::size_t Renderer::budgetFor(int width, int height) {
+  // Ten window-sized screens: a view, its bar and a neighbour or two at any size. The floor is
+  // what the design size has always had.
+  std::size_t screens = std::size_t(std::max(1, width)) * std::size_t(std::max(1, height)) * 4 * 10;
+  return std::max<std::size_t>(64u << 20, screens);
+}
+
+void Renderer::setFitScale(double sx, double sy) {
+  if (sx == fitX_ && sy == fitY_) return;
+  fitX_ = sx;
+  fitY_ = sy;
+  // Rasters of the old window's own scale are now just rasters of some scale; drop them, so
+  // their keys are free for the new one.
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->first.bx == kFit || it->first.by == kFit) {
+      bytes_ -= it->second.bytes;
+      SDL_DestroyTexture(it->second.tex);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Those on their way are dropped on arrival (their scale fits no key), so they are asked
+  // for again at the new scale.
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->first.bx == kFit || it->first.by == kFit) {
+      pendingBytes_ -= it->second.bytes;
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int Renderer::expOf(double s, bool vertical) const {
+  double fit = vertical ? fitY_ : fitX_;
+  int e = bucketExp(s);
+  if (std::abs(s - fit) <= 1e-9 * fit && bucketScale(e) != fit) return kFit;
+  return e;
+}
+
+double Renderer::scaleOf(int e, bool vertical) const { return e == kFit ? (vertical ? fitY_ : fitX_) : bucketScale(e); }
+
 Fonts::Fonts(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
 Fonts::~Fonts() {
@@ -79,9 +122,24 @@ Renderer::~Renderer() {
 
 void Renderer::upload(const std::shared_ptr<Raster>& r) {
   if (!r || r->art < 0) return;
-  Key k{r->art, bucketExp(r->scaleX), bucketExp(r->scaleY), r->look};
-  pending_.erase(k);
+  Key k{r->art, expOf(r->scaleX, false), expOf(r->scaleY, true), r->look};
+  bool ahead = false;
+  if (auto p = pending_.find(k); p != pending_.end()) {
+    pendingBytes_ -= p->second.bytes;
+    ahead = p->second.ahead;
+    pending_.erase(p);
+  }
+  // A raster made for the window's scale before a resize fits no key now.
+  if (scaleOf(k.bx, false) != r->scaleX || scaleOf(k.by, true) != r->scaleY) return;
   if (cache_.count(k)) return;
+  ++stats_.uploads;
+  if (auto ev = evictedAt_.find(k); ev != evictedAt_.end()) {
+    ++stats_.reuploads;
+    if (log_ && tick_ - ev->second <= 60)
+      log_("render: " + art_.name(k.art) + " uploaded again " + std::to_string(tick_ - ev->second) +
+           " frames after it was evicted (texture budget " + std::to_string(budget_ >> 20) + " MiB)");
+    evictedAt_.erase(ev);
+  }
   Tex t;
   t.originX = r->originX;
   t.originY = r->originY;
@@ -91,6 +149,7 @@ void Renderer::upload(const std::shared_ptr<Raster>& r) {
   t.h = r->height;
   t.used = tick_;
   t.opaque = r->opaque;
+  t.ahead = ahead;
   if (r->width > 0 && r->height > 0) {
     t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r->width, r->height);
     if (t.tex) {
@@ -102,20 +161,39 @@ void Renderer::upload(const std::shared_ptr<Raster>& r) {
   }
   bytes_ += t.bytes;
   cache_[k] = t;
-  evict();
 }
 
 void Renderer::evict() {
-  // Least recently drawn first; what the current frame uses is never evicted.
+  // Only after a draw, never while art arrives: the frame in progress marks everything it needs
+  // as used now, and what is used now is never evicted, even over the budget. Evicting on
+  // arrival made a frame that needs more than the budget evict its own art and wait for ever.
+  // Art rasterized ahead for the views around the one shown stays a while even if older than
+  // the art of views already left: those go first.
+  constexpr std::uint64_t kAheadFor = 120;
+  auto fresh = [&](const Tex& t) { return t.ahead && tick_ - t.used <= kAheadFor; };
+  inUse_ = 0;
+  aheadBytes_ = 0;
+  for (auto& [k, t] : cache_) {
+    if (fresh(t)) aheadBytes_ += t.bytes;
+    else if (t.used == tick_) inUse_ += t.bytes;
+  }
   while (bytes_ > budget_) {
     auto victim = cache_.end();
+    auto before = [&](const Tex& a, const Tex& b) {
+      return fresh(a) != fresh(b) ? !fresh(a) : a.used < b.used;
+    };
     for (auto it = cache_.begin(); it != cache_.end(); ++it)
-      if (it->second.used < tick_ && (victim == cache_.end() || it->second.used < victim->second.used)) victim = it;
-    if (victim == cache_.end()) return;
+      if (it->second.used < tick_ && (victim == cache_.end() || before(it->second, victim->second))) victim = it;
+    if (victim == cache_.end()) break;
+    if (fresh(victim->second)) aheadBytes_ -= victim->second.bytes;
     bytes_ -= victim->second.bytes;
     SDL_DestroyTexture(victim->second.tex);
+    evictedAt_[victim->first] = tick_;
+    ++stats_.evictions;
     cache_.erase(victim);
   }
+  for (auto it = evictedAt_.begin(); it != evictedAt_.end();)
+    it = tick_ - it->second > 60 ? evictedAt_.erase(it) : std::next(it);
 }
 
 namespace {
@@ -139,8 +217,8 @@ void Renderer::collect(bool all) {
   }
 }
 
-Renderer::Key Renderer::keyOf(const DrawRecord& r, bool glow) {
-  Key k{r.art, bucketExp(r.matrix.scaleX()), bucketExp(r.matrix.scaleY()), RasterLook{r.color, std::nullopt}};
+Renderer::Key Renderer::keyOf(const DrawRecord& r, bool glow) const {
+  Key k{r.art, expOf(r.matrix.scaleX(), false), expOf(r.matrix.scaleY(), true), RasterLook{r.color, std::nullopt}};
   if (glow) k.look.glow = r.glow;
   return k;
 }
@@ -148,28 +226,29 @@ Renderer::Key Renderer::keyOf(const DrawRecord& r, bool glow) {
 const Renderer::Tex* Renderer::texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn) {
   if (auto it = cache_.find(k); it != cache_.end()) {
     it->second.used = tick_;
+    it->second.ahead = false;
     return &it->second;
   }
   if (wait) {
-    upload(art_.rasterize(k.art, bucketScale(k.bx), bucketScale(k.by), k.look));
+    upload(art_.rasterize(k.art, scaleOf(k.bx, false), scaleOf(k.by, true), k.look));
     auto it = cache_.find(k);
     if (it == cache_.end()) return nullptr;
     it->second.used = tick_;
     return &it->second;
   }
   if (!pending_.count(k)) {
-    pending_.insert(k);
-    art_.request(k.art, bucketScale(k.bx), bucketScale(k.by), true, k.look);
+    pending_.emplace(k, Pending{});
+    art_.request(k.art, scaleOf(k.bx, false), scaleOf(k.by, true), true, k.look);
   }
   exact = false;
   // Meanwhile another raster of the same art and look will do, scaled: better than a hole. It
   // stands in until the right one arrives, which then repaints its place.
   const Tex* best = nullptr;
-  int bestDist = 0;
+  double bestDist = 0;
   if (standIn)
     for (auto it = cache_.lower_bound(Key{k.art, -1000, -1000, {}}); it != cache_.end() && it->first.art == k.art; ++it) {
       if (!(it->first.look == k.look)) continue;
-      int dist = std::abs(it->first.bx - k.bx);
+      double dist = std::abs(std::log2(scaleOf(it->first.bx, false) / scaleOf(k.bx, false)));
       if (!best || dist < bestDist) {
         best = &it->second;
         bestDist = dist;
@@ -181,6 +260,7 @@ const Renderer::Tex* Renderer::texture(const Key& k, bool wait, bool& complete, 
 
 bool Renderer::ready(const DrawRecord& r) const {
   if (r.kind != DrawRecord::Kind::Shape) return true;
+  if (const Known* k = knownIfCached(r.art); k && fills(r, *k)) return !r.glow || cache_.count(keyOf(r, true));
   if (!cache_.count(keyOf(r, false))) return false;
   return !r.glow || cache_.count(keyOf(r, true));
 }
@@ -316,11 +396,26 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
   if (!wait && !knownBounds(r.art, ink)) {
     Key k = keyOf(r, false);
     if (!pending_.count(k)) {
-      pending_.insert(k);
-      art_.request(r.art, bucketScale(k.bx), bucketScale(k.by), true, k.look);
+      pending_.emplace(k, Pending{});
+      art_.request(r.art, scaleOf(k.bx, false), scaleOf(k.by, true), true, k.look);
     }
     complete = false;
     exact = false;
+    return;
+  }
+  if (wait) art_.bounds(r.art);
+  if (const Known* kn = known(r.art); kn && fills(r, *kn)) {
+    // A plain rectangle is a fill: a window-sized texture of one colour would cost megabytes.
+    if (r.glow)
+      if (const Tex* g = texture(keyOf(r, true), wait, complete, exact, false); g && g->tex)
+        blit(g->tex, m, {g->originX, g->originY}, g->w / g->scaleX, g->h / g->scaleY, r.alpha);
+    std::uint32_t c = r.color.apply(kn->color);
+    double a = double(c >> 24) / 255.0 * std::clamp(r.alpha, 0.0, 1.0);
+    Rect box = m.map(kn->ink);
+    SDL_SetRenderDrawBlendMode(r_, a >= 0.999 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(a * 255 + 0.5));
+    SDL_FRect f{float(box.x), float(box.y), float(box.w), float(box.h)};
+    SDL_RenderFillRectF(r_, &f);
     return;
   }
   const Tex* t = texture(keyOf(r, false), wait, complete, exact, true);
@@ -332,15 +427,34 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
   blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, r.alpha, t->opaque);
 }
 
-bool Renderer::knownBounds(int art, Rect& out) {
+const Renderer::Known* Renderer::known(int art) {
   // Bounds never change once measured; asking the library would take its lock for every
   // drawing of every frame.
-  if (art < 0) return false;
+  if (art < 0) return nullptr;
   if (size_t(art) >= bounds_.size()) bounds_.resize(size_t(art) + 1);
   auto& b = bounds_[size_t(art)];
-  if (!b && art_.knownBounds(art, out)) b = out;
-  if (b) out = *b;
-  return b.has_value();
+  if (Rect ink; !b && art_.knownBounds(art, ink)) {
+    Known k;
+    k.ink = ink;
+    k.solid = art_.solidColor(art, k.color);
+    b = k;
+  }
+  return b ? &*b : nullptr;
+}
+
+const Renderer::Known* Renderer::knownIfCached(int art) const {
+  if (art < 0 || size_t(art) >= bounds_.size() || !bounds_[size_t(art)]) return nullptr;
+  return &*bounds_[size_t(art)];
+}
+
+bool Renderer::fills(const DrawRecord& r, const Known& k) const {
+  return k.solid && r.matrix.b == 0 && r.matrix.c == 0;
+}
+
+bool Renderer::knownBounds(int art, Rect& out) {
+  const Known* k = known(art);
+  if (k) out = k->ink;
+  return k != nullptr;
 }
 
 void Renderer::drawImage(const DrawRecord& r) {
@@ -376,9 +490,10 @@ Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
   // Not measured yet: it could be anywhere.
   if (!knownBounds(r.art, ink)) return window;
   if (ink.empty()) return {};
+  if (const Known* k = knownIfCached(r.art); k && fills(r, *k) && !r.glow) return grown(r.matrix.map(ink), 1);
   // The raster covers the bounds rounded out to whole pixels at its bucket's scale, and a glow
   // adds its reach on every side.
-  double bx = bucketScale(bucketExp(r.matrix.scaleX())), by = bucketScale(bucketExp(r.matrix.scaleY()));
+  double bx = scaleOf(expOf(r.matrix.scaleX(), false), false), by = scaleOf(expOf(r.matrix.scaleY(), true), true);
   Rect box{std::floor(ink.x * bx) / bx, std::floor(ink.y * by) / by, 0, 0};
   box.w = std::ceil(ink.right() * bx) / bx - box.x;
   box.h = std::ceil(ink.bottom() * by) / by - box.y;
@@ -412,9 +527,16 @@ std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
       // Keep the textures of what stays on screen: they are needed whenever a change nearby
       // makes this region be drawn again. Only a draw moves the clock of use on, so marking
       // them when drawing is enough.
+      // A fill needs no texture of its drawing (one made before it was measured goes in time).
+      const Known* kn = knownIfCached(rec.art);
+      const bool filled = kn && fills(rec, *kn);
       for (bool glow : {false, true}) {
         if (glow && !rec.glow) break;
-        if (auto it = cache_.find(keyOf(rec, glow)); it != cache_.end()) it->second.used = tick_;
+        if (!glow && filled) continue;
+        if (auto it = cache_.find(keyOf(rec, glow)); it != cache_.end()) {
+          it->second.used = tick_;
+          it->second.ahead = false;
+        }
       }
     }
     Leaf& l = out.emplace_back();
@@ -491,7 +613,8 @@ bool Renderer::clipSafe(const Leaf& l) const {
   // A copy at the raster's own scale, upright, is cut by the clip pixel for pixel.
   if (l.rec.kind != DrawRecord::Kind::Shape) return false;
   const Matrix& m = l.rec.matrix;
-  return m.b == 0 && m.c == 0 && m.a == bucketScale(bucketExp(m.a)) && m.d == bucketScale(bucketExp(m.d));
+  if (const Known* k = knownIfCached(l.rec.art); k && fills(l.rec, *k) && !l.rec.glow) return true;
+  return m.b == 0 && m.c == 0 && m.a == scaleOf(expOf(m.a, false), false) && m.d == scaleOf(expOf(m.d, true), true);
 }
 
 Rect Renderer::closeOverCuts(Rect dirty, const std::vector<Leaf>& now, const Rect& window) const {
@@ -529,22 +652,30 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   collect(wait);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
-  if (!canvas_ || canvasW_ != ow || canvasH_ != oh) {
+  if (budgetAuto_) budget_ = budgetFor(ow, oh);
+  // A software target keeps its pixels, so it is its own canvas; a GPU's back buffer is
+  // undefined after a present, so the picture is kept in a texture and copied whole.
+  if (!software_ && (!canvas_ || canvasW_ != ow || canvasH_ != oh)) {
     if (canvas_) SDL_DestroyTexture(canvas_);
     canvas_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    full_ = true;
+  }
+  if (canvasW_ != ow || canvasH_ != oh) {
     canvasW_ = ow;
     canvasH_ = oh;
     full_ = true;
   }
+  const bool keeps = software_ || canvas_;
   const Rect window{0, 0, double(ow), double(oh)};
   std::vector<Leaf>& now = leaves(stage, true);
-  Rect dirty = full_ || !canvas_ ? window : dirtyRegion(now);
-  if (software_ && !full_ && canvas_) dirty = closeOverCuts(dirty, now, window);
+  Rect dirty = full_ || !keeps ? window : dirtyRegion(now).united(stale_);
+  if (software_ && !full_) dirty = closeOverCuts(dirty, now, window);
   bool complete = true;
   // Leaves outside the region keep what was drawn for them before, stand-ins included.
   std::unordered_set<const DisplayObject*> standIns;
   for (auto& l : shown_)
     if (!l.exact) standIns.insert(l.rec.object);
+  lastDirty_ = SDL_Rect{0, 0, 0, 0};
   if (!dirty.empty()) {
     double l = std::max(0.0, std::floor(dirty.x)), t = std::max(0.0, std::floor(dirty.y));
     double r = std::min(double(ow), std::ceil(dirty.right())), b = std::min(double(oh), std::ceil(dirty.bottom()));
@@ -552,6 +683,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     SDL_Rect clip{int(l), int(t), int(r - l), int(b - t)};
     if (canvas_) SDL_SetRenderTarget(r_, canvas_);
     if (clip.w > 0 && clip.h > 0) {
+      lastDirty_ = clip;
       SDL_RenderSetClipRect(r_, &clip);
       SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
       SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
@@ -576,11 +708,19 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   if (canvas_) {
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
+  } else if (software_) {
+    // The software renderer queues its work; the target's pixels must be there when the caller
+    // hands them on (a window surface update, a screenshot).
+    SDL_RenderFlush(r_);
   }
-  // An incomplete picture is drawn again, whole region and all, once its art is there.
+  // An incomplete picture is drawn again, whole region and all, once its art is there. What it
+  // painted into the kept pixels meanwhile is part of the next region, whatever changes by then.
   if (complete) {
     std::swap(shown_, now);
-    full_ = !canvas_;
+    full_ = !keeps;
+    stale_ = {};
+  } else {
+    stale_ = stale_.united(clip_);
   }
   // An image's texture lives as long as some leaf on the tree shows it.
   for (auto it = images_.begin(); it != images_.end();) {
@@ -625,7 +765,8 @@ void Renderer::drawSurface(const DrawRecord& r) {
   blit(t.tex, r.matrix, {0, 0}, r.surfaceWidth, r.surfaceHeight, r.alpha, true);
 }
 
-void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m) {
+void Renderer::placedArt(const SymbolLibrary& symbols, const Symbol& symbol, int frame, const Matrix& m,
+                         const std::function<void(int, const Matrix&)>& fn) {
   for (auto& p : symbol.placements) {
     if (!p.on(frame) || !p.visible) continue;
     Transform t = p.at(frame);
@@ -633,15 +774,43 @@ void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, con
                 Matrix::translate(-p.originX, -p.originY);
     Matrix g = m * lm;
     if (p.kind == Placement::Kind::Art && p.artIndex >= 0) {
-      Key k{p.artIndex, bucketExp(g.scaleX()), bucketExp(g.scaleY()), {}};
-      if (g.scaleX() > 1e-6 && g.scaleY() > 1e-6 && !cache_.count(k) && !pending_.count(k)) {
-        pending_.insert(k);
-        art_.request(p.artIndex, bucketScale(k.bx), bucketScale(k.by), false);
-      }
+      if (g.scaleX() > 1e-6 && g.scaleY() > 1e-6) fn(p.artIndex, g);
     } else if (p.kind == Placement::Kind::Symbol) {
-      if (const Symbol* s = stage.symbols().find(p.symbol)) prefetch(stage, *s, 1, g);
+      if (const Symbol* s = symbols.find(p.symbol)) placedArt(symbols, *s, 1, g, fn);
     }
   }
+}
+
+double Renderer::rasterScale(double scale, double fit) {
+  return std::abs(scale - fit) <= 1e-9 * fit ? fit : bucket(scale);
+}
+
+void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m) {
+  placedArt(stage.symbols(), symbol, frame, m, [&](int art, const Matrix& g) {
+    Key k{art, expOf(g.scaleX(), false), expOf(g.scaleY(), true), {}};
+    if (auto it = cache_.find(k); it != cache_.end()) {
+      // Already here: kept as art one move away, ahead of the views already left.
+      if (it->second.used != tick_) {
+        it->second.ahead = true;
+        it->second.used = tick_;
+      }
+      return;
+    }
+    if (pending_.count(k)) return;
+    // Ahead of need only within the budget, next to what the frame on screen uses: art
+    // rasterized ahead that pushed out the picture's own would be made twice.
+    // Art not measured yet is counted as an eighth of the window, about what a part of a view
+    // takes: counted as nothing, a first visit would ask for far more than the budget.
+    std::size_t bytes = std::size_t(canvasW_) * std::size_t(canvasH_) / 2;
+    if (const Known* kn = known(art)) {
+      if (kn->solid) return;
+      bytes = std::size_t(std::ceil(kn->ink.w * g.scaleX() + 2) * std::ceil(kn->ink.h * g.scaleY() + 2)) * 4;
+    }
+    if (inUse_ + aheadBytes_ + pendingBytes_ + bytes > budget_) return;
+    pending_.emplace(k, Pending{bytes, true});
+    pendingBytes_ += bytes;
+    art_.request(art, scaleOf(k.bx, false), scaleOf(k.by, true), false);
+  });
 }
 
 }  // namespace kh

@@ -1,13 +1,15 @@
 #pragma once
 // Draws the display tree with an SDL_Renderer: into a window, or headless into a surface. Art is
-// rasterized at the scale it is shown (bucketed, so a growing item is not rasterized every frame)
-// and kept as textures within a memory bound.
+// rasterized at the scale it is shown (the window's own scale exactly, other scales bucketed, so
+// a growing item is not rasterized every frame) and kept as textures within a memory bound that
+// grows with the window.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -69,13 +71,41 @@ class Renderer {
   // player may reach next), so that entering it does not wait.
   void prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m);
 
-  void setBudget(std::size_t bytes) { budget_ = bytes; }
+  // A fixed texture budget (tests); by default it follows the window's area (budgetFor).
+  void setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    budgetAuto_ = false;
+  }
+  static std::size_t budgetFor(int width, int height);
+  std::size_t budget() const { return budget_; }
   std::size_t textureBytes() const { return bytes_; }
   // Entries of the caches: art textures, text textures, pictures, measured text sizes.
   std::size_t cachedEntries() const { return cache_.size() + text_.size() + images_.size() + textSizes_.size(); }
   int pendingCount() const { return int(pending_.size() + arrived_.size()); }
+  // The scales at which the design fills the window: art shown at exactly these is rasterized
+  // at exactly these, so the background and full-window drawings are copied 1:1.
+  void setFitScale(double sx, double sy);
+  // The window pixels the last draw painted (empty when nothing changed): all that needs to
+  // reach the screen.
+  SDL_Rect lastDirty() const { return lastDirty_; }
+  // Whether the target keeps its pixels between draws (a software target): then draws paint
+  // only the changed region straight into it, with no canvas in between.
+  bool retained() const { return software_; }
+  // Where to tell what happens that costs (art uploaded again soon after it was evicted).
+  void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+  // Counters for the benchmarks.
+  struct Stats {
+    long uploads = 0, reuploads = 0, evictions = 0;
+  };
+  Stats stats() const { return stats_; }
 
   static double bucket(double scale);
+  // The scale art shown at scale is rasterized at, for a window whose own scale is fit.
+  static double rasterScale(double scale, double fit);
+  // Every drawing a frame of a symbol places, nested symbols at their first frame, with the
+  // matrix it is placed through (m places the symbol).
+  static void placedArt(const SymbolLibrary& symbols, const Symbol& symbol, int frame, const Matrix& m,
+                        const std::function<void(int art, const Matrix&)>& fn);
 
  private:
   struct Key {
@@ -91,6 +121,7 @@ class Renderer {
     std::size_t bytes = 0;
     std::uint64_t used = 0;
     bool opaque = false;
+    bool ahead = false;  // rasterized ahead of need and not drawn yet
   };
   struct TextTex {
     SDL_Texture* tex = nullptr;
@@ -132,7 +163,20 @@ class Renderer {
   bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
-  static Key keyOf(const DrawRecord& r, bool glow);
+  Key keyOf(const DrawRecord& r, bool glow) const;
+  // Bucket exponents: quarter octaves, and kFit for the window's own scale on that axis.
+  static constexpr int kFit = 1 << 20;
+  int expOf(double s, bool vertical) const;
+  double scaleOf(int e, bool vertical) const;
+  // What the library has measured of a drawing, kept here once known.
+  struct Known {
+    Rect ink;
+    bool solid = false;
+    std::uint32_t color = 0;
+  };
+  const Known* known(int art);
+  const Known* knownIfCached(int art) const;
+  bool fills(const DrawRecord& r, const Known& k) const;
   const Tex* texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn);
   void upload(const std::shared_ptr<Raster>& r);
   void evict();
@@ -141,7 +185,13 @@ class Renderer {
   ArtLibrary& art_;
   Fonts& fonts_;
   std::map<Key, Tex> cache_;
-  std::set<Key> pending_;
+  struct Pending {
+    std::size_t bytes = 0;  // expected, of art asked for ahead of need
+    bool ahead = false;
+  };
+  std::map<Key, Pending> pending_;
+  std::size_t pendingBytes_ = 0;
+  std::map<Key, std::uint64_t> evictedAt_;  // the draw at which each recent eviction happened
   std::deque<std::shared_ptr<Raster>> arrived_;
   std::unordered_map<std::string, TextTex> text_;
   struct SurfaceTex {
@@ -162,15 +212,23 @@ class Renderer {
   std::vector<Leaf> shown_, next_;
   mutable std::unordered_map<const DisplayObject*, std::size_t> index_;  // the diff's, kept for its buckets
   std::vector<DrawRecord> records_;  // kept between frames for its capacity
-  std::vector<std::optional<Rect>> bounds_;
+  std::vector<std::optional<Known>> bounds_;
   Rect scratch_;  // by art, once the library has measured them
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
   bool software_ = false;
   Rect clip_;  // the region being drawn
+  Rect stale_;  // painted by incomplete draws since the last complete one
   std::size_t bytes_ = 0;
   std::size_t budget_ = 64u << 20;
+  bool budgetAuto_ = true;
+  std::size_t inUse_ = 0;  // bytes of the textures the last draw used
+  std::size_t aheadBytes_ = 0;  // bytes of the textures rasterized ahead and not drawn yet
+  double fitX_ = 1, fitY_ = 1;
+  SDL_Rect lastDirty_{0, 0, 0, 0};
+  std::function<void(const std::string&)> log_;
+  Stats stats_;
   std::uint64_t tick_ = 0;
 };
 

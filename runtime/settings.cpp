@@ -41,7 +41,7 @@ constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 
 std::vector<std::string> Settings::keys() {
   return {"servers.game", "servers.catalogue", "servers.video", "video.walkthrough_id", "links.rating_page",
-          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "display.hover_highlight", "display.aspect", "paths.assets"};
+          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "display.hover_highlight", "display.aspect", "paths.assets", "display.renderer"};
 }
 
 std::string Settings::get(const std::string& key) const {
@@ -56,6 +56,7 @@ std::string Settings::get(const std::string& key) const {
   if (key == "display.hover_highlight") return hoverHighlight ? "true" : "false";
   if (key == "display.aspect") return aspect;
   if (key == "paths.assets") return assets;
+  if (key == "display.renderer") return renderer;
   return {};
 }
 
@@ -111,6 +112,14 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
     assets = value;
     return true;
   }
+  if (key == "display.renderer") {
+    if (value != "auto" && value != "gpu" && value != "software") {
+      error = "display.renderer must be auto, gpu or software, not \"" + value + "\"";
+      return false;
+    }
+    renderer = value;
+    return true;
+  }
   if (key == "video.walkthrough_id") {
     bool ok = !value.empty() && value.size() < 64;
     for (char c : value) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
@@ -123,7 +132,7 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   }
   error = "unknown setting \"" + printable(key) + "\" (known: servers.game, servers.catalogue, servers.video, "
           "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms, "
-          "display.hover_highlight, display.aspect, paths.assets)";
+          "display.hover_highlight, display.aspect, paths.assets, display.renderer)";
   return false;
 }
 

@@ -25,6 +25,9 @@ struct Settings {
   std::string aspect = "stretch";
   // paths.assets: the assets folder; empty means found beside the executable (runtime/assets_dir.h).
   std::string assets;
+  // display.renderer: "auto" (the faster of the GPU and the software renderer on this machine),
+  // "gpu" or "software".
+  std::string renderer = "auto";
 
   // Applies "section.key" = value; false with a message for an unknown key or a bad value.
   bool set(const std::string& key, const std::string& value, std::string& error);

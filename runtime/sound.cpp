@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace kh {
 namespace {
@@ -127,6 +128,42 @@ std::string lower(std::string s) {
   return s;
 }
 
+// A WAV file in memory around PCM samples of the mixer's format (8, 16 or 32 bits).
+std::vector<std::uint8_t> wavOf(const Uint8* data, Uint32 bytes, int rate, Uint16 format, int channels) {
+  const std::uint32_t bits = SDL_AUDIO_BITSIZE(format);
+  const bool isFloat = SDL_AUDIO_ISFLOAT(format);
+  // WAV is little-endian and 8-bit WAV is unsigned: anything else would need converting.
+  if (rate <= 0 || channels <= 0 || (SDL_AUDIO_ISBIGENDIAN(format) && bits > 8) ||
+      (bits == 8 && SDL_AUDIO_ISSIGNED(format)) || (bits != 8 && bits != 16 && bits != 32))
+    return {};
+  std::vector<std::uint8_t> out;
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint32_t v) {
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+  };
+  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  const std::uint32_t block = std::uint32_t(channels) * bits / 8;
+  out.reserve(44 + bytes);
+  tag("RIFF");
+  u32(36 + bytes);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(isFloat ? 3 : 1);
+  u16(std::uint32_t(channels));
+  u32(std::uint32_t(rate));
+  u32(std::uint32_t(rate) * block);
+  u16(block);
+  u16(bits);
+  tag("data");
+  u32(bytes);
+  out.insert(out.end(), data, data + bytes);
+  return out;
+}
+
 }  // namespace
 
 struct Sound::Impl {
@@ -138,6 +175,7 @@ struct Sound::Impl {
     // the other form is only built if the game uses the file the other way.
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
+    std::vector<std::uint8_t> pcm;  // the decoded music as a WAV file, which music plays from
   };
   struct Channel {
     int generation = 0;
@@ -244,6 +282,18 @@ struct Sound::Impl {
   }
 
   Mix_Music* musicOf(Clip& clip) {
+    if (clip.music) return clip.music;
+    // The music is decoded once, here, into PCM in the device's own format and played from
+    // memory as a WAV: streaming it would decode Vorbis on the audio thread as long as the game
+    // runs, the largest part of its idle CPU. Half a minute of it is a few megabytes.
+    if (Mix_Chunk* pcm = Mix_LoadWAV(clip.path.string().c_str())) {
+      int rate = 0, channels = 0;
+      Uint16 format = 0;
+      Mix_QuerySpec(&rate, &format, &channels);
+      clip.pcm = wavOf(pcm->abuf, pcm->alen, rate, format, channels);
+      Mix_FreeChunk(pcm);
+      if (!clip.pcm.empty()) clip.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(clip.pcm.data(), int(clip.pcm.size())), 1);
+    }
     if (!clip.music) clip.music = Mix_LoadMUS(clip.path.string().c_str());
     return clip.music;
   }
