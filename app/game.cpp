@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <sstream>
+
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/controllers.h"
@@ -591,7 +594,19 @@ int Game::run() {
     }
   }
   if (options_.verbose) std::cerr << "frames presented: " << presented_ << ", loop passes: " << passes_ << "\n";
+  if (options_.verbose) std::cerr << statsLine() << "\n";
   return exitCode_;
+}
+
+std::string Game::statsLine() {
+  Stage::Counts c = stage_->counts();
+  std::ostringstream out;
+  out << "objects " << c.objects << ", timers " << c.timers << ", tweens " << c.tweens << ", listeners " << c.listeners
+      << ", presses " << c.presses << ", log " << c.log << ", sounds " << sound_->startedCount() << ", opened "
+      << opened_.size() << ", cache " << (renderer_ ? renderer_->cachedEntries() : 0) << " entries "
+      << (renderer_ ? renderer_->textureBytes() : 0) << " bytes, rasters waiting "
+      << (renderer_ ? renderer_->pendingCount() : 0);
+  return out.str();
 }
 
 }  // namespace kh

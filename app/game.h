@@ -63,6 +63,10 @@ class Game {
   // Draws the current state completely and writes it as a PNG.
   bool screenshot(const std::string& path, std::string& error);
   std::vector<std::string> takeOpened();
+  // One line of what the game holds (display objects, timers, tweens, window-level listeners,
+  // presses, unread log lines, started sounds and opened addresses, the renderer's cache entries
+  // and texture bytes, waiting rasters): the figures a long run must keep flat.
+  std::string statsLine();
   // Headless: draws the stage completely and returns the surface drawn on (null with a window).
   SDL_Surface* drawHeadless();
   // Draws the stage once (benchmarks); false while art is still on its way.

@@ -37,7 +37,7 @@ bool Recorder::open(const std::string& path, std::string& error) {
   o.sampleRate = kRate;
   o.channels = kChannels;
   // Flat art with soft gradients: a high constant quality keeps the edges clean and stays small.
-  o.quality = 38;
+  o.quality = 46;
   o.speed = 4;
   o.audioBitRate = 48000;
   if (!encoder_.open(path, o, error)) return false;

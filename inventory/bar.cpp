@@ -41,7 +41,7 @@ void BarController::invPrepare() {
   initInd.assign(1, 0);
   for (const std::string& n : barItemNames()) {
     Clip* item = clip.clip(n);
-    if (!item) stage().log("bar: no item clip " + n);
+    if (!item) stage().error("bar: no item clip " + n);
     invArray.push_back(item);
     initInd.push_back(item ? clip.childIndex(item) : 0);
     if (!item) continue;

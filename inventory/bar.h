@@ -49,6 +49,9 @@ class BarController : public Controller {
   void visFunc();
   // A box close-up's close button was tapped in `view`: the box shows on the bar again.
   void boxViewClosed(const std::string& view);
+  // Every view entered: a box hidden on the bar for its close-up shows again once the close-up is
+  // gone, whether its close button or code changed the view.
+  void viewEntered(const std::string& view);
 
   // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
   std::vector<Clip*> andInvArray{nullptr};

@@ -41,7 +41,7 @@ void Box2LidController::onFrame(int frame) {
     icon->on(EventType::Tap, "pickUp", [this, icon, scene](Event&) {
       icon->off(EventType::Tap, "pickUp");
       PickUp p{icon, "Icon2", "icon2_Taken", 1.2, Point{2, -9}, looseGlow(), false};
-      startPickUp(*scene, clip, p, [scene] {
+      auto handOver = [scene] {
         // The icon replaces the box: the box leaves first, then the icon is added.
         Clip* box = scene->barItem("Box2");
         Clip* item = scene->barItem("Icon2");
@@ -49,8 +49,8 @@ void Box2LidController::onFrame(int frame) {
         if (box) box->visible = false;
         if (box) scene->invSpliceFun(box);
         if (item) scene->andInvFunc(item);
-        scene->showSavedView();
-      });
+      };
+      startPickUp(*scene, clip, pending_, p, handOver, [scene] { scene->showSavedView(); });
     });
   }
 }

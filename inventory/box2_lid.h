@@ -1,6 +1,7 @@
 #pragma once
 // The lid of Box 2 in its close-up: opened once, for good; Icon2 lies under it and replaces the
 // box on the bar when taken.
+#include "inventory/pickup.h"
 #include "runtime/display.h"
 
 namespace kh {
@@ -9,6 +10,10 @@ class Box2LidController : public Controller {
  public:
   using Controller::Controller;
   void onFrame(int frame) override;
+  void onRemoved() override { pending_.keepAll(); }
+
+ private:
+  PendingPickUps pending_;
 };
 
 }  // namespace kh

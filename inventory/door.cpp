@@ -37,7 +37,7 @@ int DoorController::r2() const {
 void DoorController::offer(const std::string& part, const std::string& key, std::function<void()> fn) {
   DisplayObject* o = clip.child(part);
   if (!o) {
-    stage().log("door " + clip.symbol()->name + ": no part " + part);
+    stage().error("door " + clip.symbol()->name + ": no part " + part);
     return;
   }
   o->buttonMode = true;
@@ -85,7 +85,7 @@ void DoorController::onFrame(int frame) {
         PickUp p{part, r->bar, r->part + "_Taken", 1.5, std::nullopt, doorGlow(), true};
         bool key = r->part == "key1";
         std::string bar = r->bar;
-        startPickUp(*scene, clip, p, [this, scene, key, bar] {
+        auto handOver = [scene, key, bar] {
           if (key) {
             // The key replaces the box on the bar: added first, then the box leaves.
             Clip* keyItem = scene->barItem("Key1");
@@ -97,8 +97,8 @@ void DoorController::onFrame(int frame) {
           } else {
             intoBar(*scene, bar);
           }
-          clip.play();
-        });
+        };
+        startPickUp(*scene, clip, pending_, p, handOver, [this] { clip.play(); });
       });
     }
   }

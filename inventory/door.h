@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/pickup.h"
 #include "runtime/display.h"
 
 namespace kh {
@@ -22,9 +23,11 @@ class DoorController : public Controller {
  public:
   DoorController(Clip& c, const DoorRow& row) : Controller(c), row_(row) {}
   void onFrame(int frame) override;
+  void onRemoved() override { pending_.keepAll(); }
 
  protected:
   const DoorRow& row_;
+  PendingPickUps pending_;
 
  private:
   void offer(const std::string& part, const std::string& key, std::function<void()> fn);

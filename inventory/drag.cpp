@@ -2,6 +2,7 @@
 // open their close-ups instead of being dragged.
 #include "inventory/bar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "inventory/drop_target.h"
@@ -73,6 +74,16 @@ void BarController::Leave() {
   Point dropped{item->x, item->y};
   item->x = h.x;
   item->y = h.y;
+  // Back into its slot as the list lays it out now: the bar may have scrolled while the item was
+  // held (an arrow pressed with another finger), and the place it was lifted from is another's.
+  for (size_t i = 1; i < andInvArray.size(); ++i) {
+    if (andInvArray[i] != item) continue;
+    size_t j = i > 1 ? i - 1 : i + 1;
+    if (j < andInvArray.size() && andInvArray[j]) {
+      item->x = andInvArray[j]->x + 100 * (double(i) - double(j));
+      item->y = values;
+    }
+  }
   stage().stopDrag();
   curinvMc = nullptr;
   invConceal();
@@ -136,6 +147,15 @@ void BarController::boxViewClosed(const std::string& view) {
   } else if (view == "f18") {
     if (Clip* box = barItem("Box2")) box->visible = !MyVar.icon2_Taken;
   }
+}
+
+void BarController::viewEntered(const std::string& view) {
+  auto carried = [this](const char* name) {
+    Clip* c = barItem(name);
+    return c && std::find(andInvArray.begin() + 1, andInvArray.end(), c) != andInvArray.end();
+  };
+  if (view != "f15" && carried("Box1")) boxViewClosed("f15");
+  if (view != "f18" && carried("Box2")) boxViewClosed("f18");
 }
 
 }  // namespace kh

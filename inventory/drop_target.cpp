@@ -24,7 +24,7 @@ bool overlaps(const DisplayObject* a, const DisplayObject* b) {
 bool place(SceneController& scene, Clip& item, const Placing& p) {
   if (!p.area || !overlaps(&item, p.area)) return false;
   if (!p.slot) {
-    scene.stage().log("drop: no slot for " + item.name + " in " + scene.view());
+    scene.stage().error("drop: no slot for " + item.name + " in " + scene.view());
     return false;
   }
   if (p.leavesBar) scene.invSpliceFun(&item);

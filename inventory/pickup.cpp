@@ -26,7 +26,28 @@ void intoBar(SceneController& scene, const std::string& barClip) {
   }
 }
 
-void startPickUp(SceneController& scene, Clip& owner, const PickUp& p, std::function<void()> done) {
+std::shared_ptr<PendingPickUps::HandOver> PendingPickUps::add(std::function<void()> commit) {
+  // Hand-overs already made are dropped here, so the list holds only the ones still running.
+  std::erase_if(list_, [](const std::shared_ptr<HandOver>& h) { return h->done; });
+  list_.push_back(std::make_shared<HandOver>(HandOver{std::move(commit)}));
+  return list_.back();
+}
+
+void PendingPickUps::keep(const std::shared_ptr<HandOver>& h) {
+  if (!h || h->done) return;
+  h->done = true;
+  auto commit = std::move(h->commit);
+  if (commit) commit();
+}
+
+void PendingPickUps::keepAll() {
+  auto list = std::move(list_);
+  list_.clear();
+  for (auto& h : list) keep(h);
+}
+
+void startPickUp(SceneController& scene, Clip& owner, PendingPickUps& pending, const PickUp& p,
+                 std::function<void()> handOver, std::function<void()> after) {
   DisplayObject* part = p.part;
   if (!part) return;
   Stage& st = scene.stage();
@@ -44,12 +65,18 @@ void startPickUp(SceneController& scene, Clip& owner, const PickUp& p, std::func
   }
   MyVar.flag(p.flag) = true;
   SceneController* sc = &scene;
-  st.tween(part, 300, grow, [sc, &st, part, &owner, done] {
-    st.delay(&owner, 200, [sc, &st, part, done] {
-      st.tween(part, 300, TweenTo{.alpha = 0.0}, [sc, part, done] {
-        sc->EnabledFunc();
+  // Cut short, the hand-over also opens the gate the animation shut.
+  auto h = pending.add([sc, handOver] {
+    sc->EnabledFunc();
+    if (handOver) handOver();
+  });
+  st.tween(part, 300, grow, [sc, &st, part, &owner, h, after] {
+    st.delay(&owner, 200, [sc, &st, part, h, after] {
+      st.tween(part, 300, TweenTo{.alpha = 0.0}, [sc, part, h, after] {
         part->visible = false;
-        if (done) done();
+        PendingPickUps::keep(h);
+        sc->EnabledFunc();
+        if (after) after();
       });
     });
   });
@@ -62,7 +89,7 @@ void PickupController::onFrame(int frame) {
   DisplayObject* part = clip.child(row.part);
   SceneController* scene = clip.find<SceneController>();
   if (!part || !scene) {
-    stage().log("pick-up " + row.symbol + ": no part " + row.part);
+    stage().error("pick-up " + row.symbol + ": no part " + row.part);
     return;
   }
   std::string flag = row.part + "_Taken";
@@ -79,7 +106,7 @@ void PickupController::onFrame(int frame) {
       if (auto* a = clip.child("a")) a->visible = false;
     PickUp p{part, row_.bar, flag, row_.scale, row_.to, looseGlow(), true};
     std::string bar = row_.bar;
-    startPickUp(*scene, clip, p, [scene, bar] { intoBar(*scene, bar); });
+    startPickUp(*scene, clip, pending_, p, [scene, bar] { intoBar(*scene, bar); });
   });
 }
 

@@ -24,7 +24,7 @@ void SeenController::onFrame(int frame) {
   flag += "_Taken";
   // A picture of something that is no item is a content mistake: said, and left as drawn.
   if (!MyVar.hasFlag(flag)) {
-    stage().log("picture " + row_.symbol + ": no item " + row_.item);
+    stage().error("picture " + row_.symbol + ": no item " + row_.item);
     return;
   }
   if (MyVar.flag(flag)) clip.visible = false;

@@ -160,7 +160,7 @@ void MoreGamesController::Limages() {
     auto holder = std::make_shared<Clip>(nullptr);
     holder->name = "holder";
     if (Clip* s = slot(int(k))) s->addChild(holder);
-    else stage().log("catalogue: no slot refMc" + std::to_string(k));
+    else stage().error("catalogue: no slot refMc" + std::to_string(k));
     tempLoaders.push_back(holder);
   }
   if (randImgArray.size() > 1) FloadIntroImage();

@@ -5,7 +5,10 @@
 namespace kh {
 
 const DoorRow& butterflyBoardDoor() {
-  static const DoorRow row{"BtrflyDoor", "piece2", "Piece2", "butterfly_Door", "", "", 6, 11};
+  // Gated by the solved flag: a board solved but left before its door moved (the last butterfly
+  // still settling, or the door still opening) opens by itself on the next visit, so Piece2 is
+  // never out of reach.
+  static const DoorRow row{"BtrflyDoor", "piece2", "Piece2", "butterfly_Door", "", "butterfly", 6, 11};
   return row;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kh {
 
-// The board's door: it has no handle and no gate flag; its check opens it.
+// The board's door: it has no handle; its check opens it, and its gate is the solved flag.
 const DoorRow& butterflyBoardDoor();
 
 class ButterflyBoardController : public DoorController, public DropTarget, public SlotHolder {

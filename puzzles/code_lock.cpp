@@ -42,7 +42,7 @@ void CodeFields::setUp(std::function<void()> success) {
   for (int n = 1; n <= count; ++n) {
     TextField* f = field(n);
     if (!f) {
-      lock_.home()->log("lock " + row_.symbol + ": no field txt" + std::to_string(n));
+      lock_.home()->error("lock " + row_.symbol + ": no field txt" + std::to_string(n));
       continue;
     }
     makeInput(*f, TextInput{row_.restrict, 1, n, true});
@@ -117,7 +117,10 @@ void LetterLockController::onFrame(int frame) {
   if (clip.currentFrame() == 1 && MyVar.adfg_Door == 0) clip.gotoAndPlay(2);
 }
 
-void LetterLockController::onRemoved() { openGateIfMidDoor(clip, clip.find<SceneController>()); }
+void LetterLockController::onRemoved() {
+  DoorController::onRemoved();
+  openGateIfMidDoor(clip, clip.find<SceneController>());
+}
 
 void openGateIfMidDoor(Clip& door, SceneController* scene) {
   if (!scene) return;

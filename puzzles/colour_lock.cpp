@@ -82,7 +82,7 @@ void ColourLockController::onFrame(int frame) {
   for (int n = 1; n <= kCells; ++n) {
     ColourCellController* c = cell(n);
     if (!c) {
-      stage().log("colour lock: no cell n" + std::to_string(n));
+      stage().error("colour lock: no cell n" + std::to_string(n));
       continue;
     }
     c->count = 0;
@@ -126,6 +126,7 @@ void ColourLockController::check_Fun() {
 }
 
 void ColourLockController::onRemoved() {
+  DoorController::onRemoved();
   SceneController* scene = clip.find<SceneController>();
   // Left while the 800 ms ran (only code can do that, input being shut): the gate opens again
   // and the next visit opens the door from Check1.

@@ -59,6 +59,16 @@ void HoleIconController::onFrame(int frame) {
   }
 }
 
+void HoleIconController::onRemoved() {
+  // Left while the icon was still settling (only code can change the view then): the icon is
+  // off the bar and its hole is filled, so the hole keeps it; the next visit rests on the last
+  // frame, whose script takes the lock's step.
+  // A lock reset by the back move has emptied the hole before its clips leave.
+  const int f = clip.currentFrame();
+  if (f >= 2 && f < clip.totalFrames() && MyVar.flag("h" + std::to_string(row_.hole) + "_Hitted"))
+    MyVar.number(holeCounter(row_.icon, row_.hole)) = 10;
+}
+
 void BtnDoorController::onFrame(int frame) {
   clip.stop();
   if (frame == 1 && MyVar.btns) clip.gotoAndStop(2);
@@ -84,7 +94,7 @@ bool BtnDoorController::drop(Clip& item) {
     Clip* h = row->clip("h" + std::to_string(hole));
     std::string letter(1, char('a' + icon - 1));
     if (Clip* anim = h ? h->clip(letter + std::to_string(hole)) : nullptr) anim->gotoAndPlay(2);
-    else stage().log("icon lock: no clip " + letter + std::to_string(hole));
+    else stage().error("icon lock: no clip " + letter + std::to_string(hole));
     return true;
   }
   return false;

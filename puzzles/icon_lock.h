@@ -28,6 +28,7 @@ class HoleIconController : public Controller {
  public:
   HoleIconController(Clip& c, const HoleRow& row) : Controller(c), row_(row) {}
   void onFrame(int frame) override;
+  void onRemoved() override;
 
  private:
   const HoleRow& row_;

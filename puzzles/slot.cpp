@@ -47,7 +47,7 @@ void SlotController::onFrame(int frame) {
   clip.stop();
   Clip* parent = clip.parent();
   if (SlotHolder* holder = parent ? parent->find<SlotHolder>() : nullptr) holder->slotPlaced();
-  else stage().log("slot " + row_.symbol + ": no holder around it");
+  else stage().error("slot " + row_.symbol + ": no holder around it");
 }
 
 }  // namespace kh

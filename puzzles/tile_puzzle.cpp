@@ -31,7 +31,7 @@ void TilePuzzleController::onFrame(int) {
   for (int n = 1; n <= row_.tiles; ++n) {
     Clip* m = tile(n);
     if (!m) {
-      stage().log("tile puzzle " + row_.symbol + ": no tile m" + std::to_string(n));
+      stage().error("tile puzzle " + row_.symbol + ": no tile m" + std::to_string(n));
       continue;
     }
     ind_[size_t(n)] = clip.childIndex(m);

@@ -234,7 +234,7 @@ void Clip::gotoAndPlay(int frame) { goTo(frame, true); }
 void Clip::gotoAndStop(const std::string& label) {
   int f = symbol_ ? symbol_->frameOf(label) : 0;
   if (!f) {
-    if (stage()) stage()->log("no label \"" + label + "\" in " + (symbol_ ? symbol_->name : std::string("?")));
+    if (stage()) stage()->error("no label \"" + label + "\" in " + (symbol_ ? symbol_->name : std::string("?")));
     return;
   }
   goTo(f, false);
@@ -243,7 +243,7 @@ void Clip::gotoAndStop(const std::string& label) {
 void Clip::gotoAndPlay(const std::string& label) {
   int f = symbol_ ? symbol_->frameOf(label) : 0;
   if (!f) {
-    if (stage()) stage()->log("no label \"" + label + "\" in " + (symbol_ ? symbol_->name : std::string("?")));
+    if (stage()) stage()->error("no label \"" + label + "\" in " + (symbol_ ? symbol_->name : std::string("?")));
     return;
   }
   goTo(f, true);

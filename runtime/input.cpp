@@ -377,7 +377,7 @@ void Stage::textInput(const std::string& text) {
 
 bool Stage::setFocus(DisplayObject* obj) {
   if (obj && !obj->onStage()) {
-    log("focus refused: " + obj->path() + " is not on the stage");
+    error("focus refused: " + obj->path() + " is not on the stage");
     return false;
   }
   auto old = focus_.lock();

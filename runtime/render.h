@@ -79,6 +79,8 @@ class Renderer {
   static std::size_t budgetFor(int width, int height);
   std::size_t budget() const { return budget_; }
   std::size_t textureBytes() const { return bytes_; }
+  // Entries of the caches: art textures, text textures, pictures, measured text sizes.
+  std::size_t cachedEntries() const { return cache_.size() + text_.size() + images_.size() + textSizes_.size(); }
   int pendingCount() const { return int(pending_.size() + arrived_.size()); }
   // The scales at which the design fills the window: art shown at exactly these is rasterized
   // at exactly these, so the background and full-window drawings are copied 1:1.

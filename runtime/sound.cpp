@@ -462,6 +462,8 @@ double Sound::musicVolume() const { return impl_->musicVolume; }
 
 std::vector<std::string> Sound::takeStarted() { return std::exchange(impl_->started, {}); }
 
+std::size_t Sound::startedCount() const { return impl_->started.size(); }
+
 void Sound::setObserver(std::function<void(const Event&)> observer) { impl_->observer = std::move(observer); }
 
 std::filesystem::path Sound::fileOf(const std::string& id) const {

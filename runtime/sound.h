@@ -57,6 +57,7 @@ class Sound {
 
   // Effect ids started since the last call, oldest first.
   std::vector<std::string> takeStarted();
+  std::size_t startedCount() const;  // how many wait to be taken
 
   // Replaces the steady clock (a game running faster than real time, or a test).
   void setClock(Clock clock);

@@ -176,6 +176,25 @@ void Stage::log(const std::string& line) {
   if (logSink_) logSink_(line);
 }
 
+void Stage::error(const std::string& line) {
+  ++errors_;
+  log(line);
+}
+
+Stage::Counts Stage::counts() const {
+  std::size_t objects = 0;
+  std::vector<const DisplayObject*> todo;
+  if (root_) todo.push_back(root_.get());
+  while (!todo.empty()) {
+    const DisplayObject* o = todo.back();
+    todo.pop_back();
+    ++objects;
+    if (const Clip* c = o->asClip())
+      for (const auto& k : c->children()) todo.push_back(k.get());
+  }
+  return {objects, timers_.size(), tweens_.size(), stageListeners_.size(), presses_.size(), log_.size()};
+}
+
 std::vector<std::string> Stage::takeLog() {
   std::vector<std::string> out;
   out.swap(log_);

@@ -140,7 +140,16 @@ class Stage {
   bool handAt(Point p) const;
 
   void log(const std::string& line);
+  // A line saying the game itself is wrong (its content or its code, never outside input): logged
+  // as any other line, and counted, so that a monkey run can insist on none.
+  void error(const std::string& line);
+  std::uint64_t errors() const { return errors_; }
   std::vector<std::string> takeLog();
+  // What the stage holds, for the stats line: a long run must keep these flat.
+  struct Counts {
+    std::size_t objects, timers, tweens, listeners, presses, log;
+  };
+  Counts counts() const;
   void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
   // Runs at the start of every frame (the HTTP layer delivers its results there).
   void setBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
@@ -232,6 +241,7 @@ class Stage {
   void refreshHover();
   void unhover();
   std::vector<std::string> log_;
+  std::uint64_t errors_ = 0;
   std::function<void(const std::string&)> logSink_;
   std::function<void(const Clip&, int)> prefetch_;
 };

@@ -30,7 +30,7 @@ Clip* HelpController::panel(const char* name) const {
 void HelpController::subscribe(const char* child, const char* key, void (HelpController::*fn)()) {
   DisplayObject* b = clip.child(child);
   if (!b) {
-    stage().log(std::string("help: no button ") + child);
+    stage().error(std::string("help: no button ") + child);
     return;
   }
   b->buttonMode = true;

@@ -54,6 +54,7 @@ void SceneController::gateFor(int frame, int shutOn, int openOn) {
 void SceneController::onFrame(int frame) {
   if (frame == 1) {
     // Start-up of a new game.
+    shownFrame_ = 0;
     touchMoveID = 0;
     swipe = false;
     for (const char* n : {"HelpMc", "wthrough1", "vidLoader", "pausemc"})
@@ -75,7 +76,7 @@ void SceneController::onFrame(int frame) {
       panel->on(EventType::Tap, "pausemcFun", [this](Event&) { pausemcFun(); });
     }
     if (BarController* b = bar()) b->invPrepare();
-    else stage().log("scene: no bar speedControl");
+    else stage().error("scene: no bar speedControl");
     showView("main");
     return;
   }
@@ -94,8 +95,11 @@ void SceneController::enterView(int frame) {
   if (!v) return;
   clip.stop();
   // An animation of the view left behind may have shut the gate and died with its clip before
-  // it could open it again: every view starts open, and its own animations shut it anew.
-  EnabledFunc();
+  // it could open it again: every view starts open, and its own animations shut it anew. The
+  // view shown again (by code) keeps its clips and their animations, which open it themselves.
+  if (frame != shownFrame_) EnabledFunc();
+  shownFrame_ = frame;
+  if (BarController* b = bar()) b->viewEntered(std::string(v->label));
   auto show = [&](const char* n, bool on) {
     if (auto* o = clip.child(n)) o->visible = on;
   };
@@ -127,7 +131,7 @@ void SceneController::enterView(int frame) {
     if (!h.flag.empty() && MyVar.flag(std::string(h.flag))) continue;
     auto* mc = clip.child("mc" + std::to_string(h.number));
     if (!mc) {
-      stage().log("scene: no hotspot mc" + std::to_string(h.number) + " in " + std::string(v->label));
+      stage().error("scene: no hotspot mc" + std::to_string(h.number) + " in " + std::string(v->label));
       continue;
     }
     mc->buttonMode = true;

@@ -91,6 +91,7 @@ class SceneController : public Controller {
   void armArrow(const char* name, const char* key, void (SceneController::*fn)());
   void prefetchAround(const std::string& label);
   TimerId gtime = 0;
+  int shownFrame_ = 0;  // the view entered last, 0 before the first
   bool loaderBehindPause_ = false;
 };
 

@@ -16,7 +16,7 @@ void ShellController::button(const std::string& name, EventType type, const std:
                              void (ShellController::*fn)()) {
   DisplayObject* b = clip.child(name);
   if (!b) {
-    stage().log("shell: no button " + name + " on " + screen());
+    stage().error("shell: no button " + name + " on " + screen());
     return;
   }
   b->buttonMode = true;

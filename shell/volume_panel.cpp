@@ -59,7 +59,7 @@ void VolumePanelController::onFrame(int frame) {
   for (Track& t : tracks) {
     Clip* track = clip.clip(t.name);
     if (!track || !t.knob) {
-      stage().log(std::string("volume panel: no ") + t.name + ".slider_mc");
+      stage().error(std::string("volume panel: no ") + t.name + ".slider_mc");
       continue;
     }
     t.trackBounds = track->bounds(track);
@@ -68,7 +68,7 @@ void VolumePanelController::onFrame(int frame) {
     t.widthPos = t.trackBounds.w - t.knob->bounds(t.knob).w;
     t.heightPos = 0;
     t.bounds = {t.xPos, t.yPos, t.widthPos, t.heightPos};
-    if (t.widthPos <= 0) stage().log(std::string("volume panel: ") + t.name + " leaves its knob no travel");
+    if (t.widthPos <= 0) stage().error(std::string("volume panel: ") + t.name + " leaves its knob no travel");
     auto press = t.press;
     auto release = t.release;
     t.knob->buttonMode = true;

@@ -17,7 +17,7 @@ printf 'wait 100\nexpect AppRoot.netStatus 1\nexpect log.0 "success"\n' |
   SDL_AUDIODRIVER=dummy "$game" --headless --set "servers.game=http://127.0.0.1:$port" --script - >/dev/null
 if [ -n "$script" ]; then
   ( cd "$data" && SDL_AUDIODRIVER=dummy "$game" --headless --set "servers.game=http://127.0.0.1:$port" \
-      --set "servers.catalogue=http://127.0.0.1:$port" --script "$script" >/dev/null )
+      --set "servers.catalogue=http://127.0.0.1:$port" --set "servers.video=http://127.0.0.1:$port" --script "$script" >/dev/null )
   # The click counter is a background request: give it its moment, then ask the server itself.
   for _ in $(seq 50); do
     n=$(curl -s "http://127.0.0.1:$port/admin/?page=counts" | awk -F'\t' '{s += $2} END {print s + 0}')
