@@ -417,6 +417,24 @@ std::vector<std::shared_ptr<Raster>> ArtLibrary::takeDone() {
   return out;
 }
 
+bool ArtLibrary::runJob(std::unique_lock<std::mutex>& g, std::deque<Job>::iterator it) {
+  // Taken off the queue under the lock, rasterized without it; the file stays marked busy so no
+  // other thread uses its parsed document meanwhile.
+  Job j = std::move(*it);
+  queue_.erase(it);
+  ++busy_;
+  auto file = busyFiles_.insert(j.file);
+  g.unlock();
+  std::shared_ptr<Raster> r;
+  if (j.warmOnly) mask(j.art);
+  else r = rasterize(j.art, j.sx, j.sy, j.look);
+  g.lock();
+  --busy_;
+  busyFiles_.erase(file);
+  if (r) done_.push_back(r);
+  return r != nullptr;
+}
+
 void ArtLibrary::drain() {
   // The caller works through the queue too: whoever waits for the art (the first frame, a
   // screenshot) has nothing better to do, and runs at full priority where the workers yield.
@@ -424,18 +442,7 @@ void ArtLibrary::drain() {
   for (;;) {
     auto it = nextJob();
     if (it == queue_.end()) break;
-    Job j = std::move(*it);
-    queue_.erase(it);
-    ++busy_;
-    auto file = busyFiles_.insert(j.file);
-    g.unlock();
-    std::shared_ptr<Raster> r;
-    if (j.warmOnly) mask(j.art);
-    else r = rasterize(j.art, j.sx, j.sy, j.look);
-    g.lock();
-    --busy_;
-    busyFiles_.erase(file);
-    if (r) done_.push_back(r);
+    runJob(g, it);
     if (!queue_.empty()) wake_.notify_all();
   }
   idleCv_.wait(g, [&] { return queue_.empty() && busy_ == 0; });
@@ -491,18 +498,7 @@ void ArtLibrary::workerLoop() {
     auto it = queue_.end();
     wake_.wait(g, [&] { return stopping_ || (it = nextJob()) != queue_.end(); });
     if (stopping_) return;
-    Job j = std::move(*it);
-    queue_.erase(it);
-    ++busy_;
-    auto file = busyFiles_.insert(j.file);
-    g.unlock();
-    std::shared_ptr<Raster> r;
-    if (j.warmOnly) mask(j.art);
-    else r = rasterize(j.art, j.sx, j.sy, j.look);
-    g.lock();
-    --busy_;
-    busyFiles_.erase(file);
-    if (r) done_.push_back(r);
+    const bool r = runJob(g, it);
     auto notify = notify_;
     bool burstOver = queue_.empty() && busy_ == 0;
     if (burstOver) idleCv_.notify_all();

@@ -126,6 +126,8 @@ class ArtLibrary {
   void workerLoop();
   // The first queued job whose document no other worker is using; queue_.end() if none.
   std::deque<Job>::iterator nextJob();
+  // Runs one queued job with the lock held on entry and on return; true when it made a raster.
+  bool runJob(std::unique_lock<std::mutex>& g, std::deque<Job>::iterator it);
 
   std::filesystem::path dir_;
   mutable std::mutex lock_;

@@ -81,11 +81,11 @@ std::vector<fs::path> filesOf(const fs::path& dir, std::initializer_list<const c
 
 bool checkWav(const std::string& bytes, std::string& why) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
   // SDL_WAVE_TRUNCATION=strict turns a cut-off file into an error instead of a shorter sound.
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &buf, &len)) {
     why = std::string("does not decode as WAVE: ") + SDL_GetError();
     return false;
   }
