@@ -851,9 +851,9 @@ class Clips:
         self.syms = {}
         self.order = []
 
-    def sym(self, name, frames, labels=None, stops=None):
+    def sym(self, name, frames, labels=None, stops=None, comment=None):
         assert name not in self.syms, name
-        self.syms[name] = {"frames": frames, "labels": labels or {}, "stops": stops, "children": []}
+        self.syms[name] = {"frames": frames, "labels": labels or {}, "stops": stops, "children": [], "comment": comment}
         self.order.append(name)
         return self.syms[name]["children"]
 
@@ -884,6 +884,8 @@ class Clips:
         lines = [header, ""]
         for name in self.order:
             s = self.syms[name]
+            if s.get("comment"):
+                lines.extend(f"# {c}" for c in s["comment"].split("\n"))
             lines.append(f"[symbol.{name}]")
             if s["frames"] is not None:
                 lines.append(f"frames = {s['frames']}")
@@ -1051,9 +1053,8 @@ def main():
     ch = C.sym("Mirroricons_Door", 18, {"open": 9, "close": 18}, [1, 9, 18])
     ch.append(dict(name="inside", art="main.svg#main_safeinside", z=0))
     ch.append(dict(name="piece4", art=item("piece4"), x=sf[0] + 100, y=sf[1] + 96, scale=0.8, rotation=-8, z=1))
-    for c in leaf_children("main.svg#main_safeface", "main.svg#main_safeback", "main.svg#main_safeshade",
-                           (sf[0] + 14, sf[1] + 85), 18, 9, 18, 115):
-        ch.append(c)
+    ch.extend(leaf_symbol_children("MainSafeFace", (sf[0] + 14, sf[1] + 85), 18, 9, 18, 115,
+                                   art_shade="main.svg#main_safeshade", art_back="main.svg#main_safeback"))
     ch[2]["name"] = "leaf"
     add_scene("main", name="MirrorgrnIcon_Door", symbol="MirrorgrnIcon_Door")
     add_scene("main", name="Mirroricons_Door", symbol="Mirroricons_Door")
@@ -1348,6 +1349,17 @@ def main():
     C.child("PieceDoor", name="keyHit", art="f35.svg#f35_keyhit", frames=[3, 3])
     C.child("PieceDoor", name="keyAnim1", symbol="KeyAnim1", frames=[3, 3])
     add_scene("f35", name="pieceDoor", symbol="PieceDoor")
+
+    C.sym("MainSafeFace", 1, comment="the safe's face as \"main\" sees it: its five holes show what the lock of \"f25\" holds, through\n"
+          "display copies of the 25 hole clips (never played: empty, or the icon in place)")
+    C.child("MainSafeFace", art="main.svg#main_safeface")
+    for n, (hx, hy) in enumerate(HOLES, 1):
+        for letter in "abcde":
+            C.child("MainSafeFace", name=f"{letter}{n}", symbol=f"HoleCopy{letter.upper()}{n}", x=sf[0] + hx, y=sf[1] + hy)
+    for n in range(1, 6):
+        for li, letter in enumerate("ABCDE"):
+            C.sym(f"HoleCopy{letter}{n}", 10, None, [1, 10])
+            C.child(f"HoleCopy{letter}{n}", name="icon", art=item(f"icon{li + 1}"), frames=[10, 10], scale=round(ICON_S / S25, 2))
 
     C.write(CLIPS / "view_main.toml",
             "# The front wall \"main\" and its close-ups: hotspots, loose items, doors, locks and the exit.\n"
