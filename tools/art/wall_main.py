@@ -993,8 +993,9 @@ def desk(d):
     o.append(f'<rect x="252" y="-30" width="12" height="5" rx="1" fill="{BRASS[1]}"/>')
     o.append('<path d="M 258 -28 Q 270 -60 292 -78 Q 282 -56 262 -30 Z" fill="#f4ead3" stroke="#b8a57c" stroke-width="0.6"/>')
     o.append('<path d="M 258 -28 L 290 -76" stroke="#8a7a5a" stroke-width="0.6"/>')
-    o.append(f'<rect x="120" y="-12" width="80" height="6" fill="{CREAM[0]}" transform="rotate(-3 160 -9)"/>')
-    o.append(f'<rect x="126" y="-10" width="76" height="5" fill="{CREAM[1]}" transform="rotate(4 160 -8)"/>')
+    # a few loose sheets, skewed a little but lying on the top, never sunk into it
+    o.append(f'<rect x="120" y="-13.4" width="80" height="5" fill="{CREAM[0]}" transform="rotate(-2 160 -9)"/>')
+    o.append(f'<rect x="126" y="-11" width="76" height="4" fill="{CREAM[1]}" transform="rotate(1.4 164 -8)"/>')
     return "".join(o)
 
 
@@ -1538,7 +1539,7 @@ def main():
     # ---------------- "f22": the clock
     # the clock whole, its shelf's brackets either side of the down arrow, the coin to its right
     S22 = 2.3
-    o22 = (640 - 62 * S22, 94)
+    o22 = (640 - 62 * S22, 76)
     d = Doc("f22.svg")
     deco = []
     d.add("f22_bg", room(d, 260, 22, wall_only=True) + f'<g transform="{tr(o22[0], o22[1], S22)}">{clock(d)}</g>' + "".join(deco))
