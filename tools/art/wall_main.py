@@ -681,12 +681,18 @@ def rim(d, cx, cy, rx, ry, front):
     return "".join(o)
 
 
+def bracket_path(bx):
+    """One of the two carved brackets under the wall cupboard, face on: a tapering scroll, 16 wide."""
+    return (f"M {bx} 130 L {bx + 16} 130 L {bx + 16} 133 Q {bx + 12} 139 {bx + 10} 150 L {bx + 6} 150 "
+            f"Q {bx + 4} 139 {bx} 133 Z")
+
+
 def cupboard_body(d):
     """A small cupboard hung on the wall, 110 x 130 with two carved brackets under it (to y 150);
     the door opening is x 12..98, y 18..118. Its shadow falls on the wall to the lower right."""
     o = [soft_rect(d, -4, 2, 118, 130, 6, 0.5, 7, 9)]
-    o.append(soft_copies("M 4 128 L 20 128 Q 20 140 12 150 L 8 150 Q 4 140 4 128 Z", 12, 139, 6, 8, 0.32))
-    o.append(soft_copies("M 90 128 L 106 128 Q 106 140 98 150 L 94 150 Q 90 140 90 128 Z", 98, 139, 6, 8, 0.32))
+    for bx in (4, 90):
+        o.append(soft_copies(bracket_path(bx), bx + 8, 140, 6, 8, 0.32))
     o.append(f'<rect x="0" y="8" width="110" height="114" fill="{wood_fill(d, 1)}"/>')
     o.append(grain(0, 8, 110, 114, 21, vertical=True))
     o.append('<path d="M 1 120 L 1 10" stroke="#d9a274" stroke-width="1" opacity="0.6"/>')
@@ -700,10 +706,10 @@ def cupboard_body(d):
     o.append(f'<path d="M -2 120 L 112 120 L 114 130 L -4 130 Z" fill="{d.lin([(0, WOOD[1]), (1, WOOD[3])])}"/>')
     o.append('<path d="M -2 120 L 112 120" stroke="#d9a274" stroke-width="1" opacity="0.7"/>')
     for bx in (4, 90):
-        br = f"M {bx} 130 L {bx + 16} 130 Q {bx + 16} 140 {bx + 8} 150 L {bx + 4} 150 Q {bx + 4} 142 {bx} 138 Z"
-        o.append(f'<path d="{br}" fill="{d.lin([(0, "#b27a50"), (1, WOOD[3])], 0, 0, 1, 1)}" stroke="#3a2214" stroke-width="0.8"/>')
-        o.append(f'<path d="M {bx + 2} 132 Q {bx + 5} 140 {bx + 5} 148" stroke="#e0ac7c" stroke-width="0.8" fill="none" opacity="0.7"/>')
-        o.append(f'<circle cx="{bx + 9}" cy="137" r="2" fill="{WOOD[3]}"/>')
+        o.append(f'<path d="{bracket_path(bx)}" fill="{d.lin([(0, "#b27a50"), (1, WOOD[3])], 0, 0, 1, 1)}" stroke="#3a2214" stroke-width="0.8"/>')
+        o.append(f'<path d="M {bx + 2} 133 Q {bx + 5} 140 {bx + 6.4} 148" stroke="#e0ac7c" stroke-width="0.8" fill="none" opacity="0.7"/>')
+        o.append(f'<circle cx="{bx + 8}" cy="137.5" r="2.2" fill="{WOOD[3]}"/>')
+        o.append(f'<circle cx="{bx + 7.5}" cy="137" r="0.8" fill="#e0ac7c" opacity="0.6"/>')
     o.append(f'<rect x="11" y="17" width="88" height="102" fill="{WOOD[3]}"/>')
     return "".join(o)
 
@@ -874,9 +880,6 @@ def clock(d):
     o.append(f'<path d="M -8 180 L 132 180 L 130 190 L -6 190 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[3])])}"/>')
     o.append('<path d="M -8 180 L 132 180" stroke="#e0ac7c" stroke-width="1.2"/>')
     o.append(grain(-8, 181, 140, 9, 33, op=0.2, n=2))
-    # the coin's contact shadow on the shelf
-    cx, cy = COIN_AT
-    o.append(soft_ellipse(d, cx + 3, 179.5, 13, 1.6, 1.2, 0.5))
     return "".join(o)
 
 
