@@ -726,9 +726,9 @@ def jar(d, x, y, w, h):
     o.append(f'<path d="{body}" fill="{d.lin([(0, "#a9cfc6"), (0.5, "#7fa8a0"), (1, "#3e625e")], 0, 0, 1, 0)}" fill-opacity="0.85"/>')
     rnd = random.Random(16)
     cols = ("#e8704a", BRASS[0], CREAM[0], PLUM[0], "#5d8a8a", "#c84a30")
-    for k in range(int(w * 1.1)):
+    for k in range(int(w * 2.6)):  # filled to three quarters, the top ones lying loosest
         bx = x + 2.2 + rnd.random() * (w - 4.4)
-        by = y - 4.2 - rnd.random() * (h * 0.5)
+        by = y - 2.8 - (rnd.random() ** 0.8) * (h * 0.62)
         r = rnd.uniform(1.3, 2.1)
         o.append(f'<circle cx="{bx:.2f}" cy="{by:.2f}" r="{r:.2f}" fill="{rnd.choice(cols)}" stroke="#2a1a10" stroke-width="0.25"/>')
         o.append(f'<circle cx="{bx - r * 0.25:.2f}" cy="{by:.2f}" r="{r * 0.22:.2f}" fill="#2a1a10" fill-opacity="0.5"/>')
