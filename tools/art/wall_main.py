@@ -217,24 +217,29 @@ def screw(d, cx, cy, r):
 # The room around every view: wall, wainscot, floor, cornice
 
 
-def room(d, panel=160, seed=1):
+def room(d, panel=160, seed=1, wall_only=False):
+    """The wall behind a view, from the cornice down to the floor; with wall_only, a stretch of the
+    upper wall alone (for what hangs high, far above the chair rail and the floor)."""
     out = []
+    wh = 680 if wall_only else 360
     out.append(f'<rect x="0" y="0" width="1280" height="720" fill="{WALL[1]}"/>')
-    out.append(f'<rect x="0" y="40" width="1280" height="360" fill="{d.lin([(0, WALL[0]), (0.7, WALL[1]), (1, WALL[2])])}"/>')
+    out.append(f'<rect x="0" y="40" width="1280" height="{wh}" fill="{d.lin([(0, WALL[0]), (0.7, WALL[1]), (1, WALL[2])])}"/>')
     # wallpaper: soft stripes and a small diamond motif
     sw = panel / 4
     i = 0
     x = -sw / 2
     while x < 1280:
-        out.append(f'<rect x="{x:.1f}" y="40" width="{sw * 0.42:.1f}" height="360" fill="#4a7678" opacity="0.18"/>')
-        for yy in range(70, 400, int(panel * 0.5)):
+        out.append(f'<rect x="{x:.1f}" y="40" width="{sw * 0.42:.1f}" height="{wh}" fill="#4a7678" opacity="0.18"/>')
+        for yy in range(70, 40 + wh, int(panel * 0.5)):
             cx = x + sw * 0.21 + (sw / 2 if (yy // int(panel * 0.5)) % 2 else 0)
             r = panel * 0.035
             out.append(f'<path d="M {cx:.1f} {yy - r:.1f} L {cx + r * 0.7:.1f} {yy} L {cx:.1f} {yy + r:.1f} L {cx - r * 0.7:.1f} {yy} Z" fill="#5d8a8a" opacity="0.22"/>')
         x += sw
         i += 1
     # light from the top left
-    out.append(f'<rect x="0" y="40" width="1280" height="500" fill="{d.rad([(0, "#fff6dc", 0.20), (0.55, "#fff6dc", 0.04), (1, "#000000", 0.22)], 0.15, 0.0, 1.1)}"/>')
+    out.append(f'<rect x="0" y="40" width="1280" height="{680 if wall_only else 500}" fill="{d.rad([(0, "#fff6dc", 0.20), (0.55, "#fff6dc", 0.04), (1, "#000000", 0.22)], 0.15, 0.0, 1.1)}"/>')
+    if wall_only:
+        return "".join(out) + cornice(d)
     # wainscot
     out.append(f'<rect x="0" y="400" width="1280" height="140" fill="{d.lin([(0, "#31504f"), (1, WAINSCOT)])}"/>')
     x = 12
@@ -271,7 +276,13 @@ def room(d, panel=160, seed=1):
             out.append(f'<path d="M {xa:.1f} {ya:.1f} q 20 2 40 0" stroke="{WOOD[3]}" stroke-width="1" fill="none" opacity="0.25"/>')
     out.append(f'<rect x="0" y="540" width="1280" height="40" fill="{d.lin([(0, "#000", 0.35), (1, "#000", 0)])}"/>')
     out.append(f'<rect x="0" y="540" width="1280" height="180" fill="{d.rad([(0, "#fff0d0", 0.12), (1, "#000", 0.15)], 0.2, 0.0, 1.0)}"/>')
-    # cornice in plum trim
+    out.append(cornice(d))
+    return "".join(out)
+
+
+def cornice(d):
+    """The plum cornice along the top of every view."""
+    out = []
     out.append(f'<rect x="0" y="40" width="1280" height="26" fill="{d.lin([(0, "#000", 0.35), (1, "#000", 0)])}"/>')
     out.append(f'<rect x="0" y="0" width="1280" height="40" fill="{d.lin([(0, "#7d5779"), (0.45, PLUM[0]), (1, PLUM[1])])}"/>')
     out.append('<rect x="0" y="10" width="1280" height="3" fill="#9a7696" opacity="0.7"/>')
@@ -382,118 +393,415 @@ def ribbon(d, cx, cy, s=1.0):
 
 
 def side_table(d):
-    """A small round-topped side table, 130 wide, its top at y 94..112, with a vase at x 48."""
+    """A small side table, 130 wide, its top at y 94..112, a drawer in its apron, a vase at x 48.
+
+    The table top stands at the eye's height, so its upper face is a thin sliver and the lace doily
+    under the vase shows as a flat oval whose scallops hang over the front edge.
+    """
     o = [floor_shadow(d, 68, 232, 70, 7, 0.5)]
     legs = wood_fill(d)
     for lx in (12, 108):
         o.append(f'<path d="M {lx} 132 L {lx + 12} 132 L {lx + 9} 232 L {lx + 4} 232 Z" fill="{legs}"/>')
         o.append(f'<path d="M {lx + 2} 134 L {lx + 5} 230" stroke="#c48a5c" stroke-width="1.2" opacity="0.5"/>')
+        o.append(f'<path d="M {lx + 10} 134 L {lx + 8} 230" stroke="#3a2214" stroke-width="1" opacity="0.45"/>')
     o.append(f'<rect x="16" y="196" width="96" height="7" rx="2" fill="{legs}"/>')
+    o.append('<path d="M 17 197 L 111 197" stroke="#c48a5c" stroke-width="0.8" opacity="0.5"/>')
+    # the apron, shaded under the top's overhang, with a drawer in a moulded frame
     o.append(f'<rect x="6" y="110" width="118" height="26" rx="2" fill="{wood_fill(d, 1)}"/>')
     o.append(grain(6, 110, 118, 26, 11))
-    o.append(f'<rect x="40" y="115" width="50" height="16" rx="2" fill="none" stroke="{WOOD[3]}" stroke-width="1.4"/>')
+    o.append(f'<rect x="6" y="112" width="118" height="5" fill="{d.lin([(0, "#000", 0.35), (1, "#000", 0)])}"/>')
+    o.append('<path d="M 6 136 L 124 136" stroke="#3a2214" stroke-width="1.2" opacity="0.7"/>')
+    o.append(f'<rect x="40" y="115" width="50" height="16" rx="2" fill="{d.lin([(0, "#b27a50"), (1, WOOD[2])], 0, 0, 1, 1)}" stroke="{WOOD[3]}" stroke-width="1.4"/>')
+    o.append('<path d="M 41 130 L 41 116 L 89 116" fill="none" stroke="#3a2214" stroke-width="0.9" opacity="0.8"/>')
+    o.append('<path d="M 89 116 L 89 130 L 41 130" fill="none" stroke="#d9a274" stroke-width="0.9" opacity="0.8"/>')
     o.append(brass_knob(d, 65, 123, 3.2))
-    o.append(f'<path d="M -4 100 L 134 100 L 132 112 L -2 112 Z" fill="{d.lin([(0, WOOD[1]), (1, WOOD[3])])}"/>')
-    o.append(f'<path d="M 2 94 L 128 94 L 134 100 L -4 100 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[0])])}"/>')
+    # the top: a moulded front edge and the thin sliver of its upper face
+    o.append(f'<path d="M -4 100 L 134 100 L 132 112 L -2 112 Z" fill="{d.lin([(0, "#b27a50"), (0.5, WOOD[1]), (1, WOOD[3])])}"/>')
+    o.append('<path d="M -3 106 L 133 106" stroke="#3a2214" stroke-width="0.8" opacity="0.5"/>')
+    o.append('<path d="M -3 107 L 133 107" stroke="#d9a274" stroke-width="0.6" opacity="0.5"/>')
+    o.append(f'<path d="M 2 94 L 128 94 L 134 100 L -4 100 Z" fill="{d.lin([(0, "#d49a6a"), (0.6, "#c08558"), (1, WOOD[0])], 0, 0, 1, 0)}"/>')
     o.append(grain(0, 94, 130, 6, 12, op=0.25, n=2))
-    o.append('<path d="M -4 100 L 134 100" stroke="#d9a274" stroke-width="1" opacity="0.8"/>')
-    # lace doily under the vase
-    o.append(f'<ellipse cx="50" cy="97" rx="36" ry="3.5" fill="{CREAM[0]}" opacity="0.9"/>')
-    for k in range(12):
-        a = k / 12 * math.pi * 2
-        o.append(f'<circle cx="{50 + 36 * math.cos(a):.1f}" cy="{97 + 3.5 * math.sin(a):.1f}" r="1.6" fill="{CREAM[0]}"/>')
-    # dried flowers
+    o.append('<path d="M -4 100 L 134 100" stroke="#e8b888" stroke-width="1" opacity="0.9"/>')
+    o.append(doily(d, 50, 97.5, 38, 3.6))
+    o.append(dried_flowers(d))
+    o.append(vase(d))
+    return "".join(o)
+
+
+def doily(d, cx, cy, rx, ry):
+    """A round lace doily lying flat, seen at the eye's height: an oval with a scalloped rim whose
+    front scallops hang over the table's edge, rings of openwork and a fine thread pattern."""
+    n = 26
+    pts = []
+    for k in range(n + 1):
+        a = k / n * 2 * math.pi
+        pts.append((cx + rx * math.cos(a), cy + ry * math.sin(a)))
+    path = [f"M {pts[0][0]:.2f} {pts[0][1]:.2f}"]
+    for k in range(n):
+        (x0, y0), (x1, y1) = pts[k], pts[k + 1]
+        am = (k + 0.5) / n * 2 * math.pi
+        bulge = 1.25 if math.sin(am) > 0 else 1.08  # the front ones droop over the edge
+        mx, my = cx + rx * 1.06 * math.cos(am), cy + ry * bulge * math.sin(am) + (1.6 if math.sin(am) > 0.3 else 0)
+        path.append(f"Q {mx:.2f} {my:.2f} {x1:.2f} {y1:.2f}")
+    outline = " ".join(path) + " Z"
+    o = [soft_ellipse(d, cx + 2, cy + 1.5, rx, ry, 1.2, 0.35)]
+    o.append(f'<path d="{outline}" fill="{d.lin([(0, "#fffaf0"), (1, CREAM[1])], 0, 0, 1, 1)}" fill-opacity="0.96" stroke="#c9b68f" stroke-width="0.4"/>')
+    # openwork: two rings of small holes that let the wood show through
+    for ring, (fr, m, hr) in enumerate(((0.82, 22, 1.3), (0.55, 14, 1.1))):
+        for k in range(m):
+            a = (k + 0.5 * ring) / m * 2 * math.pi
+            hx, hy = cx + rx * fr * math.cos(a), cy + ry * fr * math.sin(a)
+            o.append(f'<ellipse cx="{hx:.2f}" cy="{hy:.2f}" rx="{hr:.2f}" ry="{hr * ry / rx * 2.2:.2f}" fill="{WOOD[1]}" fill-opacity="0.55"/>')
+    o.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx * 0.68:.2f}" ry="{ry * 0.68:.2f}" fill="none" stroke="#c9b68f" stroke-width="0.35"/>')
+    o.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{rx * 0.4:.2f}" ry="{ry * 0.4:.2f}" fill="none" stroke="#c9b68f" stroke-width="0.35"/>')
+    # the hanging scallops' shaded undersides
+    o.append(f'<path d="M {cx - rx * 0.9:.2f} {cy + ry * 0.9:.2f} Q {cx} {cy + ry * 1.9:.2f} {cx + rx * 0.9:.2f} {cy + ry * 0.9:.2f}" '
+             f'fill="none" stroke="#a8946a" stroke-width="0.5" opacity="0.6"/>')
+    return "".join(o)
+
+
+def dried_flowers(d):
+    """A bunch of dried flowers standing in the vase's neck: seed heads, small daisies, lavender and
+    two ears of wheat on curved stems, all drawn behind the vase's lip."""
     rnd = random.Random(5)
+    o = []
+    stems = [  # (angle of the stem's end from upright, length, kind)
+        (-0.78, 50, "wheat"), (-0.52, 60, "daisy"), (-0.3, 52, "ball"), (-0.12, 64, "lavender"), (0.06, 58, "daisy"),
+        (0.24, 62, "ball"), (0.42, 50, "lavender"), (0.6, 56, "daisy"), (0.82, 46, "wheat"), (-0.64, 40, "ball"), (0.72, 38, "ball"),
+        (-0.4, 44, "lavender"), (0.14, 46, "daisy"), (-0.9, 34, "leaf"), (0.95, 32, "leaf"), (-0.2, 36, "leaf"), (0.5, 34, "leaf")]
+    for (ang, ln, kind) in stems:
+        bx, by = 48 + ang * 5, 10
+        ex, ey = bx + math.sin(ang) * ln, by - math.cos(ang) * ln
+        qx, qy = bx + math.sin(ang * 0.5) * ln * 0.45, by - ln * 0.55
+        o.append(f'<path d="M {bx:.1f} {by} Q {qx:.1f} {qy:.1f} {ex:.1f} {ey:.1f}" stroke="#6f6434" stroke-width="1.1" fill="none" stroke-linecap="round"/>')
+        if kind == "ball":
+            r = rnd.uniform(3.2, 4.2)
+            o.append(f'<circle cx="{ex:.1f}" cy="{ey:.1f}" r="{r:.1f}" fill="{d.rad([(0, "#f0d27a"), (0.7, BRASS[1]), (1, "#8a6a2a")], 0.35, 0.3, 0.8)}"/>')
+            for k in range(7):
+                a = k / 7 * 2 * math.pi + rnd.random()
+                o.append(f'<circle cx="{ex + r * 0.55 * math.cos(a):.1f}" cy="{ey + r * 0.55 * math.sin(a):.1f}" r="0.6" fill="#8a6a2a" opacity="0.6"/>')
+            o.append(f'<circle cx="{ex - r * 0.35:.1f}" cy="{ey - r * 0.35:.1f}" r="{r * 0.3:.1f}" fill="#fff6d0" opacity="0.7"/>')
+        elif kind == "daisy":
+            col = ("#f4e6cc", "#e3a98a", "#f0dcc0")[rnd.randrange(3)]
+            for k in range(8):
+                a = k / 8 * 360 + rnd.uniform(-8, 8)
+                o.append(f'<ellipse cx="{ex:.1f}" cy="{ey - 3.2:.1f}" rx="1.3" ry="3.2" fill="{col}" stroke="#a88a60" stroke-width="0.3" '
+                         f'transform="rotate({a:.0f} {ex:.1f} {ey:.1f})"/>')
+            o.append(f'<circle cx="{ex:.1f}" cy="{ey:.1f}" r="1.8" fill="{d.rad([(0, "#e2b050"), (1, "#8a5a20")], 0.35, 0.3, 0.8)}"/>')
+        elif kind == "lavender":
+            o.append(spike(ex, ey, ang, 7, 14, (1.2, 1.8), 25, 1.2, "#8a6aa8", "#5a4070"))
+        elif kind == "leaf":  # a sprig of grey-green eucalyptus leaves
+            for k in range(4):
+                t = 0.3 + k * 0.22
+                lx, ly = bx + (ex - bx) * t, by + (ey - by) * t
+                for side in (-1, 1):
+                    rot = math.degrees(ang) + side * 55
+                    o.append(f'<ellipse cx="{lx:.1f}" cy="{ly - 3:.1f}" rx="1.8" ry="3.4" fill="{d.lin([(0, "#9fb49a"), (1, "#5f7a62")], 0, 0, 1, 1)}" '
+                             f'stroke="#4a6050" stroke-width="0.3" transform="rotate({rot:.0f} {lx:.1f} {ly:.1f})"/>')
+        else:  # wheat
+            o.append(spike(ex, ey, ang, 6, 12, (1.1, 2.4), 28, 0, d.lin([(0, "#f0d890"), (1, "#b89040")], 0, 0, 1, 1), "#8a6a2a", 1))
+            o.append(f'<path d="M {ex:.1f} {ey:.1f} l {math.sin(ang) * 8:.1f} {-math.cos(ang) * 8 - 2:.1f}" stroke="#c9a860" stroke-width="0.4"/>')
+    return "".join(o)
+
+
+def spike(ex, ey, ang, n, length, radii, splay, apart, fill, stroke, pivot_dy=0):
+    """An ear of grain or a lavender spike: pairs of small seeds along the last stretch of a stem
+    that ends at (ex, ey), leaning by ang, each pair splayed either side of it."""
+    o = []
+    for k in range(n):
+        t = k / (n - 1)
+        sx, sy = ex - math.sin(ang) * t * length, ey + math.cos(ang) * t * length
+        for side in (-1, 1):
+            o.append(f'<ellipse cx="{sx + side * apart:.1f}" cy="{sy:.1f}" rx="{radii[0]}" ry="{radii[1]}" fill="{fill}" stroke="{stroke}" stroke-width="0.25" '
+                     f'transform="rotate({math.degrees(ang) + side * splay:.0f} {sx:.1f} {sy + pivot_dy:.1f})"/>')
+    return "".join(o)
+
+
+def vase(d):
+    """The vase: cream glaze on a round body, a teal band dotted with brass and a plum one, a lipped neck.
+
+    Its base stands at the eye's height and the rest rises above it, so the bands bow gently upwards
+    and the rolled lip is seen from a little below.
+    """
+    body = "M 41 10 L 55 10 L 55 16 Q 54 21 62 26 Q 82 42 80 64 Q 78 86 62 94 L 34 94 Q 18 86 16 64 Q 14 42 34 26 Q 42 21 41 16 Z"
+    o = [soft_ellipse(d, 48, 64, 32, 30, 4, 0.4, 5, 3) + soft_rect(d, 40, 4, 16, 24, 3, 0.4, 4, 3)]
+    glaze = d.lin([(0, "#fffaf0"), (0.45, CREAM[0]), (0.8, CREAM[1]), (1, "#a8966f")], 0, 0, 1, 0.25)
+    o.append(f'<path d="{body}" fill="{glaze}" stroke="#8a7a5a" stroke-width="0.9"/>')
+
+    def band(y0, y1, fill):
+        # the body's half width at a height, so a band ends on its outline
+        def half(y):
+            return 32 * math.sqrt(max(0.0, 1 - ((y - 62) / 33) ** 2)) + (0.6 if y < 62 else 0)
+        a0, a1 = half(y0), half(y1)
+        return (f'<path d="M {48 - a0:.1f} {y0} Q 48 {y0 - 3.5} {48 + a0:.1f} {y0} L {48 + a1:.1f} {y1} Q 48 {y1 - 3.5} {48 - a1:.1f} {y1} Z" '
+                f'fill="{fill}"/>')
+    o.append(band(51, 60, d.lin([(0, "#5d8a8a"), (0.5, WALL[0]), (1, WALL[2])], 0, 0, 1, 0)))
+    o.append(band(70, 76, d.lin([(0, "#8d6a89"), (0.5, PLUM[0]), (1, PLUM[1])], 0, 0, 1, 0)))
     for k in range(7):
-        ang = -0.7 + k * 0.23
-        ex = 48 + math.sin(ang) * 55
-        ey = -38 + abs(ang) * 18 + rnd.uniform(-6, 6)
-        o.append(f'<path d="M 48 10 Q {48 + math.sin(ang) * 20:.1f} -10 {ex:.1f} {ey:.1f}" stroke="#7a6a3a" stroke-width="1.2" fill="none"/>')
-        col = ("#e8c9a0", "#d98c6a", "#f0e0c0", "#c9a24a")[k % 4]
-        o.append(f'<circle cx="{ex:.1f}" cy="{ey:.1f}" r="{rnd.uniform(3, 5):.1f}" fill="{col}" stroke="#8a6a40" stroke-width="0.5"/>')
-        o.append(f'<circle cx="{ex - 1:.1f}" cy="{ey - 1:.1f}" r="1.2" fill="#fff" opacity="0.6"/>')
-    # the vase: cream glaze with teal and plum bands
-    vase = "M 40 2 L 56 2 L 55 14 Q 54 20 62 26 Q 82 42 80 64 Q 78 86 62 94 L 34 94 Q 18 86 16 64 Q 14 42 34 26 Q 42 20 41 14 Z"
-    o.append(soft_ellipse(d, 48, 62, 32, 32, 4, 0.45, 5, 3) + soft_rect(d, 40, 2, 16, 26, 4, 0.45, 5, 3))
-    o.append(f'<path d="{vase}" fill="{d.lin([(0, "#fbf5e6"), (0.5, CREAM[1]), (1, "#9f8e6a")], 0, 0, 1, 0.3)}" stroke="#8a7a5a" stroke-width="1"/>')
-    o.append(f'<path d="M 19 50 Q 48 58 77 50 L 79 60 Q 48 68 17 60 Z" fill="{WALL[0]}" opacity="0.9"/>')
-    o.append(f'<path d="M 17 70 Q 48 78 79 70 L 77 76 Q 48 84 19 76 Z" fill="{PLUM[0]}" opacity="0.85"/>')
-    for k in range(6):
-        o.append(f'<circle cx="{24 + k * 10}" cy="{56 + (2 if 0 < k < 5 else 0)}" r="2" fill="{BRASS[0]}" opacity="0.9"/>')
-    o.append('<path d="M 30 32 Q 20 46 22 66" stroke="#fff" stroke-width="4" fill="none" opacity="0.55" stroke-linecap="round"/>')
-    o.append(f'<ellipse cx="48" cy="3" rx="9" ry="2.4" fill="#6b5a3a"/>')
-    o.append(f'<path d="{vase}" fill="{d.lin([(0, "#000", 0), (0.6, "#000", 0), (1, "#000", 0.3)], 0, 0, 1, 0)}"/>')
+        x = 22 + k * 8.6
+        t = (x - 48) / 30
+        y = 55.5 - 1.75 * (1 - t * t)
+        o.append(f'<ellipse cx="{x:.1f}" cy="{y:.1f}" rx="{2 * max(0.35, 1 - abs(t) ** 3):.2f}" ry="2" fill="{BRASS[0]}" stroke="{BRASS[2]}" stroke-width="0.4"/>')
+    # shade to the lower right and a glint on the upper left
+    o.append(f'<path d="{body}" fill="{d.rad([(0, "#000", 0), (0.55, "#000", 0), (1, "#000", 0.32)], 0.3, 0.3, 0.8)}"/>')
+    o.append('<path d="M 31 32 Q 21 46 23 66" stroke="#fff" stroke-width="3.5" fill="none" opacity="0.6" stroke-linecap="round"/>')
+    o.append('<path d="M 44 13 L 44 22" stroke="#fff" stroke-width="1.6" fill="none" opacity="0.55" stroke-linecap="round"/>')
+    # a low foot ring where the body meets the doily
+    o.append(f'<path d="M 33 94 L 34.5 90.5 Q 48 88.6 61.5 90.5 L 63 94 Z" fill="{d.lin([(0, CREAM[1]), (1, "#8a7a5a")], 0, 0, 1, 0)}" stroke="#8a7a5a" stroke-width="0.6"/>')
+    # the rolled lip, its underside towards us
+    o.append(f'<path d="M 38 9.5 Q 48 5.5 58 9.5 Q 58.6 12.6 55 13 Q 48 10.6 41 13 Q 37.4 12.6 38 9.5 Z" '
+             f'fill="{d.lin([(0, "#fffaf0"), (0.5, CREAM[1]), (1, "#9f8e6a")], 0, 0, 0, 1)}" stroke="#8a7a5a" stroke-width="0.7"/>')
+    o.append('<path d="M 40 9.2 Q 48 6.3 56 9.2" stroke="#fff" stroke-width="0.8" fill="none" opacity="0.8"/>')
     return "".join(o)
 
 
 def basket(d):
-    """A wicker basket of yarn, 130 wide, the rim at y 0..12, standing on the floor at y 90."""
-    o = [floor_shadow(d, 70, 90, 72, 7, 0.55)]
-    # yarn balls peeking over the rim
-    for (cx, cy, r, c1, c2) in ((34, -4, 26, "#e8704a", "#a83a22"), (78, -12, 28, WALL[0], "#1f3f42"),
+    """A round wicker basket of yarn, 130 wide, its rim an oval round (65, 6), standing on the floor at y 90.
+
+    It stands below the eye, so the rim shows its opening and every row of the weave bows down at
+    the front. The weave is stakes and weavers: each row passes in front of every other stake and
+    behind the ones between, and the next row the other way round.
+    """
+    cx, top, bot = 65.0, 6.0, 86.0
+    rx0, ry0, rx1, ry1 = 66.0, 11.0, 54.0, 7.5
+    rows, stakes = 12, 15
+
+    def at(t, th):
+        """A point of the body's surface: t from the rim (0) to the foot (1), th the angle round it (0 at the front)."""
+        rx, ry = rx0 + (rx1 - rx0) * t, ry0 + (ry1 - ry0) * t
+        return cx + rx * math.sin(th), top + (bot - top) * t + ry * math.cos(th)
+
+    def strip(t0, t1, th0, th1, n=10):
+        """The outline of the piece of surface between two heights and two angles."""
+        up = [at(t0, th0 + (th1 - th0) * k / n) for k in range(n + 1)]
+        dn = [at(t1, th1 - (th1 - th0) * k / n) for k in range(n + 1)]
+        return "M " + " L ".join(f"{x:.2f} {y:.2f}" for (x, y) in up + dn) + " Z"
+
+    half = math.pi / 2
+    o = [floor_shadow(d, 70, 91, 70, 7, 0.55)]
+    # the opening: the inside of the far wall, dark, then the yarn that fills it
+    o.append(f'<ellipse cx="{cx}" cy="{top}" rx="{rx0 - 2}" ry="{ry0 - 2}" fill="{d.lin([(0, "#3a2412"), (1, "#1e130a")])}"/>')
+    o.append(rim(d, cx, top, rx0, ry0, front=False))
+    for (bx, by, r, c1, c2) in ((34, -4, 26, "#e8704a", "#a83a22"), (78, -12, 28, WALL[0], "#1f3f42"),
                                 (108, 2, 20, CREAM[0], "#b8a57c")):
-        o.append(f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{d.rad([(0, c1), (1, c2)], 0.35, 0.3, 0.8)}"/>')
+        o.append(f'<circle cx="{bx}" cy="{by}" r="{r}" fill="{d.rad([(0, c1), (1, c2)], 0.35, 0.3, 0.8)}"/>')
         for k in range(6):
             a = -60 + k * 22
-            o.append(f'<ellipse cx="{cx}" cy="{cy}" rx="{r * 0.95:.1f}" ry="{r * 0.35:.1f}" transform="rotate({a} {cx} {cy})" '
+            o.append(f'<ellipse cx="{bx}" cy="{by}" rx="{r * 0.95:.1f}" ry="{r * 0.35:.1f}" transform="rotate({a} {bx} {by})" '
                      f'fill="none" stroke="{c2}" stroke-width="1" opacity="0.45"/>')
-        o.append(f'<path d="M {cx - r * 0.7:.1f} {cy - r * 0.3:.1f} A {r} {r} 0 0 1 {cx + r * 0.1:.1f} {cy - r * 0.85:.1f}" '
+        o.append(f'<path d="M {bx - r * 0.7:.1f} {by - r * 0.3:.1f} A {r} {r} 0 0 1 {bx + r * 0.1:.1f} {by - r * 0.85:.1f}" '
                  f'fill="none" stroke="#fff" stroke-width="2" opacity="0.4"/>')
-    # knitting needles
-    for (x0, y0, x1, y1) in ((60, 10, 20, -48), (70, 10, 44, -54)):
+    # knitting needles, pushed into the yarn
+    for (x0, y0, x1, y1) in ((58, 4, 24, -40), (68, 2, 46, -46)):
         o.append(f'<path d="M {x0} {y0} L {x1} {y1}" stroke="{d.lin([(0, BRASS[0]), (1, BRASS[2])])}" stroke-width="3" stroke-linecap="round"/>')
-        o.append(f'<circle cx="{x1}" cy="{y1}" r="3.5" fill="{PLUM[0]}"/>')
-    # body
-    body = "M 0 6 L 130 6 L 118 90 L 12 90 Z"
-    o.append(f'<path d="{body}" fill="{d.lin([(0, "#c99a5e"), (0.5, "#a8743f"), (1, "#6b4329")], 0, 0, 1, 1)}"/>')
-    for row in range(7):
-        y = 14 + row * 11
-        w0 = 1 + row * 1.6
-        for k in range(11):
-            x = w0 + k * (128 - 2 * w0) / 11 + (5 if row % 2 else 0)
-            if x > 124 - row * 1.6:
+        o.append(f'<circle cx="{x1}" cy="{y1}" r="3.5" fill="{d.rad([(0, "#9a7696"), (1, PLUM[1])], 0.35, 0.3, 0.8)}"/>')
+    # the body: dark between the canes, then the weavers, then each stake where it lies over a weaver
+    o.append(f'<path d="{strip(0, 1, -half, half, 24)}" fill="#3a2412"/>')
+    ths = [-half + math.pi * (k + 0.5) / stakes for k in range(-1, stakes + 1)]
+    gap = math.pi / stakes
+    cane = d.lin([(0, "#f0d29c"), (0.4, "#d4a86a"), (1, "#8a5a34")], 0, 0, 0, 1)
+    rod = d.lin([(0, "#e2bc84"), (0.5, "#c0905a"), (1, "#7e5230")], 0, 0, 1, 0)
+
+    def clip_th(x):
+        return max(-half, min(half, x))
+
+    for i in range(rows):
+        t0, t1 = (i + 0.04) / rows, (i + 0.96) / rows
+        tm = (t0 + t1) / 2
+        for j, th in enumerate(ths):
+            if (i + j) % 2:
                 continue
-            o.append(f'<ellipse cx="{x + 5:.1f}" cy="{y}" rx="5.2" ry="4.2" fill="#d8ac70" opacity="0.55" stroke="#6b4329" stroke-width="0.8"/>')
-    for k in range(9):
-        x0 = 8 + k * 14.3
-        o.append(f'<path d="M {x0:.1f} 8 L {12 + k * 13.3:.1f} 90" stroke="#5a3820" stroke-width="1.2" opacity="0.5"/>')
-    o.append(f'<path d="{body}" fill="{d.lin([(0, "#fff", 0.15), (0.4, "#fff", 0), (1, "#000", 0.35)], 0, 0, 1, 0)}"/>')
-    o.append(f'<rect x="-3" y="0" width="136" height="12" rx="6" fill="{d.lin([(0, "#e0b47a"), (1, "#7e5230")])}" stroke="#5a3820" stroke-width="1"/>')
-    for k in range(17):
-        o.append(f'<path d="M {k * 8 + 1} 1 l 6 10" stroke="#5a3820" stroke-width="1" opacity="0.6"/>')
+            a, b = th - gap, th + gap
+            if b <= -half or a >= half:
+                continue
+            # one weaver passing in front of this stake, from behind one neighbour to behind the other:
+            # round in section, thinning only where it turns behind
+            n = 12
+            up, dn = [], []
+            for k in range(n + 1):
+                sk = k / n
+                thk = clip_th(a + (b - a) * sk)
+                pinch = 0.55 + 0.45 * math.sin(math.pi * sk) ** 0.5
+                hw = (t1 - t0) / 2 * pinch
+                up.append(at(tm - hw, thk))
+                dn.append(at(tm + hw, thk))
+            pts = up + dn[::-1]
+            o.append('<path d="M ' + " L ".join(f"{x:.2f} {y:.2f}" for (x, y) in pts) + f' Z" fill="{cane}" stroke="#5a3820" stroke-width="0.3"/>')
+            hx0, hy0 = at(t0 + (t1 - t0) * 0.28, clip_th(a + (b - a) * 0.22))
+            hx1, hy1 = at(t0 + (t1 - t0) * 0.28, clip_th(a + (b - a) * 0.78))
+            o.append(f'<path d="M {hx0:.2f} {hy0:.2f} Q {(hx0 + hx1) / 2:.2f} {max(hy0, hy1) + 0.5:.2f} {hx1:.2f} {hy1:.2f}" '
+                     f'stroke="#fff4d8" stroke-width="0.6" fill="none" opacity="0.55" stroke-linecap="round"/>')
+        for j, th in enumerate(ths):
+            if not (i + j) % 2 or abs(th) >= half:
+                continue
+            # the stake crossing in front of the two weavers that meet behind it
+            w = gap * 0.2
+            o.append(f'<path d="{strip((i - 0.02) / rows, (i + 1.02) / rows, clip_th(th - w), clip_th(th + w), 2)}" fill="{rod}" stroke="#5a3820" stroke-width="0.3"/>')
+    # round-body light: bright on the left, falling away to the right and towards the foot
+    body = strip(0, 1, -half, half, 24)
+    o.append(f'<path d="{body}" fill="{d.lin([(0, "#fff", 0.14), (0.35, "#fff", 0), (0.7, "#000", 0.12), (1, "#000", 0.42)], 0, 0, 1, 0)}"/>')
+    o.append(f'<path d="{body}" fill="{d.lin([(0, "#000", 0), (0.7, "#000", 0.08), (1, "#000", 0.3)])}"/>')
+    # the foot: a plaited band round the bottom
+    o.append(f'<path d="{strip(0.97, 1.02, -half, half, 24)}" fill="{d.lin([(0, "#8a5a34"), (1, "#4e301d")])}"/>')
+    o.append(rim(d, cx, top, rx0, ry0, front=True))
     # a strand of red yarn over the rim
-    o.append('<path d="M 30 12 Q 26 40 40 60 Q 50 74 44 96" stroke="#c84a30" stroke-width="2.2" fill="none"/>')
-    # handles
-    o.append('<path d="M 2 6 Q -12 -8 6 -16" stroke="#8a5a34" stroke-width="5" fill="none" stroke-linecap="round"/>')
-    o.append('<path d="M 128 6 Q 142 -8 124 -16" stroke="#8a5a34" stroke-width="5" fill="none" stroke-linecap="round"/>')
+    o.append('<path d="M 30 14 Q 26 40 40 60 Q 50 74 44 96" stroke="#c84a30" stroke-width="2.2" fill="none"/>')
+    o.append('<path d="M 30 14 Q 26 40 40 60 Q 50 74 44 96" stroke="#ff9a7a" stroke-width="0.7" fill="none" opacity="0.6" transform="translate(-0.6 -0.4)"/>')
+    # two looped side handles, wrapped like the rim
+    for sgn in (-1, 1):
+        ex = cx + sgn * (rx0 + 1)
+        p = f"M {ex - sgn * 6:.1f} {top + 2:.1f} Q {ex + sgn * 12:.1f} {top - 4:.1f} {ex + sgn * 2:.1f} {top - 20:.1f}"
+        o.append(f'<path d="{p}" stroke="#5a3820" stroke-width="6" fill="none" stroke-linecap="round"/>')
+        o.append(f'<path d="{p}" stroke="{d.lin([(0, "#d8b07a"), (1, "#8a5a34")])}" stroke-width="4.4" fill="none" stroke-linecap="round"/>')
+        o.append(f'<path d="{p}" stroke="#5a3820" stroke-width="4.4" fill="none" stroke-dasharray="0.9 2.2" opacity="0.6"/>')
     return "".join(o)
 
 
+def rim(d, cx, cy, rx, ry, front):
+    """The basket's rolled rim, a thick oval of canes wrapped with a binder: its far half (drawn
+    behind the yarn) or its near half (in front of it)."""
+    n = 24
+    a0, a1 = (-math.pi / 2, math.pi / 2) if front else (math.pi / 2, 3 * math.pi / 2)
+    angs = [a0 + (a1 - a0) * k / n for k in range(n + 1)]
+    out = [(cx + (rx + 3.5) * math.sin(a), cy + (ry + 4) * math.cos(a)) for a in angs]
+    inn = [(cx + (rx - 4) * math.sin(a), cy + (ry - 4) * math.cos(a)) for a in angs]
+    path = "M " + " L ".join(f"{x:.2f} {y:.2f}" for (x, y) in out + inn[::-1]) + " Z"
+    fill = d.lin([(0, "#e8c288"), (0.5, "#b07a46"), (1, "#6b4329")], 0, 0, 0.3, 1) if front else d.lin([(0, "#a87446"), (1, "#4e301d")])
+    o = []
+    if front:  # the rim's shadow on the weave below it
+        sh = [(cx + (rx + 1) * math.sin(a), cy + (ry + 7) * math.cos(a)) for a in angs]
+        o.append('<path d="M ' + " L ".join(f"{x:.2f} {y:.2f}" for (x, y) in out + sh[::-1]) + ' Z" fill="#2a1a0c" fill-opacity="0.45"/>')
+    o.append(f'<path d="{path}" fill="{fill}" stroke="#4e301d" stroke-width="0.7" stroke-linejoin="round"/>')
+    for k in range(27):
+        a = a0 + (a1 - a0) * (k + 0.5) / 27
+        x0, y0 = cx + (rx - 3.6) * math.sin(a), cy + (ry - 3.6) * math.cos(a)
+        x1, y1 = cx + (rx + 3.1) * math.sin(a + 0.08), cy + (ry + 3.6) * math.cos(a + 0.08)
+        o.append(f'<path d="M {x0:.2f} {y0:.2f} L {x1:.2f} {y1:.2f}" stroke="#4e301d" stroke-width="1.1" opacity="0.6" stroke-linecap="round"/>')
+        o.append(f'<path d="M {x0 + 1.2:.2f} {y0:.2f} L {x1 + 1.2:.2f} {y1:.2f}" stroke="#f8e0b0" stroke-width="0.7" opacity="0.55" stroke-linecap="round"/>')
+    return "".join(o)
+
+
+def bracket_path(bx):
+    """One of the two carved brackets under the wall cupboard, face on: a tapering scroll, 16 wide."""
+    return (f"M {bx} 130 L {bx + 16} 130 L {bx + 16} 133 Q {bx + 12} 139 {bx + 10} 150 L {bx + 6} 150 "
+            f"Q {bx + 4} 139 {bx} 133 Z")
+
+
 def cupboard_body(d):
-    """A small hanging cupboard, 110 x 130; the door opening is x 12..98, y 18..118."""
-    o = [soft_rect(d, -4, 0, 118, 132, 5, 0.5, 6, 8)]
+    """A small cupboard hung on the wall, 110 x 130 with two carved brackets under it (to y 150);
+    the door opening is x 12..98, y 18..118. Its shadow falls on the wall to the lower right."""
+    o = [soft_rect(d, -4, 2, 118, 130, 6, 0.5, 7, 9)]
+    for bx in (4, 90):
+        o.append(soft_copies(bracket_path(bx), bx + 8, 140, 6, 8, 0.32))
     o.append(f'<rect x="0" y="8" width="110" height="114" fill="{wood_fill(d, 1)}"/>')
     o.append(grain(0, 8, 110, 114, 21, vertical=True))
-    o.append(f'<path d="M -6 0 L 116 0 L 112 12 L -2 12 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[2])])}"/>')
-    o.append('<path d="M -6 0 L 116 0" stroke="#e0ac7c" stroke-width="1.5"/>')
+    o.append('<path d="M 1 120 L 1 10" stroke="#d9a274" stroke-width="1" opacity="0.6"/>')
+    o.append('<path d="M 109 10 L 109 120" stroke="#3a2214" stroke-width="1.2" opacity="0.6"/>')
+    # a moulded crown, lit from above
+    o.append(f'<path d="M -6 0 L 116 0 L 112 12 L -2 12 Z" fill="{d.lin([(0, "#d49a6a"), (0.5, "#b27a50"), (1, WOOD[2])])}"/>')
+    o.append('<path d="M -6 0 L 116 0" stroke="#f0c090" stroke-width="1.5"/>')
+    o.append('<path d="M -3 8 L 113 8" stroke="#3a2214" stroke-width="0.8" opacity="0.5"/>')
+    o.append(f'<rect x="-2" y="12" width="114" height="4" fill="{d.lin([(0, "#000", 0.35), (1, "#000", 0)])}"/>')
+    # the bottom board and the two brackets it rests on
     o.append(f'<path d="M -2 120 L 112 120 L 114 130 L -4 130 Z" fill="{d.lin([(0, WOOD[1]), (1, WOOD[3])])}"/>')
+    o.append('<path d="M -2 120 L 112 120" stroke="#d9a274" stroke-width="1" opacity="0.7"/>')
+    for bx in (4, 90):
+        o.append(f'<path d="{bracket_path(bx)}" fill="{d.lin([(0, "#b27a50"), (1, WOOD[3])], 0, 0, 1, 1)}" stroke="#3a2214" stroke-width="0.8"/>')
+        o.append(f'<path d="M {bx + 2} 133 Q {bx + 5} 140 {bx + 6.4} 148" stroke="#e0ac7c" stroke-width="0.8" fill="none" opacity="0.7"/>')
+        o.append(f'<circle cx="{bx + 8}" cy="137.5" r="2.2" fill="{WOOD[3]}"/>')
+        o.append(f'<circle cx="{bx + 7.5}" cy="137" r="0.8" fill="#e0ac7c" opacity="0.6"/>')
     o.append(f'<rect x="11" y="17" width="88" height="102" fill="{WOOD[3]}"/>')
     return "".join(o)
 
 
+def jar(d, x, y, w, h):
+    """A glass jar of buttons with a brass screw lid, standing with its foot at (x .. x + w, y).
+
+    Seen from a little below, as everything in the cupboard is: its round edges bow upwards, and the
+    lid shows the underside of its rim."""
+    cx, ry = x + w / 2, w * 0.045
+    o = [soft_rect(d, x, y - h, w, h, 1.2, 0.45, 2, 1)]
+    # the glass body, with the buttons inside seen through it
+    body = f"M {x} {y - h + 4} L {x + w} {y - h + 4} L {x + w} {y - 1} Q {cx} {y - 1 - 2 * ry} {x} {y - 1} Z"
+    o.append(f'<path d="{body}" fill="{d.lin([(0, "#a9cfc6"), (0.5, "#7fa8a0"), (1, "#3e625e")], 0, 0, 1, 0)}" fill-opacity="0.85"/>')
+    rnd = random.Random(16)
+    cols = ("#e8704a", BRASS[0], CREAM[0], PLUM[0], "#5d8a8a", "#c84a30")
+    for k in range(int(w * 2.6)):  # filled to three quarters, the top ones lying loosest
+        bx = x + 2.2 + rnd.random() * (w - 4.4)
+        by = y - 2.8 - (rnd.random() ** 0.8) * (h * 0.62)
+        r = rnd.uniform(1.3, 2.1)
+        o.append(f'<circle cx="{bx:.2f}" cy="{by:.2f}" r="{r:.2f}" fill="{rnd.choice(cols)}" stroke="#2a1a10" stroke-width="0.25"/>')
+        o.append(f'<circle cx="{bx - r * 0.25:.2f}" cy="{by:.2f}" r="{r * 0.22:.2f}" fill="#2a1a10" fill-opacity="0.5"/>')
+    o.append(f'<path d="M {x} {y - h * 0.58:.2f} Q {cx} {y - h * 0.58 - 2 * ry:.2f} {x + w} {y - h * 0.58:.2f}" stroke="#fff" stroke-width="0.4" fill="none" opacity="0.4"/>')
+    # a paper label round the glass
+    ly0, ly1 = y - h * 0.5, y - h * 0.22
+    o.append(f'<path d="M {x + 2} {ly0:.2f} Q {cx} {ly0 - 2 * ry:.2f} {x + w - 2} {ly0:.2f} L {x + w - 2} {ly1:.2f} Q {cx} {ly1 - 2 * ry:.2f} {x + 2} {ly1:.2f} Z" '
+             f'fill="{d.lin([(0, "#fffaf0"), (0.6, CREAM[0]), (1, "#c9b68f")], 0, 0, 1, 0)}" stroke="#a8946a" stroke-width="0.3"/>')
+    for k, lw in enumerate((0.7, 0.4)):  # a hand-written name on it, too small to read
+        lm = ly0 + (ly1 - ly0) * (0.4 + 0.3 * k)
+        o.append(f'<path d="M {x + 4 + k * 1.5} {lm:.2f} q 1 -0.9 2 0 t 2 0 t 2 0{"" if k else " t 2 0"}" transform="translate(0 {-2 * ry:.2f})" '
+                 f'stroke="{PLUM[1]}" stroke-width="{lw}" fill="none" opacity="0.8"/>')
+    # the glass: a bright streak on the left, a dark edge on the right, the curve of its foot
+    o.append(f'<rect x="{x + w * 0.14:.2f}" y="{y - h + 6}" width="{w * 0.12:.2f}" height="{h - 9}" rx="{w * 0.06:.2f}" fill="#fff" fill-opacity="0.55"/>')
+    o.append(f'<rect x="{x + w * 0.32:.2f}" y="{y - h + 6}" width="{w * 0.05:.2f}" height="{h - 9}" fill="#fff" fill-opacity="0.3"/>')
+    o.append(f'<path d="{body}" fill="none" stroke="#2e4a47" stroke-width="0.6"/>')
+    o.append(f'<path d="M {x + w - 1.2} {y - h + 5} L {x + w - 1.2} {y - 2}" stroke="#1e3432" stroke-width="1.4" opacity="0.5"/>')
+    # the lid: a brass band with a ridged edge, the underside of its rim towards us
+    lt, lb = y - h, y - h + 6
+    o.append(f'<path d="M {x - 1} {lt} L {x + w + 1} {lt} L {x + w + 1} {lb} Q {cx} {lb - 2 * ry} {x - 1} {lb} Z" '
+             f'fill="{d.lin([(0, "#fff3c8"), (0.3, BRASS[0]), (0.7, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 0)}" stroke="#6d5420" stroke-width="0.5"/>')
+    for k in range(1, int(w / 1.6)):
+        gx = x - 1 + k * 1.6
+        o.append(f'<path d="M {gx:.2f} {lt + 1} L {gx:.2f} {lb - 0.6 - 2 * ry * (1 - ((gx - cx) / (w / 2 + 1)) ** 2):.2f}" stroke="#6d5420" stroke-width="0.3" opacity="0.6"/>')
+    o.append(f'<path d="M {x - 0.5} {lt + 0.6} L {x + w + 0.5} {lt + 0.6}" stroke="#fffbe8" stroke-width="0.6" opacity="0.8"/>')
+    return "".join(o)
+
+
+def tin(d, x, y, w, h, side=4):
+    """A lacquered tin with a hinged lid, its foot at (x .. x + w, y), seen a little from below and
+    from the left: its right side shows as a narrow face in shade."""
+    o = [soft_rect(d, x, y - h, w + side, h, 1.2, 0.45, 2, 1)]
+    lid = 4.5
+    # the right side, in shade, running back into the cupboard
+    o.append(f'<path d="M {x + w} {y - h + lid} L {x + w + side} {y - h + lid + 1.2} L {x + w + side} {y - 0.6} L {x + w} {y} Z" '
+             f'fill="{d.lin([(0, PLUM[1]), (1, "#2e1c30")], 0, 0, 1, 0)}"/>')
+    o.append(f'<path d="M {x + w + 0.6} {y - h} L {x + w + side} {y - h + 1.2} L {x + w + side} {y - h + lid + 1.2} L {x + w + 0.6} {y - h + lid} Z" '
+             f'fill="{d.lin([(0, BRASS[2]), (1, "#5a4418")], 0, 0, 1, 0)}"/>')
+    # the front, lit from the upper left, with a painted brass border and a medallion
+    o.append(f'<rect x="{x}" y="{y - h + lid}" width="{w}" height="{h - lid}" fill="{d.lin([(0, "#8d6a89"), (0.5, PLUM[0]), (1, PLUM[1])], 0, 0, 1, 1)}"/>')
+    o.append(f'<rect x="{x + 1.5}" y="{y - h + lid + 1.5}" width="{w - 3}" height="{h - lid - 3}" fill="none" stroke="{BRASS[1]}" stroke-width="0.6"/>')
+    mx, my = x + w / 2, y - (h - lid) / 2
+    o.append(f'<ellipse cx="{mx}" cy="{my}" rx="{w * 0.18:.2f}" ry="{(h - lid) * 0.28:.2f}" fill="{CREAM[0]}" stroke="{BRASS[1]}" stroke-width="0.5"/>')
+    o.append(f'<path d="M {mx} {my - (h - lid) * 0.18:.2f} q -2 2 0 {(h - lid) * 0.36:.2f} q 2 -2 0 {-(h - lid) * 0.36:.2f} Z" fill="#c84a30"/>')
+    o.append(f'<path d="M {x} {y - h + lid + 0.5} L {x + w} {y - h + lid + 0.5}" stroke="#000" stroke-width="0.8" opacity="0.35"/>')
+    # the lid, a little wider, brass edged
+    o.append(f'<rect x="{x - 0.6}" y="{y - h}" width="{w + 1.2}" height="{lid}" rx="0.6" fill="{d.lin([(0, "#fff3c8"), (0.4, BRASS[0]), (1, BRASS[2])])}" stroke="#6d5420" stroke-width="0.4"/>')
+    o.append(f'<path d="M {x} {y - h + 0.7} L {x + w} {y - h + 0.7}" stroke="#fffbe8" stroke-width="0.5" opacity="0.8"/>')
+    o.append(f'<rect x="{x + w / 2 - 2}" y="{y - h + lid - 0.5}" width="4" height="3" rx="0.5" fill="{BRASS[1]}" stroke="#6d5420" stroke-width="0.3"/>')
+    o.append(f'<rect x="{x}" y="{y - h + lid}" width="{w}" height="{h - lid}" fill="{d.rad([(0, "#fff", 0.18), (1, "#fff", 0)], 0.2, 0.15, 0.6)}"/>')
+    return "".join(o)
+
+
 def cupboard_inside(d):
-    o = [f'<rect x="12" y="18" width="86" height="100" fill="{d.lin([(0, "#2e1a10"), (1, "#4a2c1a")])}"/>']
-    o.append(f'<path d="M 12 18 L 98 18 L 90 26 L 20 26 Z" fill="#1c100a"/>')
-    o.append(f'<path d="M 12 18 L 20 26 L 20 110 L 12 118 Z" fill="#241409"/>')
-    o.append(f'<rect x="12" y="98" width="86" height="6" fill="{d.lin([(0, "#a8714a"), (1, "#5b3822")])}"/>')
-    o.append('<rect x="12" y="104" width="86" height="4" fill="#000" opacity="0.4"/>')
-    o.append(f'<rect x="12" y="58" width="86" height="5" fill="{d.lin([(0, "#a8714a"), (1, "#5b3822")])}"/>')
-    o.append('<rect x="12" y="63" width="86" height="3" fill="#000" opacity="0.4"/>')
-    # a few things on the upper shelf: a small jar and a tin
-    o.append(f'<rect x="26" y="40" width="14" height="18" rx="2" fill="{d.lin([(0, "#9bc0b8"), (1, "#4a6e6a")], 0, 0, 1, 0)}" opacity="0.9"/>')
-    o.append(f'<rect x="25" y="37" width="16" height="5" rx="1" fill="{BRASS[2]}"/>')
-    o.append(f'<rect x="64" y="46" width="20" height="12" rx="2" fill="{PLUM[0]}"/>')
-    o.append(f'<rect x="64" y="46" width="20" height="3" fill="{BRASS[1]}"/>')
+    """The cupboard's inside: plank back, the ceiling and the left wall in shade (it hangs above the
+    eye and left of the middle of the room), two shelves seen from below, a jar and a tin on the upper."""
+    o = [f'<rect x="12" y="18" width="86" height="100" fill="{d.lin([(0, "#3a2214"), (1, "#5a3822")])}"/>']
+    for k in range(1, 5):
+        px = 20 + k * 15.6
+        o.append(f'<path d="M {px:.1f} 26 L {px:.1f} 118" stroke="#1e100a" stroke-width="0.8" opacity="0.7"/>')
+        o.append(f'<path d="M {px + 0.8:.1f} 26 L {px + 0.8:.1f} 118" stroke="#7a5030" stroke-width="0.5" opacity="0.4"/>')
+    o.append(grain(20, 26, 78, 92, 26, vertical=True, op=0.2))
+    o.append('<path d="M 12 18 L 98 18 L 90 26 L 20 26 Z" fill="#1c100a"/>')
+    o.append('<path d="M 12 18 L 20 26 L 20 110 L 12 118 Z" fill="#2a170c"/>')
+    for (sy, th) in ((58, 5), (98, 6)):
+        # the shelf's underside towards us, then its lit front edge
+        o.append(f'<path d="M 20 {sy + th} L 98 {sy + th} L 98 {sy + th + 3} L 12 {sy + th + 4.5} Z" fill="#24140a"/>')
+        o.append(f'<path d="M 12 {sy + 1} L 20 {sy} L 20 {sy + th} L 12 {sy + th + 1} Z" fill="#4a2c1a"/>')
+        o.append(f'<rect x="12" y="{sy}" width="86" height="{th}" fill="{d.lin([(0, "#c08a5a"), (0.5, "#a8714a"), (1, "#6b4329")])}"/>')
+        o.append(f'<path d="M 12 {sy + 0.5} L 98 {sy + 0.5}" stroke="#e0ac7c" stroke-width="0.8" opacity="0.8"/>')
+        o.append(f'<rect x="12" y="{sy + th + 4.5}" width="86" height="5" fill="{d.lin([(0, "#000", 0.35), (1, "#000", 0)])}"/>')
+    o.append(jar(d, 26, 58.6, 16, 21))
+    o.append(tin(d, 58, 58.6, 24, 13))
     o.append(f'<path d="M 12 18 L 98 18 L 98 118 L 12 118 Z" fill="{d.rad([(0, "#000", 0), (1, "#000", 0.45)], 0.5, 0.6, 0.7)}"/>')
     return "".join(o)
 
@@ -518,8 +826,13 @@ def cupboard_leaf(d, back=False):
     return "".join(o)
 
 
+# where the sun coin stands on the clock's shelf, leaning on the wall (centre, in the clock's coordinates)
+COIN_AT = (112, 165.6)
+
+
 def clock(d):
-    """A pendulum wall clock, 90 wide; dial at (45, 56), a ledge at y 180."""
+    """A pendulum wall clock, 90 wide; dial at (45, 56), standing on a wall shelf at y 180 that runs on to
+    x 132, where the sun coin stands (COIN_AT)."""
     case = wood_fill(d, 1)
     o = [soft_rect(d, 0, 14, 90, 86, 5, 0.5, 6, 8) + soft_rect(d, 10, 100, 70, 84, 5, 0.5, 6, 8)]
     # crown
@@ -543,19 +856,30 @@ def clock(d):
         r0 = 31 if k % 5 else 28.5
         o.append(f'<path d="M {45 + r0 * math.sin(a):.2f} {56 - r0 * math.cos(a):.2f} L {45 + 32.5 * math.sin(a):.2f} {56 - 32.5 * math.cos(a):.2f}" '
                  f'stroke="{INK}" stroke-width="{0.9 if k % 5 == 0 else 0.4}"/>')
+    # upright numerals, so each reads as it is, the wide ones a little further in
     for k, rn in enumerate(romans):
         a = k / 12 * math.pi * 2
-        o.append(f'<text x="{45 + 23 * math.sin(a):.2f}" y="{56 - 23 * math.cos(a) + 2.2:.2f}" font-family="DejaVu Serif" font-size="6" '
-                 f'text-anchor="middle" fill="{INK}" transform="rotate({k * 30} {45 + 23 * math.sin(a):.2f} {56 - 23 * math.cos(a):.2f})">{rn}</text>')
-    # hands at ten past ten
-    o.append(f'<path d="M 45 56 L {45 + 16 * math.sin(math.radians(305)):.2f} {56 - 16 * math.cos(math.radians(305)):.2f}" stroke="{INK}" stroke-width="2.2" stroke-linecap="round"/>')
-    o.append(f'<path d="M 45 56 L {45 + 26 * math.sin(math.radians(60)):.2f} {56 - 26 * math.cos(math.radians(60)):.2f}" stroke="{INK}" stroke-width="1.4" stroke-linecap="round"/>')
+        r = 22.4 - 1.3 * max(0, len(rn) - 2) * abs(math.sin(a))
+        o.append(f'<text x="{45 + r * math.sin(a):.2f}" y="{56 - r * math.cos(a) + 2.2:.2f}" font-family="DejaVu Serif" font-size="6.2" '
+                 f'text-anchor="middle" fill="{INK}">{rn}</text>')
+    # hands at seven and a half past ten: the minute hand runs between I and II, the short hour hand
+    # stops inside the ring of numerals, so no numeral is hidden
+    for (deg, ln, w) in ((303.75, 15, 2.2), (45, 27, 1.4)):
+        ex, ey = 45 + ln * math.sin(math.radians(deg)), 56 - ln * math.cos(math.radians(deg))
+        tx, ty = 45 - 5 * math.sin(math.radians(deg)), 56 + 5 * math.cos(math.radians(deg))
+        o.append(f'<path d="M {tx:.2f} {ty:.2f} L {ex:.2f} {ey:.2f}" stroke="{INK}" stroke-width="{w}" stroke-linecap="round"/>')
     o.append(f'<circle cx="45" cy="56" r="2.2" fill="{BRASS[2]}"/>')
     o.append(f'<path d="M 20 36 A 32 32 0 0 1 50 24" stroke="#fff" stroke-width="3" fill="none" opacity="0.5" stroke-linecap="round"/>')
-    # ledge with bracket
-    o.append(f'<path d="M -8 180 L 98 180 L 96 190 L -6 190 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[3])])}"/>')
-    o.append('<path d="M -8 180 L 98 180" stroke="#e0ac7c" stroke-width="1.2"/>')
-    o.append(f'<path d="M 30 190 L 60 190 Q 58 204 45 210 Q 32 204 30 190 Z" fill="{WOOD[2]}"/>')
+    # the wall shelf on two carved brackets
+    o.append(soft_rect(d, -8, 180, 140, 10, 2, 0.45, 3, 5))
+    for bx in (8, 116):
+        o.append(soft_copies(f"M {bx - 12} 190 L {bx + 12} 190 Q {bx + 10} 204 {bx} 210 Q {bx - 10} 204 {bx - 12} 190 Z", bx, 198, 3, 4, 0.35))
+        o.append(f'<path d="M {bx - 12} 190 L {bx + 12} 190 Q {bx + 10} 204 {bx} 210 Q {bx - 10} 204 {bx - 12} 190 Z" '
+                 f'fill="{d.lin([(0, "#b27a50"), (1, WOOD[3])], 0, 0, 1, 1)}" stroke="#3a2214" stroke-width="0.6"/>')
+        o.append(f'<path d="M {bx - 9} 192 Q {bx - 6} 203 {bx} 207" stroke="#e0ac7c" stroke-width="0.7" fill="none" opacity="0.7"/>')
+    o.append(f'<path d="M -8 180 L 132 180 L 130 190 L -6 190 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[3])])}"/>')
+    o.append('<path d="M -8 180 L 132 180" stroke="#e0ac7c" stroke-width="1.2"/>')
+    o.append(grain(-8, 181, 140, 9, 33, op=0.2, n=2))
     return "".join(o)
 
 
@@ -586,10 +910,18 @@ def safe_face(d, holes=True):
     o.append(f'<rect x="18" y="70" width="164" height="36" rx="18" fill="{d.lin([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])])}" stroke="#6d5420" stroke-width="1"/>')
     o.append('<path d="M 30 72 L 170 72" stroke="#fff6d0" stroke-width="1" opacity="0.7"/>')
     if holes:
+        # each hole a round recess sunk into the brass: a turned bezel, lit on its upper left and in
+        # shade on its lower right, a chamfer down into the dark, an engraved ring round it
+        bezel = d.lin([(0, "#fff3c8"), (0.35, BRASS[0]), (0.7, BRASS[1]), (1, "#6d5420")], 0, 0, 1, 1)
+        chamfer = d.lin([(0, "#4a3a14"), (0.5, "#7a5e22"), (1, "#e2c275")], 0, 0, 1, 1)
         for (hx, hy) in HOLES:
-            o.append(f'<circle cx="{hx}" cy="{hy}" r="14.5" fill="none" stroke="{ACCENT}" stroke-width="1.2" opacity="0.85"/>')
-            o.append(f'<circle cx="{hx}" cy="{hy}" r="13" fill="{d.rad([(0, "#0a0d0d"), (0.75, "#1c2424"), (1, "#4a5656")], 0.6, 0.65, 0.65)}" stroke="#5a4418" stroke-width="1"/>')
-            o.append(f'<path d="M {hx - 9} {hy - 9} A 13 13 0 0 1 {hx + 9} {hy - 9}" stroke="#000" stroke-width="2.5" fill="none" opacity="0.6"/>')
+            o.append(f'<circle cx="{hx}" cy="{hy}" r="15.6" fill="none" stroke="#6d5420" stroke-width="0.5" opacity="0.9"/>')
+            o.append(f'<circle cx="{hx + 0.35}" cy="{hy + 0.35}" r="15.6" fill="none" stroke="#fff3c8" stroke-width="0.35" opacity="0.7"/>')
+            o.append(f'<circle cx="{hx}" cy="{hy}" r="14.6" fill="{bezel}" stroke="#5a4418" stroke-width="0.6"/>')
+            o.append(f'<circle cx="{hx}" cy="{hy}" r="13.2" fill="{chamfer}"/>')
+            o.append(f'<circle cx="{hx}" cy="{hy}" r="12" fill="{d.rad([(0, "#0a0d0d"), (0.75, "#1c2424"), (1, "#34403e")], 0.6, 0.65, 0.65)}"/>')
+            o.append(f'<path d="M {hx - 8.5} {hy - 8.5} A 12 12 0 0 1 {hx + 8.5} {hy - 8.5}" stroke="#000" stroke-width="2.5" fill="none" opacity="0.6"/>')
+            o.append(f'<path d="M {hx - 10} {hy - 7} A 14 14 0 0 1 {hx + 3} {hy - 13.6}" stroke="#fffbe8" stroke-width="0.8" fill="none" opacity="0.75" stroke-linecap="round"/>')
     # a heavy brass lever handle on the right and hinges on the left
     o.append(f'<circle cx="100" cy="128" r="9" fill="{d.rad([(0, "#fff3c8"), (0.4, BRASS[0]), (1, BRASS[2])], 0.35, 0.3, 0.8)}" stroke="#6d5420" stroke-width="1"/>')
     o.append(f'<path d="M 100 128 L 132 128" stroke="{BRASS[2]}" stroke-width="6" stroke-linecap="round"/>')
@@ -664,8 +996,9 @@ def desk(d):
     o.append(f'<rect x="252" y="-30" width="12" height="5" rx="1" fill="{BRASS[1]}"/>')
     o.append('<path d="M 258 -28 Q 270 -60 292 -78 Q 282 -56 262 -30 Z" fill="#f4ead3" stroke="#b8a57c" stroke-width="0.6"/>')
     o.append('<path d="M 258 -28 L 290 -76" stroke="#8a7a5a" stroke-width="0.6"/>')
-    o.append(f'<rect x="120" y="-12" width="80" height="6" fill="{CREAM[0]}" transform="rotate(-3 160 -9)"/>')
-    o.append(f'<rect x="126" y="-10" width="76" height="5" fill="{CREAM[1]}" transform="rotate(4 160 -8)"/>')
+    # a few loose sheets, skewed a little but lying on the top, never sunk into it
+    o.append(f'<rect x="120" y="-13.4" width="80" height="5" fill="{CREAM[0]}" transform="rotate(-2 160 -9)"/>')
+    o.append(f'<rect x="126" y="-11" width="76" height="4" fill="{CREAM[1]}" transform="rotate(1.4 164 -8)"/>')
     return "".join(o)
 
 
@@ -698,15 +1031,15 @@ def desk_leaf(d, back=False, code=None):
     o.append('<path d="M 112 56 L 208 56" stroke="#fffbe8" stroke-width="1" opacity="0.7"/>')
     for cx in LETTER_X:
         o.append(f'<rect x="{cx - 10}" y="63" width="20" height="32" rx="2" fill="{d.lin([(0, "#cdbd98"), (0.2, CREAM[0]), (0.8, CREAM[0]), (1, "#b8a57c")])}" stroke="#5a4418" stroke-width="1"/>')
-        o.append(f'<path d="M {cx - 4} 60.5 L {cx} 57.8 L {cx + 4} 60.5" stroke="{ACCENT}" stroke-width="1.2" fill="none" stroke-linecap="round"/>')
         o.append(f'<path d="M {cx - 10} 64 L {cx + 10} 64" stroke="#000" stroke-width="1.5" opacity="0.25"/>')
     for cx, ch in zip(LETTER_X, code or ""):
         o.append(f'<text x="{cx}" y="83.6" font-family="DejaVu Sans" font-size="12.5" font-weight="bold" '
                  f'fill="{INK}" text-anchor="middle">{ch}</text>')
     for (x, y) in ((112, 58), (208, 58), (112, 100), (208, 100)):
         o.append(screw(d, x, y, 1.6))
-    # a brass ring pull
-    o.append(brass_knob(d, 160, 124, 5, accent=True))
+    # a brass ring pull: it wears the accent only once the code has unlocked the door, when a tap
+    # on the door opens it again; before that only the letter windows take input
+    o.append(brass_knob(d, 160, 124, 5, accent=code is not None))
     o.append(f'<path d="M 154 128 Q 160 140 166 128" stroke="{BRASS[2]}" stroke-width="2" fill="none"/>')
     for hy in (40, 140):
         o.append(f'<rect x="100" y="{hy - 5}" width="4" height="10" rx="1" fill="{BRASS[1]}"/>')
@@ -851,9 +1184,9 @@ class Clips:
         self.syms = {}
         self.order = []
 
-    def sym(self, name, frames, labels=None, stops=None):
+    def sym(self, name, frames, labels=None, stops=None, comment=None):
         assert name not in self.syms, name
-        self.syms[name] = {"frames": frames, "labels": labels or {}, "stops": stops, "children": []}
+        self.syms[name] = {"frames": frames, "labels": labels or {}, "stops": stops, "children": [], "comment": comment}
         self.order.append(name)
         return self.syms[name]["children"]
 
@@ -884,6 +1217,8 @@ class Clips:
         lines = [header, ""]
         for name in self.order:
             s = self.syms[name]
+            if s.get("comment"):
+                lines.extend(f"# {c}" for c in s["comment"].split("\n"))
             lines.append(f"[symbol.{name}]")
             if s["frames"] is not None:
                 lines.append(f"frames = {s['frames']}")
@@ -979,7 +1314,7 @@ def main():
         C.child(scene, **kw)
 
     # placements of the objects on the overview (translate x, y; scale 1)
-    P = {"sofa": (20, 356), "table": (372, 322), "basket": (784, 460), "cup": (382, 128),
+    P = {"sofa": (20, 356), "table": (372, 322), "basket": (784, 460), "cup": (382, 106),
          "clock": (150, 108), "safe": (975, 118), "desk": (940, 350), "leaf": (540, 118)}
 
     # ---------------- the overview "main"
@@ -1023,10 +1358,10 @@ def main():
     # hotspots over the objects, generous
     hots = {
         1: '<path d="M 40 362 L 350 362 L 350 540 L 40 540 Z"/>',
-        2: '<path d="M 366 270 L 510 270 L 510 556 L 366 556 Z"/>',
+        2: '<path d="M 366 262 L 510 262 L 510 556 L 366 556 Z"/>',
         3: '<path d="M 770 400 L 930 400 L 930 560 L 770 560 Z"/>',
-        4: '<path d="M 370 120 L 502 120 L 502 266 L 370 266 Z"/>',
-        5: '<path d="M 136 96 L 254 96 L 254 306 L 136 306 Z"/>',
+        4: '<path d="M 370 98 L 502 98 L 502 260 L 370 260 Z"/>',
+        5: '<path d="M 136 96 L 290 96 L 290 322 L 136 322 Z"/>',
         6: '<path d="M 962 106 L 1188 106 L 1188 300 L 962 300 Z"/>',
         7: '<path d="M 934 330 L 1262 330 L 1262 556 L 934 556 Z"/>',
         8: '<path d="M 544 212 L 736 212 L 736 318 L 544 318 Z"/>',
@@ -1051,9 +1386,8 @@ def main():
     ch = C.sym("Mirroricons_Door", 18, {"open": 9, "close": 18}, [1, 9, 18])
     ch.append(dict(name="inside", art="main.svg#main_safeinside", z=0))
     ch.append(dict(name="piece4", art=item("piece4"), x=sf[0] + 100, y=sf[1] + 96, scale=0.8, rotation=-8, z=1))
-    for c in leaf_children("main.svg#main_safeface", "main.svg#main_safeback", "main.svg#main_safeshade",
-                           (sf[0] + 14, sf[1] + 85), 18, 9, 18, 115):
-        ch.append(c)
+    ch.extend(leaf_symbol_children("MainSafeFace", (sf[0] + 14, sf[1] + 85), 18, 9, 18, 115,
+                                   art_shade="main.svg#main_safeshade", art_back="main.svg#main_safeback"))
     ch[2]["name"] = "leaf"
     add_scene("main", name="MirrorgrnIcon_Door", symbol="MirrorgrnIcon_Door")
     add_scene("main", name="Mirroricons_Door", symbol="Mirroricons_Door")
@@ -1132,7 +1466,7 @@ def main():
     cx_, cy_ = P["clock"]
     C.sym("SeenIcon4", 1)
     C.child("SeenIcon4", name="icon4", art=item("icon4"), scale=0.42)
-    add_scene("main", name="SeenIcon4", symbol="SeenIcon4", x=cx_ + 45, y=cy_ + 165)
+    add_scene("main", name="SeenIcon4", symbol="SeenIcon4", x=cx_ + COIN_AT[0], y=cy_ + COIN_AT[1])
     for n in range(1, 9):
         add_scene("main", name=f"mc{n}", symbol=f"Hot{n}")
 
@@ -1154,8 +1488,10 @@ def main():
     add_scene("f4", name="PickDoll1", symbol="PickDoll1", x=dp[0], y=dp[1])
 
     # ---------------- "f8": the vase on the side table
-    S8 = 4.0
-    o8 = (640 - 64 * S8, 330 - 76 * S8)
+    # Near enough for the doll, far enough that the flowers stay whole under the cornice and the
+    # drawer stays above the down arrow, which stands between the legs.
+    S8 = 2.35
+    o8 = (640 - 65 * S8, 196)
     d = Doc("f8.svg")
     d.add("f8_bg", room(d, 260, 8) + f'<g transform="{tr(o8[0], o8[1], S8)}">{side_table(d)}</g>')
     d.write()
@@ -1165,8 +1501,9 @@ def main():
     add_scene("f8", name="PickDoll5", symbol="PickDoll5", x=o8[0] + 100 * S8, y=o8[1] + 77 * S8)
 
     # ---------------- "f12": the basket of yarn
-    S12 = 4.4
-    o12 = (640 - 65 * S12, 330 - 20 * S12)
+    # the whole basket on the floor, the needles' tips clear of the cornice
+    S12 = 3.6
+    o12 = (640 - 65 * S12, 588 - 92 * S12)
     d = Doc("f12.svg")
     d.add("f12_bg", room(d, 260, 12) + f'<g transform="{tr(o12[0], o12[1], S12)}">{basket(d)}</g>')
     d.write()
@@ -1176,11 +1513,12 @@ def main():
     add_scene("f12", name="PickWood1", symbol="PickWood1", x=o12[0] + 66 * S12, y=o12[1] - 14 * S12)
 
     # ---------------- "f16": the small wall cupboard
-    S16 = 4.0
-    o16 = (640 - 55 * S16, 310 - 68 * S16)
+    # It hangs high on the wall: only wallpaper round it, its brackets clear of the down arrow.
+    S16 = 3.2
+    o16 = (640 - 55 * S16, 62)
     d = Doc("f16.svg")
     T = tr(o16[0], o16[1], S16)
-    d.add("f16_bg", room(d, 260, 16) + f'<g transform="{T}">{cupboard_body(d)}</g>')
+    d.add("f16_bg", room(d, 260, 16, wall_only=True) + f'<g transform="{T}">{cupboard_body(d)}</g>')
     d.add("f16_inside", cupboard_inside(d), T)
     d.add("f16_leaf", cupboard_leaf(d), T)
     d.add("f16_back", cupboard_leaf(d, back=True), T)
@@ -1202,16 +1540,17 @@ def main():
     add_scene("f16", name="DoorIcon1", symbol="DoorIcon1")
 
     # ---------------- "f22": the clock
-    S22 = 2.7
-    o22 = (640 - 45 * S22, 318 - 100 * S22)
+    # the clock whole, its shelf's brackets either side of the down arrow, the coin to its right
+    S22 = 2.3
+    o22 = (640 - 62 * S22, 76)
     d = Doc("f22.svg")
     deco = []
-    d.add("f22_bg", room(d, 260, 22) + f'<g transform="{tr(o22[0], o22[1], S22)}">{clock(d)}</g>' + "".join(deco))
+    d.add("f22_bg", room(d, 260, 22, wall_only=True) + f'<g transform="{tr(o22[0], o22[1], S22)}">{clock(d)}</g>' + "".join(deco))
     d.write()
     add_scene("f22", art="f22.svg#f22_bg")
     C.sym("PickIcon4", 1)
     C.child("PickIcon4", name="icon4", art=item("icon4"), scale=0.42 * S22)
-    add_scene("f22", name="PickIcon4", symbol="PickIcon4", x=o22[0] + 45 * S22, y=o22[1] + 165 * S22)
+    add_scene("f22", name="PickIcon4", symbol="PickIcon4", x=o22[0] + COIN_AT[0] * S22, y=o22[1] + COIN_AT[1] * S22)
 
     # ---------------- "f25": the safe with the icon lock
     S25 = 3.4
@@ -1348,6 +1687,17 @@ def main():
     C.child("PieceDoor", name="keyHit", art="f35.svg#f35_keyhit", frames=[3, 3])
     C.child("PieceDoor", name="keyAnim1", symbol="KeyAnim1", frames=[3, 3])
     add_scene("f35", name="pieceDoor", symbol="PieceDoor")
+
+    C.sym("MainSafeFace", 1, comment="the safe's face as \"main\" sees it: its five holes show what the lock of \"f25\" holds, through\n"
+          "display copies of the 25 hole clips (never played: empty, or the icon in place)")
+    C.child("MainSafeFace", art="main.svg#main_safeface")
+    for n, (hx, hy) in enumerate(HOLES, 1):
+        for letter in "abcde":
+            C.child("MainSafeFace", name=f"{letter}{n}", symbol=f"HoleCopy{letter.upper()}{n}", x=sf[0] + hx, y=sf[1] + hy)
+    for n in range(1, 6):
+        for li, letter in enumerate("ABCDE"):
+            C.sym(f"HoleCopy{letter}{n}", 10, None, [1, 10])
+            C.child(f"HoleCopy{letter}{n}", name="icon", art=item(f"icon{li + 1}"), frames=[10, 10], scale=round(ICON_S / S25, 2))
 
     C.write(CLIPS / "view_main.toml",
             "# The front wall \"main\" and its close-ups: hotspots, loose items, doors, locks and the exit.\n"
