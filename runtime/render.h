@@ -18,10 +18,12 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/draw_walk.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
+#include "runtime/text_layout.h"
 
 namespace kh {
 
@@ -38,13 +40,13 @@ class Fonts {
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
   bool ok(std::string& error);
-  TTF_Font* get(int pixelSize, bool bold);
-  // Width of a line in design units at a size, for layout and bounds.
-  double measure(const std::string& text, double size, bool bold);
+  TTF_Font* get(int pixelSize, bool bold, bool serif = false);
+  // The font files of assets/fonts that text fields draw with.
+  static const std::vector<std::string>& files();
 
  private:
   std::filesystem::path dir_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
   bool inited_ = false;
 };
 
@@ -160,7 +162,10 @@ class Renderer {
   void drawImage(const DrawRecord& r);
   Rect caretRect(const DrawRecord& r, const TextQuad& q) const;
   void drawCaret(const DrawRecord& r, const TextQuad& q);
-  bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
+  bool textQuad(const DrawRecord& r, const TextLine& line, int px, int texW, int texH, TextQuad& q);
+  // The width and height in pixels of a line at a pixel size, measured once.
+  std::pair<int, int> textSize(const std::string& text, int px, const TextStyle& style);
+  TextLayout layout(const DrawRecord& r);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
   Key keyOf(const DrawRecord& r, bool glow) const;
