@@ -279,10 +279,18 @@ std::pair<int, int> Renderer::textSize(const std::string& text, int px, const Te
   return it->second;
 }
 
-TextLayout Renderer::layout(const DrawRecord& r) {
+const TextLayout& Renderer::layout(const DrawRecord& r) {
+  // The repaint diff lays every text out each frame; a fitted one tries many sizes and lines.
+  char head[160];
+  const TextStyle& st = r.style;
+  std::snprintf(head, sizeof head, "%.9g|%g|%g|%g|%g|%d|%d|%d%d|", r.matrix.scaleY(), st.size, st.width, st.height,
+                st.minSize, st.lines, st.align, int(st.bold), int(st.serif));
+  std::string key = head + r.text;
+  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
   TextMetrics m{[&](const std::string& s, int px) { return textSize(s, px, r.style).first; },
                 [&](int px) { return textSize(std::string(), px, r.style).second; }};
-  return layoutText(r.text, r.style, r.matrix.scaleY(), m);
+  if (layouts_.size() > 512) layouts_.clear();
+  return layouts_.emplace(std::move(key), layoutText(r.text, r.style, r.matrix.scaleY(), m)).first->second;
 }
 
 bool Renderer::textQuad(const DrawRecord& r, const TextLine& line, int px, int texW, int texH, TextQuad& q) {
@@ -319,7 +327,7 @@ void Renderer::drawCaret(const DrawRecord& r, const TextQuad& q) {
 }
 
 void Renderer::drawText(const DrawRecord& r) {
-  TextLayout lay = layout(r);
+  const TextLayout& lay = layout(r);
   if (lay.lines.empty()) return;
   TextQuad q;
   if (r.text.empty()) {
@@ -489,7 +497,7 @@ Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
   if (r.kind == DrawRecord::Kind::Image) return grown(r.matrix.map(Rect{0, 0, double(r.width), double(r.height)}), 2);
   if (r.kind == DrawRecord::Kind::Surface) return grown(r.matrix.map(Rect{0, 0, r.surfaceWidth, r.surfaceHeight}), 2);
   if (r.kind == DrawRecord::Kind::Text) {
-    TextLayout lay = layout(r);
+    const TextLayout& lay = layout(r);
     Rect box;
     TextQuad q;
     for (const TextLine& line : lay.lines) {
