@@ -245,7 +245,7 @@ bool Game::init(std::string& error) {
   // Once, whether or not the log is on: the player hears nothing and should know why.
   if (!options_.headless && !sound_->deviceError().empty())
     std::cerr << "keyhole: no audio device, playing without sound (" << sound_->deviceError() << ")\n";
-  checkFontFiles(dir / "fonts", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}, fontErrors);
+  checkFontFiles(dir / "fonts", Fonts::files(), fontErrors);
   artCheck.finish(errors);
   soundCheck.join();
   errors.insert(errors.end(), soundErrors.begin(), soundErrors.end());

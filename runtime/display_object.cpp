@@ -118,7 +118,7 @@ bool Shape::contentDraws(Point local, const Matrix&) const {
 Rect TextField::box() const {
   // A text field takes its full box for layout and input, whatever its text.
   double w = style.width > 0 ? style.width : std::max<double>(1, double(text.size()) * style.size * 0.6);
-  return {0, 0, w, style.size * 1.25};
+  return {0, 0, w, style.height > 0 ? style.height : style.size * 1.25};
 }
 
 void TextField::contentBounds(const Matrix& toSpace, Rect& acc) const { acc = acc.united(toSpace.map(box())); }

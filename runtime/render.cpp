@@ -82,29 +82,28 @@ bool Fonts::ok(std::string& error) {
     }
     inited_ = true;
   }
-  for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+  for (const std::string& f : files())
     if (!std::filesystem::exists(dir_ / f)) {
-      error = "missing font assets/fonts/" + std::string(f);
+      error = "missing font assets/fonts/" + f;
       return false;
     }
   return true;
 }
 
-TTF_Font* Fonts::get(int px, bool bold) {
+TTF_Font* Fonts::get(int px, bool bold, bool serif) {
   px = std::clamp(px, 4, 400);
-  auto key = std::make_pair(px, bold);
+  auto key = std::make_tuple(px, bold, serif);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  auto path = dir_ / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+  auto path = dir_ / (serif ? (bold ? "DejaVuSerif-Bold.ttf" : "DejaVuSerif.ttf") : bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
   TTF_Font* f = TTF_OpenFont(path.string().c_str(), px);
   fonts_[key] = f;
   return f;
 }
 
-double Fonts::measure(const std::string& text, double size, bool bold) {
-  TTF_Font* f = get(64, bold);
-  int w = 0, h = 0;
-  if (!f || text.empty() || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
-  return double(w) * size / 64.0;
+const std::vector<std::string>& Fonts::files() {
+  static const std::vector<std::string> names{"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                                              "DejaVuSerif-Bold.ttf"};
+  return names;
 }
 
 Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {
@@ -265,27 +264,41 @@ bool Renderer::ready(const DrawRecord& r) const {
   return !r.glow || cache_.count(keyOf(r, true));
 }
 
-bool Renderer::textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q) {
+std::pair<int, int> Renderer::textSize(const std::string& text, int px, const TextStyle& style) {
+  std::string key = std::to_string(px) + (style.bold ? "b" : "r") + (style.serif ? "s|" : "|") + text;
+  auto it = textSizes_.find(key);
+  if (it == textSizes_.end()) {
+    int w = 0, h = 0;
+    TTF_Font* f = fonts_.get(px, style.bold, style.serif);
+    if (!f) return {0, 0};
+    if (text.empty()) h = TTF_FontHeight(f);
+    else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {0, 0};
+    if (textSizes_.size() > 1024) textSizes_.clear();
+    it = textSizes_.emplace(std::move(key), std::make_pair(w, h)).first;
+  }
+  return it->second;
+}
+
+const TextLayout& Renderer::layout(const DrawRecord& r) {
+  // The repaint diff lays every text out each frame; a fitted one tries many sizes and lines.
+  char head[160];
+  const TextStyle& st = r.style;
+  std::snprintf(head, sizeof head, "%.9g|%g|%g|%g|%g|%d|%d|%d%d|", r.matrix.scaleY(), st.size, st.width, st.height,
+                st.minSize, st.lines, st.align, int(st.bold), int(st.serif));
+  std::string key = head + r.text;
+  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+  TextMetrics m{[&](const std::string& s, int px) { return textSize(s, px, r.style).first; },
+                [&](int px) { return textSize(std::string(), px, r.style).second; }};
+  if (layouts_.size() > 512) layouts_.clear();
+  return layouts_.emplace(std::move(key), layoutText(r.text, r.style, r.matrix.scaleY(), m)).first->second;
+}
+
+bool Renderer::textQuad(const DrawRecord& r, const TextLine& line, int px, int texW, int texH, TextQuad& q) {
   const Matrix& m = r.matrix;
   double sy = m.scaleY(), sx = m.scaleX();
   if (sy < 1e-9) return false;
-  q.px = std::max(4, int(std::lround(r.style.size * sy)));
-  if (texW < 0) {
-    std::string key = std::to_string(q.px) + (r.style.bold ? "b|" : "r|") + r.text;
-    auto it = textSizes_.find(key);
-    if (it == textSizes_.end()) {
-      TTF_Font* f = fonts_.get(q.px, r.style.bold);
-      if (!f || TTF_SizeUTF8(f, r.text.c_str(), &texW, &texH) != 0) return false;
-      if (textSizes_.size() > 1024) textSizes_.clear();
-      it = textSizes_.emplace(std::move(key), std::make_pair(texW, texH)).first;
-    }
-    texW = it->second.first;
-    texH = it->second.second;
-  }
-  double w = double(texW) / sy;  // design units
-  double boxW = r.style.width > 0 ? r.style.width : w;
-  double lx = r.style.align < 0 ? 0 : r.style.align > 0 ? boxW - w : (boxW - w) / 2;
-  Point p = m.apply({lx, 0});
+  q.px = px;
+  Point p = m.apply({line.x, line.y});
   q.x = float(p.x);
   q.y = float(p.y);
   q.w = float(texW * sx / sy);
@@ -314,51 +327,57 @@ void Renderer::drawCaret(const DrawRecord& r, const TextQuad& q) {
 }
 
 void Renderer::drawText(const DrawRecord& r) {
+  const TextLayout& lay = layout(r);
+  if (lay.lines.empty()) return;
   TextQuad q;
   if (r.text.empty()) {
-    if (r.caret && textQuad(r, -1, -1, q)) drawCaret(r, q);
+    auto size = textSize(std::string(), lay.px, r.style);
+    if (r.caret && textQuad(r, lay.lines[0], lay.px, 0, size.second, q)) drawCaret(r, q);
     return;
   }
-  if (!textQuad(r, 0, 0, q)) return;
   char look[200] = "";
   if (!r.color.identity())
     std::snprintf(look, sizeof look, "|%g,%g,%g,%g,%g,%g,%g,%g", r.color.redMultiplier, r.color.greenMultiplier,
                   r.color.blueMultiplier, r.color.alphaMultiplier, r.color.redOffset, r.color.greenOffset, r.color.blueOffset,
                   r.color.alphaOffset);
-  std::string key = std::to_string(q.px) + (r.style.bold ? "b" : "r") + std::to_string(r.style.color) + look + "|" + r.text;
-  auto it = text_.find(key);
-  if (it == text_.end()) {
-    TTF_Font* f = fonts_.get(q.px, r.style.bold);
-    if (!f) return;
-    SDL_Color c{Uint8(r.style.color >> 16), Uint8(r.style.color >> 8), Uint8(r.style.color), 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, r.text.c_str(), c);
-    if (!s) return;
-    if (!r.color.identity() && s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
-      for (int y = 0; y < s->h; ++y)
-        applyColorTransform(reinterpret_cast<std::uint32_t*>(static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch),
-                            std::size_t(s->w), r.color);
-      SDL_UnlockSurface(s);
+  for (const TextLine& line : lay.lines) {
+    if (line.text.empty()) continue;
+    std::string key = std::to_string(lay.px) + (r.style.bold ? "b" : "r") + (r.style.serif ? "s" : "") +
+                      std::to_string(r.style.color) + look + "|" + line.text;
+    auto it = text_.find(key);
+    if (it == text_.end()) {
+      TTF_Font* f = fonts_.get(lay.px, r.style.bold, r.style.serif);
+      if (!f) return;
+      SDL_Color c{Uint8(r.style.color >> 16), Uint8(r.style.color >> 8), Uint8(r.style.color), 255};
+      SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.text.c_str(), c);
+      if (!s) return;
+      if (!r.color.identity() && s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
+        for (int y = 0; y < s->h; ++y)
+          applyColorTransform(reinterpret_cast<std::uint32_t*>(static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch),
+                              std::size_t(s->w), r.color);
+        SDL_UnlockSurface(s);
+      }
+      TextTex tt;
+      tt.tex = SDL_CreateTextureFromSurface(r_, s);
+      tt.w = s->w;
+      tt.h = s->h;
+      SDL_FreeSurface(s);
+      if (!tt.tex) return;
+      SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+      if (text_.size() > 256) {
+        for (auto& [k2, v] : text_) SDL_DestroyTexture(v.tex);
+        text_.clear();
+      }
+      it = text_.emplace(key, tt).first;
     }
-    TextTex tt;
-    tt.tex = SDL_CreateTextureFromSurface(r_, s);
-    tt.w = s->w;
-    tt.h = s->h;
-    SDL_FreeSurface(s);
-    if (!tt.tex) return;
-    SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
-    if (text_.size() > 256) {
-      for (auto& [k2, v] : text_) SDL_DestroyTexture(v.tex);
-      text_.clear();
-    }
-    it = text_.emplace(key, tt).first;
+    auto& tt = it->second;
+    tt.used = tick_;
+    if (!textQuad(r, line, lay.px, tt.w, tt.h, q)) return;
+    SDL_FRect dst{q.x, q.y, q.w, q.h};
+    SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(r.alpha, 0.0, 1.0) * 255 + 0.5));
+    SDL_FPoint centre{0, 0};
+    SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, q.angle, &centre, SDL_FLIP_NONE);
   }
-  auto& tt = it->second;
-  tt.used = tick_;
-  if (!textQuad(r, tt.w, tt.h, q)) return;
-  SDL_FRect dst{q.x, q.y, q.w, q.h};
-  SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(r.alpha, 0.0, 1.0) * 255 + 0.5));
-  SDL_FPoint centre{0, 0};
-  SDL_RenderCopyExF(r_, tt.tex, nullptr, &dst, q.angle, &centre, SDL_FLIP_NONE);
   if (r.caret) drawCaret(r, q);
 }
 
@@ -478,12 +497,17 @@ Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
   if (r.kind == DrawRecord::Kind::Image) return grown(r.matrix.map(Rect{0, 0, double(r.width), double(r.height)}), 2);
   if (r.kind == DrawRecord::Kind::Surface) return grown(r.matrix.map(Rect{0, 0, r.surfaceWidth, r.surfaceHeight}), 2);
   if (r.kind == DrawRecord::Kind::Text) {
+    const TextLayout& lay = layout(r);
+    Rect box;
     TextQuad q;
-    if (!textQuad(r, -1, -1, q)) return {};
-    double co = std::cos(q.angle * M_PI / 180.0), si = std::sin(q.angle * M_PI / 180.0);
-    Matrix turn{co, si, -si, co, q.x, q.y};
-    Rect box = r.text.empty() ? Rect{} : turn.map(Rect{0, 0, q.w, q.h});
-    if (r.caret) box = box.empty() ? caretRect(r, q) : box.united(caretRect(r, q));
+    for (const TextLine& line : lay.lines) {
+      auto size = textSize(line.text, lay.px, r.style);
+      if (!textQuad(r, line, lay.px, size.first, size.second, q)) return {};
+      double co = std::cos(q.angle * M_PI / 180.0), si = std::sin(q.angle * M_PI / 180.0);
+      Matrix turn{co, si, -si, co, q.x, q.y};
+      if (!line.text.empty()) box = box.empty() ? turn.map(Rect{0, 0, q.w, q.h}) : box.united(turn.map(Rect{0, 0, q.w, q.h}));
+    }
+    if (r.caret && !lay.lines.empty()) box = box.empty() ? caretRect(r, q) : box.united(caretRect(r, q));
     return grown(box, 2);
   }
   Rect ink;

@@ -18,10 +18,12 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/draw_walk.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
+#include "runtime/text_layout.h"
 
 namespace kh {
 
@@ -38,13 +40,13 @@ class Fonts {
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
   bool ok(std::string& error);
-  TTF_Font* get(int pixelSize, bool bold);
-  // Width of a line in design units at a size, for layout and bounds.
-  double measure(const std::string& text, double size, bool bold);
+  TTF_Font* get(int pixelSize, bool bold, bool serif = false);
+  // The font files of assets/fonts that text fields draw with.
+  static const std::vector<std::string>& files();
 
  private:
   std::filesystem::path dir_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
   bool inited_ = false;
 };
 
@@ -79,8 +81,8 @@ class Renderer {
   static std::size_t budgetFor(int width, int height);
   std::size_t budget() const { return budget_; }
   std::size_t textureBytes() const { return bytes_; }
-  // Entries of the caches: art textures, text textures, pictures, measured text sizes.
-  std::size_t cachedEntries() const { return cache_.size() + text_.size() + images_.size() + textSizes_.size(); }
+  // Entries of the caches: art textures, text textures, pictures, measured text sizes and layouts.
+  std::size_t cachedEntries() const { return cache_.size() + text_.size() + images_.size() + textSizes_.size() + layouts_.size(); }
   int pendingCount() const { return int(pending_.size() + arrived_.size()); }
   // The scales at which the design fills the window: art shown at exactly these is rasterized
   // at exactly these, so the background and full-window drawings are copied 1:1.
@@ -160,7 +162,11 @@ class Renderer {
   void drawImage(const DrawRecord& r);
   Rect caretRect(const DrawRecord& r, const TextQuad& q) const;
   void drawCaret(const DrawRecord& r, const TextQuad& q);
-  bool textQuad(const DrawRecord& r, int texW, int texH, TextQuad& q);
+  bool textQuad(const DrawRecord& r, const TextLine& line, int px, int texW, int texH, TextQuad& q);
+  // The width and height in pixels of a line at a pixel size, measured once.
+  std::pair<int, int> textSize(const std::string& text, int px, const TextStyle& style);
+  // The lines of a text, laid out once for its text, style and scale.
+  const TextLayout& layout(const DrawRecord& r);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
   Key keyOf(const DrawRecord& r, bool glow) const;
@@ -209,6 +215,7 @@ class Renderer {
   std::unordered_map<std::uint64_t, ImageTex> images_;
   // Measured text sizes: the repaint diff asks for them every frame.
   std::unordered_map<std::string, std::pair<int, int>> textSizes_;
+  std::unordered_map<std::string, TextLayout> layouts_;
   std::vector<Leaf> shown_, next_;
   mutable std::unordered_map<const DisplayObject*, std::size_t> index_;  // the diff's, kept for its buckets
   std::vector<DrawRecord> records_;  // kept between frames for its capacity

@@ -230,8 +230,16 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
         problem.clear();
         p.style.size = num(*c, "font", kTextSize, problem).value_or(20.0);
         p.style.width = num(*c, "width", kTextWidth, problem).value_or(0.0);
+        p.style.height = num(*c, "height", kTextWidth, problem).value_or(0.0);
+        p.style.minSize = num(*c, "minFont", kTextSize, problem).value_or(0.0);
         if (!problem.empty()) fail(who + ": " + problem);
+        if (p.style.minSize > p.style.size) fail(who + ": minFont must not be larger than font");
+        p.style.lines = whole(c->get("lines"), 1, 100, who + ": lines", problem).value_or(1);
+        if (!problem.empty()) fail(problem);
+        if ((p.style.minSize > 0 || p.style.lines > 1) && p.style.width <= 0)
+          fail(who + ": minFont and lines fit the text to its width, so give a width");
         p.style.bold = (*c)["bold"].value_or(false);
+        p.style.serif = (*c)["serif"].value_or(false);
         std::string align = (*c)["align"].value_or(std::string("left"));
         p.style.align = align == "left" ? -1 : align == "right" ? 1 : 0;
         if (align != "left" && align != "right" && align != "center") fail(who + ": align must be left, center or right");

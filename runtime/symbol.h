@@ -15,8 +15,12 @@ struct TextStyle {
   double size = 20;
   unsigned color = 0x000000;  // 0xRRGGBB
   double width = 0;           // layout box; 0 = as wide as the text
+  double height = 0;          // layout box; 0 = one line high, from the top; else lines centred in it
+  double minSize = 0;         // > 0: shrinks down to this size to fit the box (runtime/text_layout.h)
+  int lines = 1;              // wraps onto at most this many lines to fit the box
   int align = 0;              // -1 left, 0 centre, 1 right
   bool bold = false;
+  bool serif = false;         // the serif face of the titles, else the sans of everything else
   bool operator==(const TextStyle&) const = default;
 };
 

@@ -97,7 +97,7 @@ void AppRootController::checkConnection() {
 void AppRootController::ratingGameFun() {
   // The runtime always offers its own prompt, so the service is there whenever the game is online.
   if (rating_) return;
-  RatingConfig c{"", "Rate This App", "If you like this app, please rate it!", "Rate Now", "Ask Me Later",
+  RatingConfig c{"", "Rate Keyhole", "If you like Keyhole, please rate it!", "Rate Now", "Ask Me Later",
                  "Don't ask again", 2, 0, 0};
   const Services& sv = stage().services();
   std::string page = sv.settings ? sv.settings->ratingPage : std::string();

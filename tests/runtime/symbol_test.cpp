@@ -126,6 +126,50 @@ art = "shapes.svg#nope"
   EXPECT_TRUE(reported(errors, {"room.toml", "shade", "#nope"})) << joined(errors);
 }
 
+TEST_F(SymbolText, TextFittingNeedsAWidthAndSizesInOrder) {
+  EXPECT_FALSE(load(R"(
+[symbol.Card]
+frames = 1
+
+[[symbol.Card.child]]
+name = "unbounded"
+text = "Moonlit Observatory"
+minFont = 10
+
+[[symbol.Card.child]]
+name = "growing"
+text = "Attic"
+font = 12
+minFont = 14
+width = 100
+
+[[symbol.Card.child]]
+name = "nolines"
+text = "Attic"
+lines = 0
+width = 100
+
+[[symbol.Card.child]]
+name = "caption"
+text = "Attic"
+font = 15
+minFont = 11
+lines = 2
+width = 150
+height = 26
+serif = true
+)", "card.toml"));
+  EXPECT_TRUE(reported(errors, {"card.toml", "unbounded", "width"})) << joined(errors);
+  EXPECT_TRUE(reported(errors, {"card.toml", "growing", "minFont"})) << joined(errors);
+  EXPECT_TRUE(reported(errors, {"card.toml", "nolines", "lines"})) << joined(errors);
+  EXPECT_FALSE(reported(errors, {"caption"})) << joined(errors);
+  const kh::TextStyle& st = child("Card", "caption").style;
+  EXPECT_EQ(st.minSize, 11);
+  EXPECT_EQ(st.lines, 2);
+  EXPECT_EQ(st.height, 26);
+  EXPECT_TRUE(st.serif);
+}
+
 TEST_F(SymbolText, FramesGivenTwiceNamesBothFiles) {
   EXPECT_TRUE(lib.loadText("[symbol.A]\nframes = 2\n", "one.toml", nullptr, errors));
   EXPECT_FALSE(lib.loadText("[symbol.A]\nframes = 3\n", "two.toml", nullptr, errors));

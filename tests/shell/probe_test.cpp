@@ -125,7 +125,7 @@ TEST_F(ProbeTest, TheRatingPromptShowsAfterTwoRequestsAndReportsEachChoice) {
   EXPECT_FALSE(rating->showing());
   appRoot()->RatingPopup();
   ASSERT_TRUE(rating->showing());
-  play("expect log.0 \"rating prompt shown\"\nexpect objects.ratingPrompt.title.text \"Rate This App\"\n"
+  play("expect log.0 \"rating prompt shown\"\nexpect objects.ratingPrompt.title.text \"Rate Keyhole\"\n"
        "expect objects.ratingPrompt.laterBtn.label.text \"Ask Me Later\"\n");
   // "Ask Me Later": counted afresh.
   play("tap ratingPrompt.laterBtn\n");

@@ -34,6 +34,8 @@ class GameFixture : public ::testing::Test {
     // Nothing listens on this port: the probe fails at once and the game plays offline.
     o.settings.gameServer = "http://127.0.0.1:9";
     o.videoWallClock = videoWallClock;
+    o.width = width;
+    o.height = height;
     for (auto& [k, v] : settings) {
       std::string err;
       ASSERT_TRUE(o.settings.set(k, v, err)) << err;
@@ -89,6 +91,7 @@ class GameFixture : public ::testing::Test {
   std::unique_ptr<Game> game_;
   std::unique_ptr<Automation> automation_;
   bool videoWallClock = false;  // set before startGame()
+  int width = 1280, height = 720;  // the headless surface, set before startGame()
 };
 
 }  // namespace kh::test

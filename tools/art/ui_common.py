@@ -4,6 +4,7 @@ Light comes from the top left; shadows fall to the lower right. Every helper ret
 as a string; a Doc collects the gradient and filter definitions it needs.
 """
 import math
+import re
 from pathlib import Path
 from statistics import NormalDist
 
@@ -28,6 +29,11 @@ class Doc:
         self.defs = {}
         self.keys = {}
         self.body = []
+
+    def uid(self, kind):
+        """A fresh element id for this document (the plate a text sits on, say)."""
+        self.serial = getattr(self, "serial", 0) + 1
+        return f"{self.prefix}_{kind}{self.serial}"
 
     def _id(self, kind, key):
         if key not in self.keys:
@@ -76,6 +82,10 @@ class Doc:
         out.append("</defs>")
         out += self.body
         out.append("</svg>")
+        # A text that names its box gets an id of its own, so a test can draw it alone and hold
+        # its ink against the box it must stay inside.
+        serial = iter(range(1, 1 << 30))
+        out = [re.sub(r"<text data-box=", lambda m: f'<text id="{self.prefix}_text{next(serial)}" data-box=', o) for o in out]
         path.write_text("\n".join(out) + "\n")
         return path
 
@@ -91,8 +101,10 @@ def shade(hexcol, f):
     return f"#{r:02x}{g:02x}{b:02x}"
 
 
-def text(x, y, s, size, fill, anchor="middle", weight="bold", family=FONT, extra=""):
-    return (f'<text x="{x}" y="{y}" font-family="{family}" font-size="{size}" font-weight="{weight}" '
+def text(x, y, s, size, fill, anchor="middle", weight="bold", family=FONT, extra="", box=None):
+    """box: the id of the drawn element (a plate, a panel's rule, the wall) the text must stay inside."""
+    at = f'data-box="{box}" ' if box else ""
+    return (f'<text {at}x="{x}" y="{y}" font-family="{family}" font-size="{size}" font-weight="{weight}" '
             f'fill="{fill}" text-anchor="{anchor}" {extra}>{esc(s)}</text>')
 
 
@@ -282,8 +294,9 @@ def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0):
     body = doc.lin([(0, shade(colour, 0.25)), (0.5, colour), (1, shade(colour, -0.25))])
     rim = shade(colour, -0.45)
     gloss = doc.lin([(0, "#ffffff", 0.55), (1, "#ffffff", 0.0)])
+    plate = doc.uid("btn")
     out = [shadow_rrect(x, y, w, h, r, 3, 5, 4, 0.45),
-           rrect(x, y, w, h, r, f'fill="{body}" stroke="{rim}" stroke-width="2.5"'),
+           rrect(x, y, w, h, r, f'id="{plate}" fill="{body}" stroke="{rim}" stroke-width="2.5"'),
            rrect(x + 5, y + 3, w - 10, h * 0.45, r * 0.8, f'fill="{gloss}"'),
            rrect(x + 1.5, y + 1.5, w - 3, h - 3, r - 1.5, f'fill="none" stroke="{GLOW}" stroke-opacity="0.6" stroke-width="1.5"')]
     ty = cy + size * 0.36
@@ -291,19 +304,20 @@ def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0):
     if icon:
         out.append(icon)
     if label:
-        out.append(text(tx + 1.5, ty + 2, label, size, shade(colour, -0.6), extra='fill-opacity="0.55"'))
-        out.append(text(tx, ty, label, size, "#fffaf0"))
+        out.append(text(tx + 1.5, ty + 2, label, size, shade(colour, -0.6), extra='fill-opacity="0.55"', box=plate))
+        out.append(text(tx, ty, label, size, "#fffaf0", box=plate))
     return "".join(out)
 
 
-def round_button(doc, r, glyph, colour=ACCENT, cx=0, cy=0, dark_disc=False):
-    """A round button (glyph drawn as markup centred on cx, cy)."""
+def round_button(doc, r, glyph, colour=ACCENT, cx=0, cy=0, dark_disc=False, box_id=None):
+    """A round button (glyph drawn as markup centred on cx, cy); box_id names its disc."""
     body = doc.rad([(0, shade(colour, 0.45)), (0.55, colour), (1, shade(colour, -0.35))], 0.35, 0.3, 0.8)
+    idattr = f' id="{box_id}"' if box_id else ""
     out = []
     if dark_disc:
         out.append(f'<circle cx="{cx}" cy="{cy}" r="{r + 10}" fill="{INK}" fill-opacity="0.45"/>')
     out += [shadow_circle(doc, cx, cy, r, 2, 4, 3, 0.5),
-            f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{body}" stroke="{shade(colour, -0.5)}" stroke-width="2.5"/>',
+            f'<circle{idattr} cx="{cx}" cy="{cy}" r="{r}" fill="{body}" stroke="{shade(colour, -0.5)}" stroke-width="2.5"/>',
             f'<ellipse cx="{cx - r * 0.15}" cy="{cy - r * 0.45}" rx="{r * 0.6}" ry="{r * 0.32}" fill="#fff" fill-opacity="0.35"/>',
             glyph]
     return "".join(out)

@@ -511,8 +511,8 @@ def draw_bar():
     for sx in SLOTS[:-1]:
         fit.append(f'<rect x="{sx + 47}" y="{y + 22}" width="6" height="{h - 34}" rx="2" fill="{frame}" stroke="#6d5420" stroke-width="1"/>')
     doc.add("bar_patch", "".join(fit))
-    q = text(0, 11, "?", 32, "#fffaf0", family="DejaVu Serif")
-    doc.add("bar_help", round_button(doc, 27, q, ACCENT, dark_disc=False))
+    q = text(0, 11, "?", 32, "#fffaf0", family="DejaVu Serif", box="bar_help_disc")
+    doc.add("bar_help", round_button(doc, 27, q, ACCENT, dark_disc=False, box_id="bar_help_disc"))
     doc.write("ui_bar.svg")
 
 

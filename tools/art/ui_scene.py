@@ -83,8 +83,9 @@ def close_x(doc, r=20):
     return round_button(doc, r, g, ACCENT)
 
 
-def paper_panel(doc, x, y, w, h, r=18, title=None, dark=False):
-    """A cream (or dark teal) panel with a brass frame and a soft shadow."""
+def paper_panel(doc, x, y, w, h, r=18, title=None, dark=False, box_id=None):
+    """A cream (or dark teal) panel with a brass frame and a soft shadow. box_id names its dotted
+    rule, the edge its texts keep inside."""
     if dark:
         fill = doc.lin([(0, "#2c4c4e"), (1, "#16282a")], 0, 0, 0, 1)
         inner = "#0f1d1e"
@@ -95,12 +96,13 @@ def paper_panel(doc, x, y, w, h, r=18, title=None, dark=False):
     out = [shadow_rrect(x, y, w, h, r, 6, 10, 10, 0.55, spread=True),
            rrect(x, y, w, h, r, f'fill="{frame}" stroke="#6d5420" stroke-width="2"'),
            rrect(x + 7, y + 7, w - 14, h - 14, r - 5, f'fill="{fill}" stroke="{inner}" stroke-width="1.5"'),
-           rrect(x + 14, y + 14, w - 28, h - 28, r - 9, f'fill="none" stroke="{inner}" stroke-width="1" stroke-dasharray="2 4" stroke-opacity="0.8"')]
+           rrect(x + 14, y + 14, w - 28, h - 28, r - 9, (f'id="{box_id}" ' if box_id else "")
+                 + f'fill="none" stroke="{inner}" stroke-width="1" stroke-dasharray="2 4" stroke-opacity="0.8"')]
     for cx, cy in [(x + 7, y + 7), (x + w - 7, y + 7), (x + 7, y + h - 7), (x + w - 7, y + h - 7)]:
         out.append(f'<circle cx="{cx}" cy="{cy}" r="4" fill="{BRASS[2]}" stroke="#6d5420"/><circle cx="{cx - 1}" cy="{cy - 1}" r="1.4" fill="#fff" fill-opacity="0.8"/>')
     if title:
         col = CREAM[0] if dark else PLUM[1]
-        out.append(text(x + w / 2, y + 62, title, 36, col, family=SERIF))
+        out.append(text(x + w / 2, y + 62, title, 36, col, family=SERIF, box=box_id))
         out.append(f'<path d="M {x + w / 2 - 120} {y + 78} L {x + w / 2 + 120} {y + 78}" stroke="{BRASS[1]}" stroke-width="2"/>')
         out.append(f'<path d="M {x + w / 2} {y + 72} l 6 6 l -6 6 l -6 -6 Z" fill="{BRASS[1]}"/>')
     return "".join(out)
@@ -122,20 +124,21 @@ def draw_scene_art():
     doc.add("bar_arrow_left", brass_arrow(doc, "left"))
     doc.add("bar_arrow_right", brass_arrow(doc, "right"))
     doc.add("pause_btn", round_button(doc, 24, pause_glyph(), ACCENT, dark_disc=False))
-    doc.add("help_btn", round_button(doc, 24, text(0, 10, "?", 30, "#fffaf0", family=SERIF), ACCENT))
+    disc = doc.uid("disc")
+    doc.add("help_btn", round_button(doc, 24, text(0, 10, "?", 30, "#fffaf0", family=SERIF, box=disc), ACCENT, box_id=disc))
     doc.add("ref_marker", '<rect x="0" y="0" width="4" height="4" fill="#000" fill-opacity="0"/>')
     # the clock plaque
     doc.add("times_plaque", rrect(1054, 16, 144, 42, 12, f'fill="{INK}" fill-opacity="0.72" stroke="{BRASS[1]}" stroke-width="2"')
             + rrect(1058, 20, 136, 14, 7, 'fill="#fff" fill-opacity="0.07"'))
     # pause panel
     doc.add("pause_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.72"/>'
-            + paper_panel(doc, 440, 230, 400, 230, dark=True)
-            + text(640, 318, "Paused", 56, CREAM[0], family=SERIF)
+            + paper_panel(doc, 440, 230, 400, 230, dark=True, box_id="pause_box")
+            + text(640, 318, "Paused", 56, CREAM[0], family=SERIF, box="pause_box")
             + f'<path d="M 520 340 L 760 340" stroke="{BRASS[1]}" stroke-width="2"/>'
             # a tap anywhere on the panel goes on, as the pause button's second tap does
             + f'<circle cx="640" cy="384" r="24" fill="{ACCENT}" stroke="{BRASS[1]}" stroke-width="2"/>'
             + '<path d="M 632 371 L 653 384 L 632 397 Z" fill="#fffaf0"/>'
-            + text(640, 440, "Tap anywhere to go on", 22, GLOW, weight="normal"))
+            + text(640, 440, "Tap anywhere to go on", 22, GLOW, weight="normal", box="pause_box"))
     doc.add("loader", loader(doc))
     doc.write("ui_scene.svg")
 
@@ -155,6 +158,10 @@ CATEGORIES = [("Escape games", "key"), ("Dress-up games", "hanger"), ("Kissing g
               ("Hidden objects", "lens")]
 # The catalogue's ten slots: a picture is 150 x 100 from its slot's origin, its caption 10 left
 # of the slot and 102 below it.
+# The caption's plate in the caption's own space, and the box its name is fitted to: names come
+# from the catalogue server, so a long one shrinks, then wraps onto a second line, then is cut.
+CAPTION_PLATE = (4, 6, 162, 30)
+CAPTION_BOX = (10, 8, 150, 26)
 SLOT_XY = [(125 + (k % 5) * 220, 150 + (k // 5) * 195) for k in range(10)]
 
 
@@ -228,10 +235,10 @@ def inst_pictures(doc):
     # 4 the clock: the plaque in the corner, and help or pause stopping it
     cx = 1090
     out.append(card(cx, ''
-               + rrect(38, 26, 144, 42, 12, f'fill="{INK}" fill-opacity="0.85" stroke="{BRASS[1]}" stroke-width="2"')
-               + text(110, 58, "03:25", 28, CREAM[0])
-               + f'<circle cx="78" cy="110" r="22" fill="{ACCENT}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2"/>'
-               + text(78, 120, "?", 28, "#fffaf0", family=SERIF)
+               + rrect(38, 26, 144, 42, 12, f'id="inst_plaque" fill="{INK}" fill-opacity="0.85" stroke="{BRASS[1]}" stroke-width="2"')
+               + text(110, 58, "03:25", 28, CREAM[0], box="inst_plaque")
+               + f'<circle id="inst_help" cx="78" cy="110" r="22" fill="{ACCENT}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2"/>'
+               + text(78, 120, "?", 28, "#fffaf0", family=SERIF, box="inst_help")
                + f'<circle cx="142" cy="110" r="22" fill="{ACCENT}" stroke="{shade(ACCENT, -0.45)}" stroke-width="2"/>'
                + '<rect x="134" y="99" width="6" height="22" rx="2" fill="#fffaf0"/><rect x="145" y="99" width="6" height="22" rx="2" fill="#fffaf0"/>'
                ))
@@ -242,9 +249,10 @@ def draw_panels():
     doc = Doc("pn")
     # help overlay
     doc.add("help_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.6"/>'
-            + paper_panel(doc, 400, HELP_Y, 480, 460, title="Help"))
+            + paper_panel(doc, 400, HELP_Y, 480, 460, title="Help", box_id="help_box"))
     glyphs = {
-        "how": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/>' + text(0, 7, "i", 20, "#fffaf0", family=SERIF),
+        "how": '<circle id="help_how_disc" r="13" fill="#fffaf0" fill-opacity="0.25"/>'
+               + text(0, 7, "i", 20, "#fffaf0", family=SERIF, box="help_how_disc"),
         "walk": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/><path d="M -4 -7 L 7 0 L -4 7 Z" fill="#fffaf0"/>',
         "music": '<circle r="13" fill="#fffaf0" fill-opacity="0.25"/><path d="M -2 5 L -2 -8 L 7 -10 L 7 3" fill="none" stroke="#fffaf0" stroke-width="2"/>'
                  '<circle cx="-4.5" cy="5" r="3" fill="#fffaf0"/><circle cx="4.5" cy="3" r="3" fill="#fffaf0"/>',
@@ -263,40 +271,40 @@ def draw_panels():
                (1090, "The clock", ["It counts your time;", "help and pause", "stop it."])]
     inst = [f'<rect width="1280" height="470" fill="{doc.lin([(0, "#fbf5e6"), (1, CREAM[1])], 0, 0, 0, 1)}"/>',
             f'<rect x="0" y="458" width="1280" height="12" fill="{doc.lin([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 0, 1)}"/>',
-            rrect(30, 20, 1220, 426, 14, 'fill="none" stroke="#c9b690" stroke-width="2" stroke-dasharray="3 5"'),
-            text(640, 74, "How to play", 44, PLUM[1], family=SERIF),
+            rrect(30, 20, 1220, 426, 14, 'id="inst_box" fill="none" stroke="#c9b690" stroke-width="2" stroke-dasharray="3 5"'),
+            text(640, 74, "How to play", 44, PLUM[1], family=SERIF, box="inst_box"),
             f'<path d="M 470 92 L 810 92" stroke="{BRASS[1]}" stroke-width="2"/>',
-            text(640, 124, "Find the way to open the door and get out of the room.", 24, INK, weight="normal"),
+            text(640, 124, "Find the way to open the door and get out of the room.", 24, INK, weight="normal", box="inst_box"),
             inst_pictures(doc)]
     for cx, title, lines in lessons:
-        inst.append(text(cx, 328, title, 28, PLUM[1], family=SERIF))
+        inst.append(text(cx, 328, title, 28, PLUM[1], family=SERIF, box="inst_box"))
         for k, line in enumerate(lines):
-            inst.append(text(cx, 362 + k * 28, line, 21, INK, weight="normal"))
+            inst.append(text(cx, 362 + k * 28, line, 21, INK, weight="normal", box="inst_box"))
     doc.add("inst_panel", "".join(inst))
     # category menu: a card over the help card, all of it below y = 120 of its own space
     x, y, w, h = CAT_CARD
-    doc.add("cat_panel", paper_panel(doc, x, y, w, h, title="More games")
-            + text(640, y + 114, "Choose a kind of game", 22, INK, weight="normal"))
+    doc.add("cat_panel", paper_panel(doc, x, y, w, h, title="More games", box_id="cat_box")
+            + text(640, y + 114, "Choose a kind of game", 22, INK, weight="normal", box="cat_box"))
     for k, (label, glyph) in enumerate(CATEGORIES, 1):
         icon = (f'<g transform="translate(-160 0)"><circle r="17" fill="#fffaf0" fill-opacity="0.25"/>'
                 f'{category_glyph(glyph)}</g>')
         doc.add(f"cat_it{k}", button(doc, 400, 62, label, size=25, colour=PLUM[0] if k % 2 else PLUM[1]) + icon)
     # catalogue (1280 x 600; nothing above y = 0, so at its hidden y = -600 it is off the screen)
     more = doc.lin([(0, "#2c4c4e"), (1, "#142426")], 0, 0, 0, 1)
-    doc.add("more_panel", f'<rect width="1280" height="600" fill="{more}"/>'
+    doc.add("more_panel", f'<rect id="more_box" width="1280" height="600" fill="{more}"/>'
             + f'<rect y="594" width="1280" height="6" fill="{BRASS[1]}"/>'
-            + text(640, 70, "More games", 42, CREAM[0], family=SERIF)
+            + text(640, 70, "More games", 42, CREAM[0], family=SERIF, box="more_box")
             + f'<path d="M 480 90 L 800 90" stroke="{BRASS[1]}" stroke-width="2"/>'
-            + text(640, 122, "Tap a picture to see the game in its store.", 20, CREAM[1], weight="normal"))
+            + text(640, 122, "Tap a picture to see the game in its store.", 20, CREAM[1], weight="normal", box="more_box"))
     doc.add("thumb_frame", shadow_rrect(0, 0, 150, 100, 0, 3, 5, 4, 0.5)
             + f'<rect x="-6" y="-6" width="162" height="112" rx="6" fill="{doc.lin([(0, "#f0d890"), (0.4, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)}" stroke="#6d5420" stroke-width="1.5"/>'
             + f'<rect width="150" height="100" fill="#0f1d1e"/>'
             + '<path d="M 55 62 L 70 44 L 84 58 L 92 50 L 110 70 L 40 70 Z" fill="#2a4446"/><circle cx="100" cy="34" r="7" fill="#2a4446"/>')
-    doc.add("caption_plate", rrect(4, 6, 162, 26, 8, f'fill="{INK}" fill-opacity="0.55" stroke="{BRASS[1]}" stroke-opacity="0.6" stroke-width="1"'))
+    doc.add("caption_plate", rrect(*CAPTION_PLATE, 8, f'fill="{INK}" fill-opacity="0.55" stroke="{BRASS[1]}" stroke-opacity="0.6" stroke-width="1"'))
     # walkthrough (video 650 x 450 at 315, 115)
     doc.add("walk_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.7"/>'
-            + paper_panel(doc, 285, 20, 710, 620, dark=True)
-            + text(640, 84, "Walkthrough", 32, CREAM[0], family=SERIF)
+            + paper_panel(doc, 285, 20, 710, 620, dark=True, box_id="walk_box")
+            + text(640, 84, "Walkthrough", 32, CREAM[0], family=SERIF, box="walk_box")
             + '<rect x="313" y="113" width="654" height="454" fill="#000" stroke="#c9a24a" stroke-width="2"/>'
             + '<rect x="315" y="115" width="650" height="450" fill="#080d0e"/>'
             # until the first picture comes: a quiet film frame, no words that could turn out wrong
@@ -435,9 +443,11 @@ def write_scene_toml():
     t.child(M, name="loadingMc", symbol="UiLoader", x=640, y=500)
     t.child(M, name="closeBtn", symbol="UiCloseBtn", x=1230, y=50)
     simple(t, "UiThumb", "ui_panels.svg#thumb_frame", comment="an empty picture frame, 150 x 100 from its top-left")
-    t.symbol("nameMc", frames=1, comment="a game's name under its picture: 170 wide from the slot's x - 10, below the frame")
+    t.symbol("nameMc", frames=1, comment="a game's name under its picture, on a plate 170 wide from the slot's x - 10, below the frame")
     t.child("nameMc", art="ui_panels.svg#caption_plate")
-    t.child("nameMc", name="imgTxt", text="", font=15, color=CREAM[0], width=170, align="center", bold=True, y=7)
+    bx, by, bw, bh = CAPTION_BOX
+    t.child("nameMc", name="imgTxt", text="", font=15, minFont=11, lines=2, color=CREAM[0], width=bw, height=bh,
+            align="center", bold=True, x=bx, y=by)
 
     W = "UiWalkPanel"
     t.symbol(W, frames=1, comment="walkthrough video panel; the video area is 650 x 450 at (315, 115)")
@@ -454,7 +464,8 @@ def write_scene_toml():
     t.child(V, name="track", symbol="UiVideoTrack", x=TRACK_X, y=CONTROL_Y)
     t.child(V, name="trackFill", symbol="UiVideoFill", x=TRACK_X, y=CONTROL_Y, scaleX=0)
     t.child(V, name="knob", symbol="UiVideoKnob", x=TRACK_X, y=CONTROL_Y)
-    t.child(V, name="timeTxt", text="0:00 / 0:00", font=15, color=CREAM[0], width=112, align="left", bold=True,
+    # a video of two hours or more still fits its place beside the track
+    t.child(V, name="timeTxt", text="0:00 / 0:00", font=15, minFont=11, color=CREAM[0], width=112, align="left", bold=True,
             x=TRACK_X + TRACK_W + 14, y=CONTROL_Y - 9)
     t.child(V, name="stateTxt", text="", font=14, color=CREAM[1], width=120, align="right", bold=False,
             x=VIDEO_W - 132, y=CONTROL_Y - 8)

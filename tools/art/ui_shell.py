@@ -19,11 +19,13 @@ FLOOR_Y = 640
 
 # ------------------------------------------------------------------ the room behind the screens
 
-def room(doc, dim=0.0):
+def room(doc, dim=0.0, wall_id=None):
+    """The room behind a screen; wall_id names its wall, the box of the screen's free texts."""
     wall = doc.lin([(0, WALL[0]), (0.6, WALL[1]), (1, WALL[2])], 0, 0, 0, 1)
     wains = doc.lin([(0, "#335254"), (1, WAINSCOT)], 0, 0, 0, 1)
     floor = doc.lin([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 0, 1)
-    out = [f'<rect width="1280" height="720" fill="{wall}"/>']
+    idattr = f' id="{wall_id}"' if wall_id else ""
+    out = [f'<rect{idattr} width="1280" height="720" fill="{wall}"/>']
     # a quiet damask of diamonds on the wall, all in one path (they never overlap)
     diamonds = " ".join(f"M {xx} {yy - 14} l 10 14 l -10 14 l -10 -14 Z"
                         for yy in range(40, 470, 70) for xx in range(0 if (yy // 70) % 2 else 35, 1300, 70))
@@ -132,21 +134,22 @@ def open_door(doc, cx, top, w):
     return "".join(out)
 
 
-def title_text(doc, x, y, s, size):
+def title_text(doc, x, y, s, size, box):
     fill = doc.lin([(0, "#fff6dc"), (0.55, "#f2d89a"), (1, BRASS[1])], 0, 0, 0, 1)
-    return (text(x + 4, y + 6, s, size, "#000", family=SERIF, extra='fill-opacity="0.45" letter-spacing="4"')
-            + text(x, y, s, size, fill, family=SERIF, extra=f'stroke="{BRASS[2]}" stroke-width="1.5" letter-spacing="4"'))
+    return (text(x + 4, y + 6, s, size, "#000", family=SERIF, extra='fill-opacity="0.45" letter-spacing="4"', box=box)
+            + text(x, y, s, size, fill, family=SERIF, extra=f'stroke="{BRASS[2]}" stroke-width="1.5" letter-spacing="4"', box=box))
 
 
 def draw_screens():
     doc = Doc("sc")
     # title
-    t = [room(doc), door(doc, 870, 110, 300)]
+    t = [room(doc, wall_id="title_wall"), door(doc, 870, 110, 300)]
     t.append(f'<rect x="80" y="110" width="520" height="200" fill="{INK}" fill-opacity="0.0"/>')
-    t.append(title_text(doc, 345, 230, "Keyhole", 118))
+    t.append(title_text(doc, 345, 230, "Keyhole", 118, "title_wall"))
     t.append(f'<path d="M 150 262 L 540 262" stroke="{BRASS[1]}" stroke-width="2.5"/>'
              f'<path d="M 345 254 l 8 8 l -8 8 l -8 -8 Z" fill="{BRASS[0]}"/>')
-    t.append(text(345, 302, "an escape from one locked room", 24, CREAM[1], weight="normal", family=SERIF, extra='font-style="italic"'))
+    t.append(text(345, 302, "an escape from one locked room", 24, CREAM[1], weight="normal", family=SERIF, extra='font-style="italic"',
+                  box="title_wall"))
     doc.add("title", "".join(t))
     # instructions screen
     lines = [("Look", "Tap anything that catches your eye to look at it closely."),
@@ -155,30 +158,34 @@ def draw_screens():
              ("Turn", "Swipe, or use the arrows, to turn to the other walls."),
              ("Back", "Swipe up, or tap the down arrow, to step back from a close-up."),
              ("Think", "Numbers, colours, symbols and letters in the room open the locks.")]
-    ins = [room(doc, 0.35), paper_panel(doc, 120, 50, 1040, 540, title="How to play")]
+    ins = [room(doc, 0.35), paper_panel(doc, 120, 50, 1040, 540, title="How to play", box_id="ins_box")]
     for k, (head, body) in enumerate(lines):
         y = 196 + k * 60
-        ins.append(f'<circle cx="190" cy="{y - 9}" r="16" fill="{ACCENT}"/>' + text(190, y - 1, str(k + 1), 20, "#fffaf0"))
-        ins.append(text(222, y, head, 24, PLUM[1], anchor="start", family=SERIF))
-        ins.append(text(350, y, body, 22, INK, anchor="start", weight="normal"))
+        ins.append(f'<circle id="ins_num{k + 1}" cx="190" cy="{y - 9}" r="16" fill="{ACCENT}"/>'
+                   + text(190, y - 1, str(k + 1), 20, "#fffaf0", box=f"ins_num{k + 1}"))
+        ins.append(text(222, y, head, 24, PLUM[1], anchor="start", family=SERIF, box="ins_box"))
+        ins.append(text(350, y, body, 22, INK, anchor="start", weight="normal", box="ins_box"))
     doc.add("ins", "".join(ins))
     # how-to: three illustrated steps
-    how = [room(doc, 0.45), text(640, 80, "Three things to know", 44, CREAM[0], family=SERIF),
+    how = [room(doc, 0.45, wall_id="how_wall"), text(640, 80, "Three things to know", 44, CREAM[0], family=SERIF, box="how_wall"),
            f'<path d="M 470 100 L 810 100" stroke="{BRASS[1]}" stroke-width="2"/>']
     caps = [("Tap things", "to look closer"), ("Drag items from the bar", "onto where they belong"),
             ("Swipe or use the arrows", "to turn; swipe up to step back")]
     for k, (a, b) in enumerate(caps):
-        x = 100 + k * 370
-        how.append(paper_panel(doc, x, 130, 340, 430))
-        how.append(f'<circle cx="{x + 40}" cy="{170}" r="20" fill="{ACCENT}"/>' + text(x + 40, 179, str(k + 1), 24, "#fffaf0"))
-        how.append(f'<g transform="translate({x + 170} 310)">{how_picture(doc, k)}</g>')
-        how.append(text(x + 170, 480, a, 23, PLUM[1]))
-        how.append(text(x + 170, 512, b, 20, INK, weight="normal"))
+        x = 80 + k * 380
+        card = f"how_card{k + 1}"
+        how.append(paper_panel(doc, x, 130, 360, 430, box_id=card))
+        how.append(f'<circle id="how_num{k + 1}" cx="{x + 40}" cy="{170}" r="20" fill="{ACCENT}"/>'
+                   + text(x + 40, 179, str(k + 1), 24, "#fffaf0", box=f"how_num{k + 1}"))
+        how.append(f'<g transform="translate({x + 180} 310)">{how_picture(doc, k)}</g>')
+        how.append(text(x + 180, 480, a, 23, PLUM[1], box=card))
+        how.append(text(x + 180, 512, b, 20, INK, weight="normal", box=card))
     doc.add("how", "".join(how))
     # congratulations
-    cg = [room(doc), open_door(doc, 640, 175, 300)]
-    cg.append(title_text(doc, 640, 112, "You escaped!", 88))
-    cg.append(text(640, 700, "The door is open and the day is waiting.", 24, CREAM[0], weight="normal", family=SERIF, extra='font-style="italic"'))
+    cg = [room(doc, wall_id="cong_wall"), open_door(doc, 640, 175, 300)]
+    cg.append(title_text(doc, 640, 112, "You escaped!", 88, "cong_wall"))
+    cg.append(text(640, 700, "The door is open and the day is waiting.", 24, CREAM[0], weight="normal", family=SERIF, extra='font-style="italic"',
+                   box="cong_wall"))
     doc.add("cong", "".join(cg))
     doc.write("screens.svg")
 
@@ -227,8 +234,8 @@ def doll_mini(doc):
     body = doc.rad([(0, shade(c, 0.45)), (0.5, c), (1, shade(c, -0.45))], 0.32, 0.25, 0.85)
     return (f'<g transform="translate(50 -50) scale(0.95)">'
             f'<path d="M 0 -40 C 10 -40 16 -33 16 -24 C 16 -16 13 -13 13 -10 C 21 -6 25 6 25 16 C 25 28 20 36 0 36 C -20 36 -25 28 -25 16 C -25 6 -21 -6 -13 -10 C -13 -13 -16 -16 -16 -24 C -16 -33 -10 -40 0 -40 Z" fill="{body}" stroke="#1e3a1c" stroke-width="2"/>'
-            f'<ellipse cx="0" cy="-23" rx="10.5" ry="10" fill="#fbe6d0"/><ellipse cx="0" cy="12" rx="15" ry="15.5" fill="#fffaf0"/>'
-            + text(0, 19, "3", 18, "#1e3a1c") + '</g>')
+            f'<ellipse cx="0" cy="-23" rx="10.5" ry="10" fill="#fbe6d0"/><ellipse id="how_doll_belly" cx="0" cy="12" rx="15" ry="15.5" fill="#fffaf0"/>'
+            + text(0, 19, "3", 18, "#1e3a1c", box="how_doll_belly") + '</g>')
 
 
 def draw_buttons():
@@ -246,14 +253,14 @@ def draw_buttons():
     # a logo card of another game of ours
     night = doc.lin([(0, "#1d2a4a"), (1, "#47416e")], 0, 0, 0, 1)
     doc.add("logo_card", shadow_rrect(-100, -70, 200, 140, 12, 3, 6, 5, 0.5)
-            + rrect(-100, -70, 200, 140, 12, f'fill="{BRASS[1]}" stroke="#6d5420" stroke-width="2"')
-            + rrect(-94, -64, 188, 104, 8, f'fill="{night}"')
+            + rrect(-100, -70, 200, 140, 12, f'id="logo_plate" fill="{BRASS[1]}" stroke="#6d5420" stroke-width="2"')
+            + rrect(-94, -64, 188, 104, 8, f'id="logo_night" fill="{night}"')
             + '<circle cx="50" cy="-40" r="10" fill="#fff6d0"/><circle cx="50" cy="-40" r="20" fill="#fff6d0" fill-opacity="0.2"/>'
             + '<path d="M -94 30 Q -40 0 10 20 Q 60 36 94 14 L 94 40 L -94 40 Z" fill="#1a1430"/>'
             + '<path d="M -36 24 L -32 -26 L -22 -26 L -18 24 Z" fill="#e9d8c4"/><path d="M -35 -4 L -19 -4 L -19 4 L -35 4 Z" fill="#c23a3a"/>'
             + '<path d="M -27 -30 L 30 -52 L 30 -20 Z" fill="#fff2b0" fill-opacity="0.3"/><circle cx="-27" cy="-30" r="5" fill="#fff7d0"/>'
-            + text(30, 33, "Lighthouse", 18, CREAM[0], family=SERIF)
-            + text(0, 60, "More from us", 17, INK))
+            + text(30, 33, "Lighthouse", 18, CREAM[0], family=SERIF, box="logo_night")
+            + text(0, 60, "More from us", 17, INK, box="logo_plate"))
     doc.write("ui_buttons.svg")
 
 
@@ -277,9 +284,9 @@ def draw_overlays():
     # rides on the knob itself, and the knob spans the track's full height, so its top is the top of
     # the range (TRACK_W - KNOB_W = 360 of travel).
     doc.add("sound_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.6"/>'
-            + paper_panel(doc, 320, 170, 640, 380, title="Music & sound")
-            + text(TRACK_X, 306, "Music", 24, PLUM[1], anchor="start", family=SERIF)
-            + text(TRACK_X, 416, "Effects", 24, PLUM[1], anchor="start", family=SERIF)
+            + paper_panel(doc, 320, 170, 640, 380, title="Music & sound", box_id="sound_box")
+            + text(TRACK_X, 306, "Music", 24, PLUM[1], anchor="start", family=SERIF, box="sound_box")
+            + text(TRACK_X, 416, "Effects", 24, PLUM[1], anchor="start", family=SERIF, box="sound_box")
             + speaker(TRACK_X - 26, 338, 0) + speaker(TRACK_X + TRACK_W + 26, 338, 3)
             + speaker(TRACK_X - 26, 448, 0) + speaker(TRACK_X + TRACK_W + 26, 448, 3))
     groove = doc.lin([(0, "#3a2818"), (1, "#6b4329")], 0, 0, 0, 1)
@@ -298,9 +305,9 @@ def draw_overlays():
             + rrect(4, 2, KNOB_W - 10, 4, 2, 'fill="#fff" fill-opacity="0.45"'))
     # exit dialog
     doc.add("exit_panel", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.65"/>'
-            + paper_panel(doc, 380, 220, 520, 280)
-            + text(640, 312, "Leave the room?", 40, PLUM[1], family=SERIF)
-            + text(640, 356, "Nothing is saved: the room starts afresh next time.", 20, INK, weight="normal"))
+            + paper_panel(doc, 340, 220, 600, 280, box_id="exit_box")
+            + text(640, 312, "Leave the room?", 40, PLUM[1], family=SERIF, box="exit_box")
+            + text(640, 356, "Nothing is saved: the room starts afresh next time.", 20, INK, weight="normal", box="exit_box"))
     # loading sign
     # The game goes on under the loading sign, so it dims nothing around its plate.
     doc.add("loader_plate", ''
@@ -312,6 +319,60 @@ def draw_overlays():
             '<circle cx="-24" cy="0" r="6.5" fill="#1f2a2b"/></g>')
     doc.add("root_rect", f'<rect width="1280" height="720" fill="{WALL[2]}"/>')
     doc.write("ui_shell.svg")
+
+
+# The rating prompt the runtime shows for the rating service (runtime/rating.h): drawn like the
+# game's own dialogs. Its texts come from the service's set-up, so each is a field fitted to its
+# box; buttons are drawn from their top-left corner.
+RP_PANEL = (340, 150, 600, 420)
+RP_RATE = (280, 64)
+RP_PLAIN = (236, 54)
+
+
+def rating_star(cx, cy, r, fill):
+    pts = []
+    for k in range(10):
+        a = math.radians(-90 + 36 * k)
+        rr = r if k % 2 == 0 else r * 0.45
+        pts.append(f"{cx + rr * math.cos(a):.2f} {cy + rr * math.sin(a):.2f}")
+    return f'<path d="M {" L ".join(pts)} Z" fill="{fill}" stroke="#6d5420" stroke-width="2" stroke-linejoin="round"/>'
+
+
+def draw_rating():
+    doc = Doc("rp")
+    x, y, w, h = RP_PANEL
+    star = doc.lin([(0, "#f8e6a8"), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 0, 1)
+    doc.add("rp_dim", f'<rect width="1280" height="720" fill="{INK}" fill-opacity="0.6"/>')
+    doc.add("rp_panel", paper_panel(doc, x, y, w, h)
+            + rating_star(590, 222, 22, star) + rating_star(640, 212, 30, star) + rating_star(690, 222, 22, star))
+    doc.add("rp_btn_accent", button(doc, *RP_RATE, "", cx=RP_RATE[0] / 2, cy=RP_RATE[1] / 2))
+    doc.add("rp_btn_plain", button(doc, *RP_PLAIN, "", colour="#8a6a8a", cx=RP_PLAIN[0] / 2, cy=RP_PLAIN[1] / 2))
+    doc.write("runtime.svg")
+
+
+def write_rating_toml():
+    t = Toml("The runtime's own rating prompt, shown above everything when the rating service asks for it.\n"
+             "Generated by tools/art/ui_shell.py; edit the script, not this file.")
+    x, y, w, h = RP_PANEL
+    inner = w - 2 * 40  # the texts keep clear of the panel's dotted rule
+    P = "RuntimeRatingPrompt"
+    t.symbol(P, frames=1)
+    t.child(P, name="dim", art="runtime.svg#rp_dim")
+    t.child(P, art="runtime.svg#rp_panel")
+    t.child(P, name="title", text="", font=34, minFont=22, serif=True, bold=True, color=PLUM[1], width=inner, height=46,
+            align="center", x=x + 40, y=y + 108)
+    t.child(P, name="message", text="", font=22, minFont=16, lines=2, color=INK, width=inner, height=60,
+            align="center", x=x + 40, y=y + 158)
+    t.child(P, name="rateBtn", symbol="RuntimeRatingAccent", x=640 - RP_RATE[0] / 2, y=y + 232)
+    t.child(P, name="laterBtn", symbol="RuntimeRatingPlain", x=640 - 14 - RP_PLAIN[0], y=y + 322)
+    t.child(P, name="neverBtn", symbol="RuntimeRatingPlain", x=640 + 14, y=y + 322)
+    for sym, art, (bw, bh), size in [("RuntimeRatingAccent", "rp_btn_accent", RP_RATE, 26),
+                                     ("RuntimeRatingPlain", "rp_btn_plain", RP_PLAIN, 20)]:
+        t.symbol(sym, frames=1)
+        t.child(sym, art=f"runtime.svg#{art}")
+        t.child(sym, name="label", text="", font=size, minFont=13, bold=True, color="#fffaf0", width=bw - 36,
+                height=bh - 12, align="center", x=18, y=6)
+    t.write("runtime.toml")
 
 
 def simple(t, sym, art, comment=""):
@@ -394,7 +455,9 @@ def main():
     draw_screens()
     draw_buttons()
     draw_overlays()
+    draw_rating()
     write_toml()
+    write_rating_toml()
 
 
 if __name__ == "__main__":
