@@ -95,9 +95,9 @@ TEST_F(ServerTest, LoadOf64ClientsCountsEveryHitExactlyOnce) {
   std::int64_t acked = 0;
   for (auto& [id, n] : r.acknowledged) acked += n;
   EXPECT_EQ(acked, 20000);
-  std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+  Counts rows;
   std::string error;
-  ASSERT_TRUE(store.counts(rows, error)) << error;
+  ASSERT_TRUE(store->counts(rows, error)) << error;
   EXPECT_EQ((std::map<std::int64_t, std::int64_t>(rows.begin(), rows.end())), r.acknowledged);
 }
 

@@ -8,18 +8,19 @@
 #include <set>
 
 #include "server/options.h"
+#include "server/request.h"
 #include "server_fixture.h"
 
 namespace khs::test {
 namespace {
 
-using Counts = std::map<std::int64_t, std::int64_t>;
+using CountMap = std::map<std::int64_t, std::int64_t>;
 
-Counts countsOf(ClickStore& store) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+CountMap countsOf(ClickStore& store) {
+  Counts rows;
   std::string error;
   EXPECT_TRUE(store.counts(rows, error)) << error;
-  return Counts(rows.begin(), rows.end());
+  return CountMap(rows.begin(), rows.end());
 }
 
 TEST_F(ServerTest, ProbeAnswers) {
@@ -144,7 +145,7 @@ TEST_F(ServerTest, CounterCountsListedGamesAndRefusesEverythingElseWithoutStorin
     ASSERT_TRUE(res) << c.query;
     EXPECT_EQ(res->status, c.status) << c.query;
   }
-  EXPECT_EQ(countsOf(store), (Counts{{101, 2}, {205, 1}, {412, 1}}));
+  EXPECT_EQ(countsOf(*store), (CountMap{{101, 2}, {205, 1}, {412, 1}}));
   auto page = get("/admin/?page=counts");
   ASSERT_EQ(page->status, 200);
   EXPECT_NE(page->body.find("101\t2\tLantern Cellar\n"), std::string::npos) << page->body;
@@ -222,7 +223,7 @@ TEST_F(ServerTest, OversizedRequestsAreRefused) {
   auto body = client().Post("/admin/", std::string(64 * 1024, 'x'), "text/plain");
   ASSERT_TRUE(body);
   EXPECT_GE(body->status, 400);
-  EXPECT_TRUE(countsOf(store).empty());
+  EXPECT_TRUE(countsOf(*store).empty());
 }
 
 TEST(ServerOptions, FlagsAndTheirErrors) {

@@ -1,0 +1,56 @@
+#pragma once
+// What an operator watches: requests by route and status, how long answers took, hits stored and
+// refused, open connections; written in the Prometheus text format at GET /metrics.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace khs {
+
+class Metrics {
+ public:
+  void request(const std::string& route, int status, std::chrono::steady_clock::duration took);
+  void hitStored() { ++hitsStored_; }
+  void storeError() { ++storeErrors_; }
+  void connectionOpened() { ++open_; }
+  void connectionClosed() { --open_; }
+  std::int64_t openConnections() const { return open_; }
+  std::string text() const;
+
+  // Latency bucket bounds in seconds; the last bucket is +Inf.
+  static constexpr std::array<double, 10> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.5, 2.5};
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, int>, std::int64_t> requests_;
+  std::array<std::int64_t, kBuckets.size() + 1> buckets_{};
+  double latencySum_ = 0;
+  std::int64_t latencyCount_ = 0;
+  std::atomic<std::int64_t> hitsStored_{0}, storeErrors_{0}, open_{0};
+};
+
+// Log lines about failed hits, at most one a second: a full disk must not become a full log too.
+class FailureLog {
+ public:
+  explicit FailureLog(std::chrono::steady_clock::duration every = std::chrono::seconds(1)) : every_(every) {}
+  // Counts one failure; writes a line (with how many came since the last one) when a second has
+  // passed since the last line.
+  void failed(const std::string& error);
+  // What is still unsaid, at shutdown.
+  void flush();
+
+ private:
+  void write(const std::string& error);
+  std::mutex mutex_;
+  std::chrono::steady_clock::duration every_;
+  std::chrono::steady_clock::time_point last_{};
+  std::int64_t unsaid_ = 0;
+  std::string lastError_;
+};
+
+}  // namespace khs
