@@ -10,8 +10,7 @@
 
 #include "server/load.h"
 #include "server_fixture.h"
-
-extern char** environ;
+#include "server_process.h"
 
 namespace khs::test {
 namespace {
@@ -21,60 +20,6 @@ std::vector<std::int64_t> catalogueIds() {
   for (const Game& g : shippedCatalogue().games) ids.push_back(g.id);
   return ids;
 }
-
-// The real keyhole-server as a child process; its first line of output names its port.
-struct Child {
-  pid_t pid = -1;
-  int port = 0;
-  FILE* out = nullptr;
-
-  explicit Child(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::vector<std::string> all = {KEYHOLE_SERVER_BIN};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    out = fdopen(fds[0], "r");
-  }
-  // Reads the "serving http://host:port" line.
-  bool waitServing() {
-    char line[512];
-    if (!out || !std::fgets(line, sizeof line, out)) return false;
-    std::string s(line);
-    auto colon = s.find(':', s.find("http://") + 7);
-    if (s.find("serving") == std::string::npos || colon == std::string::npos) return false;
-    port = std::atoi(s.c_str() + colon + 1);
-    return port > 0;
-  }
-  std::string rest() {
-    std::string all;
-    char buf[4096];
-    while (out && std::fgets(buf, sizeof buf, out)) all += buf;
-    return all;
-  }
-  int wait() {
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    pid = -1;
-    return status;
-  }
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      wait();
-    }
-    if (out) std::fclose(out);
-  }
-};
 
 std::map<std::int64_t, std::int64_t> parseCounts(const std::string& text) {
   std::map<std::int64_t, std::int64_t> m;
