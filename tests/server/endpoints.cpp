@@ -5,10 +5,12 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "server/options.h"
 #include "server/request.h"
+#include "postgres.h"
 #include "server_fixture.h"
 
 namespace khs::test {
@@ -107,7 +109,24 @@ TEST_F(ServerTest, FeedUsesTheConfiguredPublicAddress) {
   EXPECT_NE(res->body.find("<icon>https://keyhole.example/pictures/"), std::string::npos);
 }
 
-TEST_F(ServerTest, CounterCountsListedGamesAndRefusesEverythingElseWithoutStoringIt) {
+// The counter keeps its promises whichever store holds the counts.
+class EveryStore : public ServerTest, public testing::WithParamInterface<std::string> {
+ protected:
+  std::unique_ptr<ClickStore> makeStore(std::string& error) override {
+    if (GetParam() == "sqlite") return ServerTest::makeStore(error);
+    pg.emplace();
+    if (!pg->ready()) return error = pg->why(), nullptr;
+    return openPostgresStore(pg->url(), error);
+  }
+  void TearDown() override {
+    ServerTest::TearDown();
+    store.reset();  // before its database goes
+  }
+  std::optional<Postgres> pg;
+};
+INSTANTIATE_TEST_SUITE_P(Stores, EveryStore, testing::Values("sqlite", "postgresql"));
+
+TEST_P(EveryStore, CounterCountsListedGamesAndRefusesEverythingElseWithoutStoringIt) {
   struct Case {
     std::string query;
     int status;
@@ -137,6 +156,8 @@ TEST_F(ServerTest, CounterCountsListedGamesAndRefusesEverythingElseWithoutStorin
       {"page=counter&id=101--", 400},
       {"page=counter&id=101&id=102", 400},
       {"page=counter&page=counts&id=101", 400},
+      {"page=counter&id=101&id=101", 400},  // the same id twice is still a second id
+      {"page=counts&page=counts", 400},
       {"page=nothing&id=101", 404},
       {"", 400},
   };

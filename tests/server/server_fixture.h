@@ -46,7 +46,7 @@ class ServerTest : public ::testing::Test {
 
   void start(const std::string& publicUrl = "") {
     std::string error;
-    if (!store) store = openSqliteStore(data.str(), error);
+    if (!store) store = makeStore(error);
     ASSERT_TRUE(store) << error;
     server = std::make_unique<HttpServer>(shippedCatalogue(), *store, videos.str(), publicUrl, limits);
     port = server->bind("127.0.0.1", 0);
@@ -54,6 +54,8 @@ class ServerTest : public ::testing::Test {
     thread = std::thread([this] { server->run(); });
     ASSERT_TRUE(server->waitUntilReady());
   }
+  // The store the server counts into; a fixture may give another backend.
+  virtual std::unique_ptr<ClickStore> makeStore(std::string& error) { return openSqliteStore(data.str(), error); }
   void stopServer() {
     if (!server) return;
     server->stop();
