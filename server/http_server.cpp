@@ -1,6 +1,7 @@
 #include "server/http_server.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,7 +119,7 @@ std::vector<unsigned char> bytesOf(const net::ip::address& a) {
 
 // What one request is answered with: a text from memory, or a part of an open file.
 struct Answer {
-  std::string route = "other";
+  Metrics::Route route = Metrics::Other;
   http::status status = http::status::ok;
   std::string type = "text/plain; charset=utf-8";
   std::string body;
@@ -127,12 +128,19 @@ struct Answer {
   std::uint64_t from = 0, length = 0;
 };
 
-Answer text(std::string route, http::status status, std::string body) {
+Answer text(Metrics::Route route, http::status status, std::string body) {
   Answer a;
-  a.route = std::move(route);
+  a.route = route;
   a.status = status;
   a.body = std::move(body);
   return a;
+}
+
+// The cores this process may run on: more threads than that only take turns.
+unsigned usableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
 }
 
 }  // namespace
@@ -185,7 +193,12 @@ struct HttpServer::Impl {
   Metrics metrics;
   FailureLog failures;
 
-  net::io_context io;
+  // One event loop a thread, each with its own connections: nothing of one connection is ever
+  // touched by two threads, so no strand or lock stands between a request and its answer. `io`
+  // also holds the listening socket.
+  net::io_context io{1};
+  std::vector<std::unique_ptr<net::io_context>> loops;
+  std::atomic<size_t> nextLoop{0};
   tcp::acceptor acceptor{io};
   net::steady_timer acceptRetry{io};
   std::string host;
@@ -254,29 +267,29 @@ class Session : public std::enable_shared_from_this<Session> {
     version_ = req.version();
     headOnly_ = req.method() == http::verb::head;
     if (req.method() != http::verb::get && !headOnly_) {
-      Answer a = text("other", http::status::method_not_allowed, "only GET and HEAD are served\n");
+      Answer a = text(Metrics::Other, http::status::method_not_allowed, "only GET and HEAD are served\n");
       a.fields.emplace_back(http::field::allow, "GET, HEAD");
       return send(std::move(a));
     }
     auto target = parseTarget(req.target());
-    if (!target) return send(text("other", http::status::bad_request, "bad request target\n"));
+    if (!target) return send(text(Metrics::Other, http::status::bad_request, "bad request target\n"));
     const std::string& path = target->path;
-    if (path == "/amfphp/gateway.php") return send(text("probe", http::status::ok, "keyhole-server\n"));
+    if (path == "/amfphp/gateway.php") return send(text(Metrics::Probe, http::status::ok, "keyhole-server\n"));
     if (path == "/admin/new_xmlview.php") return feed(req);
     if (path.rfind("/pictures/", 0) == 0) return picture(req, path.substr(10));
     if (path == "/admin/") return admin(target->query);
     if (path == "/crossdomain.xml") {
-      Answer a = text("policy", http::status::ok, kPolicy);
+      Answer a = text(Metrics::Policy, http::status::ok, kPolicy);
       a.type = "text/x-cross-domain-policy";
       return send(std::move(a));
     }
     if (path.rfind("/v/", 0) == 0) return video(req, path.substr(3));
     if (path == "/metrics" && server_.metricsAllowed(peer_)) {
-      Answer a = text("metrics", http::status::ok, server_.metrics.text());
+      Answer a = text(Metrics::MetricsPage, http::status::ok, server_.metrics.text());
       a.type = "text/plain; version=0.0.4; charset=utf-8";
       return send(std::move(a));
     }
-    send(text("other", http::status::not_found, "error 404\n"));
+    send(text(Metrics::Other, http::status::not_found, "error 404\n"));
   }
 
   void cacheable(Answer& a, const Validators& v) {
@@ -285,7 +298,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   // The 304 for a client whose copy is current, or false to answer in full.
-  bool answeredNotModified(const http::request<http::empty_body>& req, const std::string& route, const Validators& v) {
+  bool answeredNotModified(const http::request<http::empty_body>& req, Metrics::Route route, const Validators& v) {
     if (!notModified(req, v)) return false;
     Answer a = text(route, http::status::not_modified, "");
     a.type.clear();
@@ -295,9 +308,9 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void feed(const http::request<http::empty_body>& req) {
-    Answer a = text("feed", http::status::ok, server_.catalogue.feed(server_.baseFor(req[http::field::host])));
+    Answer a = text(Metrics::Feed, http::status::ok, server_.catalogue.feed(server_.baseFor(req[http::field::host])));
     const Validators v{etagOf(a.body), server_.catalogue.modified};
-    if (answeredNotModified(req, "feed", v)) return;
+    if (answeredNotModified(req, Metrics::Feed, v)) return;
     a.type = "text/xml; charset=utf-8";
     a.fields.emplace_back(http::field::cache_control, "no-cache");
     cacheable(a, v);
@@ -307,11 +320,11 @@ class Session : public std::enable_shared_from_this<Session> {
   // Only the pictures the catalogue names, from memory: no part of the path reaches the file system.
   void picture(const http::request<http::empty_body>& req, const std::string& name) {
     auto it = server_.catalogue.pictures.find(name);
-    if (it == server_.catalogue.pictures.end()) return send(text("picture", http::status::not_found, "no such picture\n"));
+    if (it == server_.catalogue.pictures.end()) return send(text(Metrics::Picture, http::status::not_found, "no such picture\n"));
     auto t = server_.catalogue.pictureTimes.find(name);
     const Validators v{etagOf(it->second), t == server_.catalogue.pictureTimes.end() ? 0 : t->second};
-    if (answeredNotModified(req, "picture", v)) return;
-    Answer a = text("picture", http::status::ok, it->second);
+    if (answeredNotModified(req, Metrics::Picture, v)) return;
+    Answer a = text(Metrics::Picture, http::status::ok, it->second);
     a.type = "image/png";
     a.fields.emplace_back(http::field::cache_control, "max-age=3600");
     cacheable(a, v);
@@ -320,20 +333,20 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void admin(const std::map<std::string, std::string>& query) {
     auto page = query.find("page");
-    if (page == query.end()) return send(text("admin", http::status::bad_request, "one page= is needed\n"));
+    if (page == query.end()) return send(text(Metrics::Admin, http::status::bad_request, "one page= is needed\n"));
     if (page->second == "counter") return counter(query);
     if (page->second == "counts") return counts();
-    send(text("admin", http::status::not_found, "no such page\n"));
+    send(text(Metrics::Admin, http::status::not_found, "no such page\n"));
   }
 
   void counter(const std::map<std::string, std::string>& query) {
     std::int64_t id = 0;
     auto given = query.find("id");
     if (given == query.end() || !parseGameId(given->second, id))
-      return send(text("counter", http::status::bad_request, "id must be one whole number from 1 to 999999999\n"));
+      return send(text(Metrics::Counter, http::status::bad_request, "id must be one whole number from 1 to 999999999\n"));
     // An id the catalogue does not list is somebody else's traffic: not stored.
     if (!server_.catalogue.find(id))
-      return send(text("counter", http::status::not_found, "no game with id " + std::to_string(id) + "\n"));
+      return send(text(Metrics::Counter, http::status::not_found, "no game with id " + std::to_string(id) + "\n"));
     // The answer waits for the commit, on the store's thread; the connection waits without a
     // thread of the server's.
     stream_.expires_after(server_.limits.send);
@@ -349,10 +362,10 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!ok) {
       server_.metrics.storeError();
       server_.failures.failed(error);
-      return send(text("counter", http::status::service_unavailable, "not counted\n"));
+      return send(text(Metrics::Counter, http::status::service_unavailable, "not counted\n"));
     }
     server_.metrics.hitStored();
-    Answer a = text("counter", http::status::ok, "counted\n");
+    Answer a = text(Metrics::Counter, http::status::ok, "counted\n");
     a.fields.emplace_back(http::field::cache_control, "no-store");
     send(std::move(a));
   }
@@ -362,20 +375,20 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string error;
     if (!server_.store.counts(rows, error)) {
       server_.failures.failed(error);
-      return send(text("counts", http::status::service_unavailable, "counts unavailable\n"));
+      return send(text(Metrics::Counts, http::status::service_unavailable, "counts unavailable\n"));
     }
     std::string body = "id\tclicks\tgame\n";
     for (auto& [id, n] : rows) {
       const Game* g = server_.catalogue.find(id);
       body += std::to_string(id) + "\t" + std::to_string(n) + "\t" + (g ? g->name : "") + "\n";
     }
-    send(text("counts", http::status::ok, body));
+    send(text(Metrics::Counts, http::status::ok, body));
   }
 
   // The walkthrough video, in byte ranges as a player seeking through it asks. The file must be a
   // regular file right in the videos folder: a link there is not followed, a FIFO not waited on.
   void video(const http::request<http::empty_body>& req, const std::string& id) {
-    if (!validVideoId(id)) return send(text("video", http::status::bad_request, "bad video id\n"));
+    if (!validVideoId(id)) return send(text(Metrics::Video, http::status::bad_request, "bad video id\n"));
     for (auto [ext, type] : {std::pair{".webm", "video/webm"}, std::pair{".mp4", "video/mp4"}}) {
       const std::string file = server_.videoDir + "/" + id + ext;
       const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -390,7 +403,7 @@ class Session : public std::enable_shared_from_this<Session> {
       std::snprintf(tag, sizeof tag, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
                     static_cast<unsigned long long>(st.st_mtime));
       const Validators v{tag, st.st_mtime};
-      if (answeredNotModified(req, "video", v)) return static_cast<void>(::close(fd));
+      if (answeredNotModified(req, Metrics::Video, v)) return static_cast<void>(::close(fd));
 
       std::string_view range = req[http::field::range];
       // A Range under If-Range holds only while the client's copy is this one.
@@ -401,12 +414,12 @@ class Session : public std::enable_shared_from_this<Session> {
       const RangeAnswer r = answerRange(range, size);
       if (r.kind == RangeAnswer::Unsatisfiable) {
         ::close(fd);
-        Answer a = text("video", http::status::range_not_satisfiable, "range not satisfiable\n");
+        Answer a = text(Metrics::Video, http::status::range_not_satisfiable, "range not satisfiable\n");
         a.fields.emplace_back(http::field::content_range, "bytes */" + std::to_string(size));
         return send(std::move(a));
       }
       Answer a;
-      a.route = "video";
+      a.route = Metrics::Video;
       a.type = type;
       a.fd = fd;
       a.fields.emplace_back(http::field::accept_ranges, "bytes");
@@ -422,37 +435,60 @@ class Session : public std::enable_shared_from_this<Session> {
       }
       return send(std::move(a));
     }
-    send(text("video", http::status::not_found, "no such video\n"));
+    send(text(Metrics::Video, http::status::not_found, "no such video\n"));
   }
 
   void refuse(http::status status, std::string body) {
     keepAlive_ = false;
     received_ = Clock::now();
-    send(text("other", status, std::move(body)));
+    send(text(Metrics::Other, status, std::move(body)));
+  }
+
+  template <class Message>
+  void fill(Message& m, std::uint64_t length) {
+    m.version(version_);
+    m.result(answer_.status);
+    m.set(http::field::server, "keyhole-server");
+    m.set(http::field::date, now());
+    if (!answer_.type.empty()) m.set(http::field::content_type, answer_.type);
+    for (auto& [field, value] : answer_.fields) m.set(field, value);
+    if (answer_.status != http::status::not_modified) m.content_length(length);
+    m.keep_alive(keepAlive_ && server_.running);
   }
 
   void send(Answer a) {
     if (answer_.fd >= 0) ::close(answer_.fd);
     answer_ = std::move(a);
-    head_ = {};
-    head_.version(version_);
-    head_.result(answer_.status);
-    head_.set(http::field::server, "keyhole-server");
-    head_.set(http::field::date, httpDate(std::time(nullptr)));
-    if (!answer_.type.empty()) head_.set(http::field::content_type, answer_.type);
-    for (auto& [field, value] : answer_.fields) head_.set(field, value);
-    const std::uint64_t length = answer_.fd >= 0 ? answer_.length : answer_.body.size();
-    const bool bodiless = answer_.status == http::status::not_modified;
-    if (!bodiless) head_.content_length(length);
-    head_.keep_alive(keepAlive_ && server_.running);
-    remaining_ = headOnly_ || bodiless ? 0 : length;
-    offset_ = answer_.from;
     server_.metrics.request(answer_.route, static_cast<int>(answer_.status), Clock::now() - received_);
-    serializer_.emplace(head_);
     stream_.expires_after(server_.limits.send);
+    if (answer_.fd < 0) {
+      // A text from memory goes out with its head in one write.
+      text_ = {};
+      fill(text_, answer_.body.size());
+      if (!headOnly_) text_.body() = std::move(answer_.body);
+      keptAlive_ = text_.keep_alive();
+      return http::async_write(stream_, text_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (!ec) self->finished();
+      });
+    }
+    head_ = {};
+    fill(head_, answer_.length);
+    keptAlive_ = head_.keep_alive();
+    remaining_ = headOnly_ ? 0 : answer_.length;
+    offset_ = answer_.from;
+    serializer_.emplace(head_);
     http::async_write_header(stream_, *serializer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (!ec) self->writeBody();
     });
+  }
+
+  // The Date header, made once a second per thread rather than once a request.
+  static std::string now() {
+    thread_local std::time_t at = 0;
+    thread_local std::string text;
+    const std::time_t t = std::time(nullptr);
+    if (t != at) at = t, text = httpDate(t);
+    return text;
   }
 
   // The body goes out a piece at a time, each under the send bound: a reader that stops reading
@@ -460,13 +496,6 @@ class Session : public std::enable_shared_from_this<Session> {
   void writeBody() {
     if (remaining_ == 0) return finished();
     stream_.expires_after(server_.limits.send);
-    if (answer_.fd < 0) {
-      remaining_ = 0;
-      return net::async_write(stream_, net::buffer(answer_.body),
-                              [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                if (!ec) self->finished();
-                              });
-    }
     chunk_.resize(static_cast<size_t>(std::min<std::uint64_t>(kChunk, remaining_)));
     const ssize_t got = ::pread(answer_.fd, chunk_.data(), chunk_.size(), static_cast<off_t>(offset_));
     // A file cut short while it is sent ends the answer (and the connection), not the server.
@@ -482,7 +511,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void finished() {
     if (answer_.fd >= 0) ::close(answer_.fd);
     answer_.fd = -1;
-    if (!head_.keep_alive()) {
+    if (!keptAlive_) {
       beast::error_code ec;
       stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
       return;
@@ -499,14 +528,17 @@ class Session : public std::enable_shared_from_this<Session> {
   unsigned version_ = 11;
   Clock::time_point received_;
   Answer answer_;
+  http::response<http::string_body> text_;
   http::response<http::empty_body> head_;
+  bool keptAlive_ = false;
   std::optional<http::response_serializer<http::empty_body>> serializer_;
   std::uint64_t remaining_ = 0, offset_ = 0;
   std::vector<char> chunk_;
 };
 
 void HttpServer::Impl::accept() {
-  acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  net::io_context& loop = loops.empty() ? io : *loops[nextLoop++ % loops.size()];
+  acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
     if (!acceptor.is_open()) return;
     if (ec) {
       // Out of file descriptors, most likely: wait a moment instead of spinning on the error.
@@ -582,12 +614,18 @@ int HttpServer::bind(const std::string& host, int port) {
 bool HttpServer::run() {
   auto& s = *impl_;
   if (!s.acceptor.is_open()) return false;
+  const unsigned n = s.limits.threads ? s.limits.threads : std::max(2u, usableCores());
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keep;
+  for (unsigned i = 0; i < n; ++i) {
+    s.loops.push_back(std::make_unique<net::io_context>(1));
+    keep.push_back(net::make_work_guard(*s.loops.back()));
+  }
+  std::vector<std::thread> threads;
+  for (auto& loop : s.loops) threads.emplace_back([&loop] { loop->run(); });
   s.accept();
   s.running = true;
-  unsigned n = s.limits.threads ? s.limits.threads : std::max(2u, std::thread::hardware_concurrency());
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < n; ++i) threads.emplace_back([&s] { s.io.run(); });
   s.io.run();
+  for (auto& loop : s.loops) loop->stop();
   for (auto& t : threads) t.join();
   s.running = false;
   s.failures.flush();

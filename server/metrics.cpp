@@ -5,35 +5,40 @@
 
 namespace khs {
 
-void Metrics::request(const std::string& route, int status, std::chrono::steady_clock::duration took) {
+void Metrics::request(size_t route, int status, std::chrono::steady_clock::duration took) {
   const double s = std::chrono::duration<double>(took).count();
   size_t b = 0;
   while (b < kBuckets.size() && s > kBuckets[b]) ++b;
-  std::lock_guard lock(mutex_);
-  ++requests_[{route, status}];
-  ++buckets_[b];
-  latencySum_ += s;
-  ++latencyCount_;
+  size_t k = 0;
+  while (k + 1 < kStatuses.size() && kStatuses[k] != status) ++k;
+  requests_[std::min(route, kRoutes.size() - 1)][k].fetch_add(1, std::memory_order_relaxed);
+  buckets_[b].fetch_add(1, std::memory_order_relaxed);
+  latencySumNs_.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count(), std::memory_order_relaxed);
+  latencyCount_.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::string Metrics::text() const {
   std::ostringstream out;
-  std::lock_guard lock(mutex_);
   out << "# HELP keyhole_requests_total Requests answered, by route and status.\n"
          "# TYPE keyhole_requests_total counter\n";
-  for (auto& [key, n] : requests_)
-    out << "keyhole_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} " << n << "\n";
+  for (size_t r = 0; r < kRoutes.size(); ++r)
+    for (size_t k = 0; k < kStatuses.size(); ++k)
+      if (const auto n = requests_[r][k].load(); n > 0) {
+        out << "keyhole_requests_total{route=\"" << kRoutes[r] << "\",status=\"";
+        if (kStatuses[k]) out << kStatuses[k]; else out << "other";
+        out << "\"} " << n << "\n";
+      }
   out << "# HELP keyhole_request_duration_seconds Time from a request's last byte to its answer's first.\n"
          "# TYPE keyhole_request_duration_seconds histogram\n";
   std::int64_t cumulative = 0;
   for (size_t b = 0; b < kBuckets.size(); ++b) {
-    cumulative += buckets_[b];
+    cumulative += buckets_[b].load();
     out << "keyhole_request_duration_seconds_bucket{le=\"" << kBuckets[b] << "\"} " << cumulative << "\n";
   }
-  cumulative += buckets_.back();
+  cumulative += buckets_.back().load();
   out << "keyhole_request_duration_seconds_bucket{le=\"+Inf\"} " << cumulative << "\n"
-      << "keyhole_request_duration_seconds_sum " << latencySum_ << "\n"
-      << "keyhole_request_duration_seconds_count " << latencyCount_ << "\n"
+      << "keyhole_request_duration_seconds_sum " << static_cast<double>(latencySumNs_.load()) / 1e9 << "\n"
+      << "keyhole_request_duration_seconds_count " << latencyCount_.load() << "\n"
       << "# HELP keyhole_hits_stored_total Counter hits committed to the store.\n"
          "# TYPE keyhole_hits_stored_total counter\n"
       << "keyhole_hits_stored_total " << hitsStored_.load() << "\n"

@@ -14,7 +14,15 @@ namespace khs {
 
 class Metrics {
  public:
-  void request(const std::string& route, int status, std::chrono::steady_clock::duration took);
+  // The routes, as the metrics name them.
+  static constexpr std::array<const char*, 10> kRoutes = {"probe",  "feed",    "picture", "admin", "counter",
+                                                          "counts", "policy",  "video",   "metrics", "other"};
+  enum Route : size_t { Probe, Feed, Picture, Admin, Counter, Counts, Policy, Video, MetricsPage, Other };
+  // The statuses the server answers with; the last slot (0) counts any other.
+  static constexpr std::array<int, 12> kStatuses = {200, 206, 304, 400, 404, 405, 413, 416, 431, 500, 503, 0};
+
+  // Counted without a lock: every request of every thread comes through here.
+  void request(size_t route, int status, std::chrono::steady_clock::duration took);
   void hitStored() { ++hitsStored_; }
   void storeError() { ++storeErrors_; }
   void connectionOpened() { ++open_; }
@@ -26,11 +34,9 @@ class Metrics {
   static constexpr std::array<double, 10> kBuckets = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.5, 2.5};
 
  private:
-  mutable std::mutex mutex_;
-  std::map<std::pair<std::string, int>, std::int64_t> requests_;
-  std::array<std::int64_t, kBuckets.size() + 1> buckets_{};
-  double latencySum_ = 0;
-  std::int64_t latencyCount_ = 0;
+  std::array<std::array<std::atomic<std::int64_t>, kStatuses.size()>, kRoutes.size()> requests_{};
+  std::array<std::atomic<std::int64_t>, kBuckets.size() + 1> buckets_{};
+  std::atomic<std::int64_t> latencySumNs_{0}, latencyCount_{0};
   std::atomic<std::int64_t> hitsStored_{0}, storeErrors_{0}, open_{0};
 };
 

@@ -98,6 +98,8 @@ class PostgresStore final : public ClickStore {
     if (db_) PQfinish(db_);
     db_ = PQconnectdb(conninfo_.c_str());
     if (PQstatus(db_) != CONNECTION_OK) return fail(error);
+    // "already exists, skipping" from a second server's migration is no news to an operator.
+    PQsetNoticeProcessor(db_, [](void*, const char*) {}, nullptr);
     return !migrated_ || prepare(error);
   }
 
