@@ -96,6 +96,11 @@ bool loadCatalogue(const std::string& path, Catalogue& out, std::string& error) 
   std::string source;
   std::int64_t modified = 0;
   if (!readRegular(path, true, kMaxCatalogueBytes, source, modified, error)) return error = path + ": " + error, false;
+  return parseCatalogue(source, path, modified, out, error);
+}
+
+bool parseCatalogue(const std::string& source, const std::string& path, std::int64_t modified, Catalogue& out,
+                    std::string& error) {
   toml::table tbl;
   try {
     tbl = toml::parse(source, path);

@@ -38,5 +38,8 @@ struct Catalogue {
 // file and the entry. Each must be a regular file (a FIFO is not waited on, a directory is named
 // as one), and a picture must lie right in the pictures folder, not behind a link.
 bool loadCatalogue(const std::string& path, Catalogue& out, std::string& error);
+// The same from the catalogue's text, as if read from `path` (its pictures are beside `path`).
+bool parseCatalogue(const std::string& source, const std::string& path, std::int64_t modified, Catalogue& out,
+                    std::string& error);
 
 }  // namespace khs
