@@ -195,9 +195,10 @@ struct HttpServer::Impl {
 
   // One event loop a thread, each with its own connections: nothing of one connection is ever
   // touched by two threads, so no strand or lock stands between a request and its answer. `io`
-  // also holds the listening socket.
-  net::io_context io{1};
+  // also holds the listening socket. The loops outlive `io`: an accept still pending there at the
+  // end holds a socket of one of them.
   std::vector<std::unique_ptr<net::io_context>> loops;
+  net::io_context io{1};
   std::atomic<size_t> nextLoop{0};
   tcp::acceptor acceptor{io};
   net::steady_timer acceptRetry{io};
