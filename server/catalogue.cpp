@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -123,7 +124,10 @@ bool parseCatalogue(const std::string& source, const std::string& path, std::int
     const toml::table* t = node.as_table();
     if (!t) return error = where + "not a table", false;
     Game g;
-    auto id = (*t)["id"].value<std::int64_t>();
+    // An integer only: toml++ would convert a float (1e77) to an integer out of range.
+    const toml::value<std::int64_t>* idNode = (*t)["id"].as_integer();
+    std::optional<std::int64_t> id;
+    if (idNode) id = idNode->get();
     g.name = (*t)["name"].value_or(std::string());
     g.category = (*t)["category"].value_or(std::string());
     g.picture = (*t)["picture"].value_or(std::string());

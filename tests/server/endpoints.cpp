@@ -300,6 +300,8 @@ TEST(ServerCatalogue, BadEntriesStopTheServerWithAMessageNamingThem) {
       {"[[game]]\nid = 1\npicture = \"a.png\"\n" + good + "[[game]]\nid = 1\npicture = \"a.png\"\n" + good, "used twice"},
       {"[[game]]\nid = 0\npicture = \"a.png\"\n" + good, "id must be"},
       {"[[game]]\nid = 1000000000\npicture = \"a.png\"\n" + good, "id must be"},
+      {"[[game]]\nid = 7777777e77\npicture = \"a.png\"\n" + good, "id must be"},  // a float, far out of range
+      {"[[game]]\nid = 101.0\npicture = \"a.png\"\n" + good, "id must be"},
       {"[[game]]\nid = 1\npicture = \"../a.png\"\n" + good, "plain .png"},
       {"[[game]]\nid = 1\npicture = \"missing.png\"\n" + good, "missing picture"},
       {"[[game]]\nid = 1\npicture = \"fake.png\"\n" + good, "not a PNG"},
