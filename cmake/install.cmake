@@ -56,8 +56,24 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/keyhole COMPONE
 
 if(TARGET keyhole-server)
   install(TARGETS keyhole-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
-  install(FILES data/keyhole-server.service
+  # What the server serves, where it looks beside its executable: <exe>/../share/keyhole-server.
+  set(KHS_SHARE ${CMAKE_INSTALL_DATADIR}/keyhole-server)
+  install(FILES server/data/catalogue.toml DESTINATION ${KHS_SHARE} COMPONENT server)
+  install(DIRECTORY server/data/pictures DESTINATION ${KHS_SHARE} COMPONENT server FILES_MATCHING PATTERN "*.png")
+  install(DIRECTORY assets/video/ DESTINATION ${KHS_SHARE}/videos COMPONENT server
+          FILES_MATCHING PATTERN "*.webm" PATTERN "*.mp4")
+  install(FILES data/keyhole-server.service data/server/haproxy.cfg data/server/nginx-keyhole.conf
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/keyhole-server/examples COMPONENT server)
+  configure_file(data/keyhole-server.8.in ${CMAKE_BINARY_DIR}/man/keyhole-server.8 @ONLY)
+  if(GZIP)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/keyhole-server.8.gz
+      COMMAND ${GZIP} -9nkf ${CMAKE_BINARY_DIR}/man/keyhole-server.8
+      DEPENDS ${CMAKE_BINARY_DIR}/man/keyhole-server.8 VERBATIM)
+    add_custom_target(keyhole_server_man ALL DEPENDS ${CMAKE_BINARY_DIR}/man/keyhole-server.8.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/man/keyhole-server.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
+  else()
+    install(FILES ${CMAKE_BINARY_DIR}/man/keyhole-server.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
+  endif()
 endif()
 
 # The desktop files pass the validators that software centres and distributions run.

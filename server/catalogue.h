@@ -25,6 +25,8 @@ constexpr std::int64_t kMaxGameId = 999'999'999;
 struct Catalogue {
   std::vector<Game> games;                     // file order
   std::map<std::string, std::string> pictures;  // file name -> PNG bytes, read once at start
+  std::map<std::string, std::int64_t> pictureTimes;  // file name -> its modification time (Unix seconds)
+  std::int64_t modified = 0;                    // the catalogue file's modification time
 
   const Game* find(std::int64_t id) const;
   // The feed: a root element holding one element per category, each with one `data` per game.
@@ -33,7 +35,11 @@ struct Catalogue {
 };
 
 // Reads and checks the catalogue file and every picture it names; false with a message naming the
-// file and the entry.
+// file and the entry. Each must be a regular file (a FIFO is not waited on, a directory is named
+// as one), and a picture must lie right in the pictures folder, not behind a link.
 bool loadCatalogue(const std::string& path, Catalogue& out, std::string& error);
+// The same from the catalogue's text, as if read from `path` (its pictures are beside `path`).
+bool parseCatalogue(const std::string& source, const std::string& path, std::int64_t modified, Catalogue& out,
+                    std::string& error);
 
 }  // namespace khs

@@ -16,8 +16,12 @@ double LoadResult::percentile(double p) const {
   return latencyMs[std::clamp<size_t>(rank, 1, latencyMs.size()) - 1];
 }
 
-LoadResult hammerCounter(const std::string& host, int port, int clients, int hits, const std::vector<std::int64_t>& ids,
-                         bool stopAtFailure) {
+namespace {
+
+// `clients` keep-alive connections share `hits` requests; hit k asks for path(k) and counts
+// under key(k).
+template <class Path, class Key>
+LoadResult hammer(const std::string& host, int port, int clients, int hits, Path path, Key key, bool stopAtFailure) {
   struct PerClient {
     std::map<std::int64_t, std::int64_t> acked;
     std::int64_t failed = 0;
@@ -35,9 +39,9 @@ LoadResult hammerCounter(const std::string& host, int port, int clients, int hit
       cli.set_connection_timeout(5);
       cli.set_read_timeout(10);
       for (int k = c; k < hits; k += clients) {
-        const std::int64_t id = ids[static_cast<size_t>(k) % ids.size()];
+        const std::int64_t id = key(k);
         const auto t0 = clock::now();
-        auto res = cli.Get("/admin/?page=counter&id=" + std::to_string(id));
+        auto res = cli.Get(path(k));
         me.lat.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
         if (res && res->status == 200)
           ++me.acked[id];
@@ -56,6 +60,19 @@ LoadResult hammerCounter(const std::string& host, int port, int clients, int hit
   }
   std::sort(r.latencyMs.begin(), r.latencyMs.end());
   return r;
+}
+
+}  // namespace
+
+LoadResult hammerCounter(const std::string& host, int port, int clients, int hits, const std::vector<std::int64_t>& ids,
+                         bool stopAtFailure) {
+  auto id = [&](int k) { return ids[static_cast<size_t>(k) % ids.size()]; };
+  return hammer(host, port, clients, hits, [&](int k) { return "/admin/?page=counter&id=" + std::to_string(id(k)); },
+                id, stopAtFailure);
+}
+
+LoadResult hammerPath(const std::string& host, int port, int clients, int hits, const std::string& path) {
+  return hammer(host, port, clients, hits, [&](int) { return path; }, [](int) { return std::int64_t{0}; }, false);
 }
 
 }  // namespace khs

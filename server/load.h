@@ -19,5 +19,7 @@ struct LoadResult {
 // With `stopAtFailure`, a client gives up at its first hit not answered 200 (the server went away).
 LoadResult hammerCounter(const std::string& host, int port, int clients, int hits, const std::vector<std::int64_t>& ids,
                          bool stopAtFailure = false);
+// The same load on one fixed address (the probe, say); `acknowledged` counts under id 0.
+LoadResult hammerPath(const std::string& host, int port, int clients, int hits, const std::string& path);
 
 }  // namespace khs

@@ -11,20 +11,22 @@
 
 int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
+  std::string path;  // empty: the counter
   int port = 8765, clients = 64, hits = 20000;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string f = argv[i];
     if (f == "--host") host = argv[i + 1];
+    else if (f == "--path") path = argv[i + 1];
     else if (f == "--port") port = std::atoi(argv[i + 1]);
     else if (f == "--clients") clients = std::atoi(argv[i + 1]);
     else if (f == "--hits") hits = std::atoi(argv[i + 1]);
     else {
-      std::fprintf(stderr, "usage: keyhole-server-load [--host H] [--port N] [--clients N] [--hits N]\n");
+      std::fprintf(stderr, "usage: keyhole-server-load [--host H] [--port N] [--clients N] [--hits N] [--path P]\n");
       return 2;
     }
   }
   if ((argc - 1) % 2 || port <= 0 || port > 65535 || clients <= 0 || hits <= 0) {
-    std::fprintf(stderr, "usage: keyhole-server-load [--host H] [--port N] [--clients N] [--hits N]\n");
+    std::fprintf(stderr, "usage: keyhole-server-load [--host H] [--port N] [--clients N] [--hits N] [--path P]\n");
     return 2;
   }
   // Hit the games the server itself lists, so every hit is one it must count.
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     for (auto d : cat.children("data")) ids.push_back(d.child("id").text().as_llong());
   if (ids.empty()) return std::fprintf(stderr, "keyhole-server-load: the feed lists no games\n"), 1;
 
-  auto r = khs::hammerCounter(host, port, clients, hits, ids);
+  auto r = path.empty() ? khs::hammerCounter(host, port, clients, hits, ids)
+                        : khs::hammerPath(host, port, clients, hits, path);
   std::int64_t acked = 0;
   for (auto& [id, n] : r.acknowledged) acked += n;
   std::printf("clients %d, hits %d, answered 200: %lld, failed: %lld\n", clients, hits, static_cast<long long>(acked),

@@ -1,5 +1,7 @@
 #include "server/options.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace khs {
@@ -9,10 +11,14 @@ const char* const kUsage =
     "  --host ADDR      address to listen on (default 127.0.0.1: this machine only)\n"
     "  --port N         port to listen on (default 8765; 0 picks a free one)\n"
     "  --data DIR       where the click counts are kept (default $XDG_DATA_HOME/keyhole-server)\n"
-    "  --catalogue FILE the catalogue to serve (default: the one in the source tree)\n"
-    "  --videos DIR     the walkthrough videos (default: assets/video of the source tree)\n"
+    "  --store URL      keep the counts in PostgreSQL instead (postgresql://user@host/db), shared\n"
+    "                   by every server that names it\n"
+    "  --catalogue FILE the catalogue to serve (default: the one installed with the server)\n"
+    "  --videos DIR     the walkthrough videos (default: the ones installed with the server)\n"
     "  --public URL     address the feed gives for pictures (default: taken from each request's Host)\n"
+    "  --metrics-from NET  a network besides loopback that may read /metrics (e.g. 10.0.0.0/8)\n"
     "  --counts         print the click counts and exit\n"
+    "  --version        print the version and exit\n"
     "  --help           show this text\n";
 
 namespace {
@@ -62,6 +68,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     };
     if (flag == "--help" || flag == "-h") {
       out.help = true;
+    } else if (flag == "--version") {
+      out.version = true;
     } else if (flag == "--counts") {
       out.counts = true;
     } else if (flag == "--host") {
@@ -75,11 +83,22 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!takeValue()) return false;
       if (value.empty()) return error = "--data needs a directory", false;
       out.dataDir = value;
+    } else if (flag == "--store") {
+      if (!takeValue()) return false;
+      if (value.rfind("postgresql://", 0) != 0 && value.rfind("postgres://", 0) != 0)
+        return error = "--store needs a postgresql:// address", false;
+      out.store = value;
+    } else if (flag == "--metrics-from") {
+      if (!takeValue()) return false;
+      if (value.empty()) return error = "--metrics-from needs a network such as 10.0.0.0/8", false;
+      out.metricsFrom = value;
     } else if (flag == "--catalogue") {
       if (!takeValue()) return false;
+      if (value.empty()) return error = "--catalogue needs a file", false;
       out.catalogue = value;
     } else if (flag == "--videos") {
       if (!takeValue()) return false;
+      if (value.empty()) return error = "--videos needs a directory", false;
       out.videoDir = value;
     } else if (flag == "--public") {
       if (!takeValue()) return false;
@@ -93,8 +112,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
   }
   if (out.dataDir.empty()) out.dataDir = defaultDataDir();
-  if (out.dataDir.empty()) return error = "no HOME or XDG_DATA_HOME: give --data DIR", false;
+  if (out.dataDir.empty() && out.store.empty()) return error = "no HOME or XDG_DATA_HOME: give --data DIR", false;
   return true;
+}
+
+std::string shippedDataDir(const std::string& exeDir, std::string& lookedIn) {
+  lookedIn.clear();
+  for (const std::string& dir : {exeDir + "/../share/keyhole-server", exeDir + "/keyhole-server-data"}) {
+    struct stat st {};
+    if (::stat((dir + "/catalogue.toml").c_str(), &st) == 0) return dir;
+    lookedIn += (lookedIn.empty() ? "" : ", ") + dir;
+  }
+  return {};
 }
 
 }  // namespace khs

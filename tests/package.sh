@@ -54,14 +54,45 @@ if grep -qx "CMAKE_BUILD_TYPE:STRING=Release" "$build/CMakeCache.txt"; then
   [ -z "$(find "$root/usr/bin" -type f -exec grep -l "$build" {} +)" ] || fail "the binary refers to the build folder"
 fi
 
-# The server's package, when this build has the server.
+# The server's package, when this build has the server: complete, and serving from its own
+# files alone, with the source and build trees out of sight.
 for sdeb in "$tmp"/pkg/keyhole-server_*.deb; do
   [ -e "$sdeb" ] || continue
   dpkg-deb -x "$sdeb" "$tmp/server"
-  for f in usr/bin/keyhole-server usr/share/doc/keyhole-server/examples/keyhole-server.service; do
-    [ -e "$tmp/server/$f" ] || fail "the server's package lacks /$f"
+  sroot=$tmp/server
+  for f in usr/bin/keyhole-server usr/share/doc/keyhole-server/examples/keyhole-server.service \
+           usr/share/doc/keyhole-server/examples/haproxy.cfg usr/share/doc/keyhole-server/examples/nginx-keyhole.conf \
+           usr/share/keyhole-server/catalogue.toml usr/share/keyhole-server/videos/keyhole-walkthrough.webm \
+           usr/share/man/man8/keyhole-server.8.gz; do
+    [ -e "$sroot/$f" ] || fail "the server's package lacks /$f"
   done
+  [ "$(ls "$sroot/usr/share/keyhole-server/pictures" | wc -l)" -ge 48 ] || fail "the server's package lacks its pictures"
   [[ "$(dpkg-deb -f "$sdeb" Depends)" == *libc6* ]] || fail "the server's package depends on nothing"
+  grep -qx "ExecStart=/usr/bin/keyhole-server --data /var/lib/keyhole-server" \
+    "$sroot/usr/share/doc/keyhole-server/examples/keyhole-server.service" || fail "the unit starts the server otherwise"
+  "$sroot/usr/bin/keyhole-server" --version | grep -q "keyhole-server" || fail "no --version"
+  if grep -qx "CMAKE_BUILD_TYPE:STRING=Release" "$build/CMakeCache.txt"; then
+    ! grep -q -e "$build" -e "$src" "$sroot/usr/bin/keyhole-server" || fail "the server's binary names a build or source path"
+  fi
+  hide=()
+  if unshare -m true 2>/dev/null; then
+    hide=(unshare -m sh -c "mount -t tmpfs none '$build' && mount -t tmpfs none '$src' && exec \"\$0\" \"\$@\"")
+  fi
+  "${hide[@]}" "$sroot/usr/bin/keyhole-server" --port 0 --data "$tmp/counts" >"$tmp/serve.out" 2>&1 &
+  spid=$!
+  for _ in $(seq 100); do grep -q serving "$tmp/serve.out" && break; sleep 0.05; done
+  sport=$(sed -n 's/.*serving http:\/\/[^:]*:\([0-9]*\).*/\1/p' "$tmp/serve.out")
+  [ -n "$sport" ] || { cat "$tmp/serve.out"; kill $spid 2>/dev/null; fail "the unpacked server did not start"; }
+  base=http://127.0.0.1:$sport
+  ok=1
+  curl -fsS "$base/amfphp/gateway.php" >/dev/null || ok=0
+  picture=$(curl -fsS "$base/admin/new_xmlview.php" | sed -n 's/.*<icon>\([^<]*\)<\/icon>.*/\1/p' | head -1)
+  [ -n "$picture" ] && curl -fsS "$picture" -o "$tmp/picture.png" || ok=0
+  [ "$(head -c 4 "$tmp/picture.png" | tail -c 3)" = "PNG" ] || ok=0
+  [ "$(curl -fsS -r 0-99 "$base/v/keyhole-walkthrough?version=3" | wc -c)" -eq 100 ] || ok=0
+  kill $spid; wait $spid 2>/dev/null || true
+  [ $ok -eq 1 ] || { cat "$tmp/serve.out"; fail "the unpacked server did not serve the probe, the feed, a picture and a video range"; }
+  echo "ok: $(basename "$sdeb") served from its own files${hide:+ with the source and build trees hidden}"
 done
 
 # Played from the unpacked root.

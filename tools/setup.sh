@@ -5,14 +5,17 @@ packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   librsvg2-dev libcairo2-dev libcurl4-openssl-dev libpugixml-dev libtomlplusplus-dev libcpp-httplib-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   # what the repository's scripts and tests call: art and icon rasterizing (tools/assets.py,
   # tools/icons.sh), the generators, the desktop-file validators, packaging, the window tests
   # and benchmarks
   python3 curl librsvg2-bin sox desktop-file-utils appstream dpkg-dev file gzip xvfb xdotool
   # fuzzing the readers (tools/fuzz.sh) and opening addresses outside the game
-  clang libclang-rt-14-dev xdg-utils)
+  clang libclang-rt-14-dev xdg-utils
+  # the server's shared store and the load balancer and cache in front of several servers, which
+  # its tests start for real
+  postgresql haproxy nginx-light)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <sqlite3.h>
 #include <sstream>
 
 #include "server/load.h"
 #include "server_fixture.h"
-
-extern char** environ;
+#include "postgres.h"
+#include "server_process.h"
 
 namespace khs::test {
 namespace {
@@ -21,60 +23,6 @@ std::vector<std::int64_t> catalogueIds() {
   for (const Game& g : shippedCatalogue().games) ids.push_back(g.id);
   return ids;
 }
-
-// The real keyhole-server as a child process; its first line of output names its port.
-struct Child {
-  pid_t pid = -1;
-  int port = 0;
-  FILE* out = nullptr;
-
-  explicit Child(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::vector<std::string> all = {KEYHOLE_SERVER_BIN};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    out = fdopen(fds[0], "r");
-  }
-  // Reads the "serving http://host:port" line.
-  bool waitServing() {
-    char line[512];
-    if (!out || !std::fgets(line, sizeof line, out)) return false;
-    std::string s(line);
-    auto colon = s.find(':', s.find("http://") + 7);
-    if (s.find("serving") == std::string::npos || colon == std::string::npos) return false;
-    port = std::atoi(s.c_str() + colon + 1);
-    return port > 0;
-  }
-  std::string rest() {
-    std::string all;
-    char buf[4096];
-    while (out && std::fgets(buf, sizeof buf, out)) all += buf;
-    return all;
-  }
-  int wait() {
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    pid = -1;
-    return status;
-  }
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      wait();
-    }
-    if (out) std::fclose(out);
-  }
-};
 
 std::map<std::int64_t, std::int64_t> parseCounts(const std::string& text) {
   std::map<std::int64_t, std::int64_t> m;
@@ -95,27 +43,56 @@ TEST_F(ServerTest, LoadOf64ClientsCountsEveryHitExactlyOnce) {
   std::int64_t acked = 0;
   for (auto& [id, n] : r.acknowledged) acked += n;
   EXPECT_EQ(acked, 20000);
-  std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+  Counts rows;
   std::string error;
-  ASSERT_TRUE(store.counts(rows, error)) << error;
+  ASSERT_TRUE(store->counts(rows, error)) << error;
   EXPECT_EQ((std::map<std::int64_t, std::int64_t>(rows.begin(), rows.end())), r.acknowledged);
 }
 
-TEST(ServerProcess, EveryAnsweredHitSurvivesSigkillMidLoad) {
+// The real server, counting into SQLite in a fresh folder or into a fresh PostgreSQL database.
+class ProcessOnEveryStore : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == "postgresql") {
+      pg.emplace();
+      ASSERT_TRUE(pg->ready()) << pg->why();
+    }
+  }
+  std::vector<std::string> storeArgs() const {
+    if (pg) return {"--store", pg->url()};
+    return {"--data", data.str()};
+  }
+  Child server(std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {"--port", "0"};
+    for (auto& a : storeArgs()) args.push_back(a);
+    for (auto& a : more) args.push_back(a);
+    return Child(args);
+  }
+  std::map<std::int64_t, std::int64_t> countsVia(int port) const {
+    httplib::Client cli("127.0.0.1", port);
+    auto page = cli.Get("/admin/?page=counts");
+    EXPECT_TRUE(page && page->status == 200);
+    return page ? parseCounts(page->body) : std::map<std::int64_t, std::int64_t>{};
+  }
   TempDir data;
+  std::optional<Postgres> pg;
+};
+INSTANTIATE_TEST_SUITE_P(Stores, ProcessOnEveryStore, testing::Values("sqlite", "postgresql"));
+
+TEST_P(ProcessOnEveryStore, EveryAnsweredHitSurvivesSigkillMidLoad) {
   std::map<std::int64_t, std::int64_t> acknowledged;
   const int clients = 16;
   {
-    Child server({"--port", "0", "--data", data.str()});
-    ASSERT_TRUE(server.waitServing());
+    Child killed = server();
+    ASSERT_TRUE(killed.waitServing());
     std::thread killer([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      kill(server.pid, SIGKILL);
+      kill(killed.pid, SIGKILL);
     });
     // Far more hits than fit in the time before the kill, so the kill lands in the middle.
-    LoadResult r = hammerCounter("127.0.0.1", server.port, clients, 100'000'000, catalogueIds(), true);
+    LoadResult r = hammerCounter("127.0.0.1", killed.port, clients, 100'000'000, catalogueIds(), true);
     killer.join();
-    EXPECT_TRUE(WIFSIGNALED(server.wait()));
+    EXPECT_TRUE(WIFSIGNALED(killed.wait()));
     EXPECT_GT(r.failed, 0) << "the load ended before the kill";
     acknowledged = r.acknowledged;
   }
@@ -123,18 +100,64 @@ TEST(ServerProcess, EveryAnsweredHitSurvivesSigkillMidLoad) {
   for (auto& [id, n] : acknowledged) acked += n;
   ASSERT_GT(acked, 100);
 
-  // The restarted server reads the database the killed one left, write-ahead log and all.
-  Child again({"--port", "0", "--data", data.str()});
+  // The restarted server reads what the killed one left: SQLite's write-ahead log, or the rows
+  // PostgreSQL committed.
+  Child again = server();
   ASSERT_TRUE(again.waitServing());
-  httplib::Client cli("127.0.0.1", again.port);
-  auto page = cli.Get("/admin/?page=counts");
-  ASSERT_TRUE(page);
-  auto counted = parseCounts(page->body);
+  auto counted = countsVia(again.port);
   std::int64_t total = 0;
   for (auto& [id, n] : acknowledged) EXPECT_GE(counted[id], n) << "game " << id << " lost answered hits";
   for (auto& [id, n] : counted) total += n;
   // A hit in flight at the kill may have been stored before its answer was lost: one per client at most.
   EXPECT_LE(total, acked + clients);
+}
+
+TEST_P(ProcessOnEveryStore, ARestartedServerCountsOnFromWhatTheStoreHolds) {
+  for (int round = 1; round <= 3; ++round) {
+    Child s = server();
+    ASSERT_TRUE(s.waitServing()) << "round " << round;
+    httplib::Client cli("127.0.0.1", s.port);
+    for (int i = 0; i < round; ++i) ASSERT_EQ(cli.Get("/admin/?page=counter&id=207")->status, 200);
+    EXPECT_EQ(countsVia(s.port), (std::map<std::int64_t, std::int64_t>{{207, round * (round + 1) / 2}}));
+    kill(s.pid, SIGTERM);
+    EXPECT_EQ(WEXITSTATUS(s.wait()), 0);
+  }
+}
+
+TEST(ServerStores, ADatabaseOfALaterSchemaIsRefusedAndAnOldFileIsMigrated) {
+  Postgres pg;
+  ASSERT_TRUE(pg.ready()) << pg.why();
+  ASSERT_TRUE(pg.sql("CREATE TABLE keyhole_schema(version integer NOT NULL); INSERT INTO keyhole_schema VALUES (9)"));
+  std::string error;
+  EXPECT_FALSE(openPostgresStore(pg.url(), error));
+  EXPECT_NE(error.find("schema version 9"), std::string::npos) << error;
+
+  // A counts file from before the schema had a version keeps its counts.
+  TempDir dir;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sqliteFileIn(dir.str()).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE clicks(game_id INTEGER PRIMARY KEY, count INTEGER NOT NULL);"
+                               "INSERT INTO clicks VALUES (101, 41);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto store = openSqliteStore(dir.str(), error);
+  ASSERT_TRUE(store) << error;
+  ASSERT_TRUE(store->add(101, error)) << error;
+  Counts rows;
+  ASSERT_TRUE(store->counts(rows, error));
+  EXPECT_EQ(rows, (Counts{{101, 42}}));
+}
+
+TEST(ServerStores, PasswordsStayOutOfMessages) {
+  for (auto [in, out] : {std::pair{"postgresql://keyhole:s3cret@db.example/clicks", "postgresql://keyhole@db.example/clicks"},
+                         std::pair{"postgresql://db.example/clicks?user=k&password=s3cret&sslmode=require",
+                                   "postgresql://db.example/clicks?user=k&password=...&sslmode=require"},
+                         std::pair{"postgresql://db.example:5432/clicks", "postgresql://db.example:5432/clicks"}})
+    EXPECT_EQ(withoutPassword(in), out);
+  std::string error;
+  EXPECT_FALSE(openPostgresStore("postgresql://keyhole:s3cret@127.0.0.1:1/none?connect_timeout=2", error));
+  EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
 }
 
 TEST(ServerProcess, CountsFlagPrintsTheStoredCounts) {

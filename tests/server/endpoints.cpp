@@ -5,21 +5,24 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "server/options.h"
+#include "server/request.h"
+#include "postgres.h"
 #include "server_fixture.h"
 
 namespace khs::test {
 namespace {
 
-using Counts = std::map<std::int64_t, std::int64_t>;
+using CountMap = std::map<std::int64_t, std::int64_t>;
 
-Counts countsOf(ClickStore& store) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+CountMap countsOf(ClickStore& store) {
+  Counts rows;
   std::string error;
   EXPECT_TRUE(store.counts(rows, error)) << error;
-  return Counts(rows.begin(), rows.end());
+  return CountMap(rows.begin(), rows.end());
 }
 
 TEST_F(ServerTest, ProbeAnswers) {
@@ -106,7 +109,24 @@ TEST_F(ServerTest, FeedUsesTheConfiguredPublicAddress) {
   EXPECT_NE(res->body.find("<icon>https://keyhole.example/pictures/"), std::string::npos);
 }
 
-TEST_F(ServerTest, CounterCountsListedGamesAndRefusesEverythingElseWithoutStoringIt) {
+// The counter keeps its promises whichever store holds the counts.
+class EveryStore : public ServerTest, public testing::WithParamInterface<std::string> {
+ protected:
+  std::unique_ptr<ClickStore> makeStore(std::string& error) override {
+    if (GetParam() == "sqlite") return ServerTest::makeStore(error);
+    pg.emplace();
+    if (!pg->ready()) return error = pg->why(), nullptr;
+    return openPostgresStore(pg->url(), error);
+  }
+  void TearDown() override {
+    ServerTest::TearDown();
+    store.reset();  // before its database goes
+  }
+  std::optional<Postgres> pg;
+};
+INSTANTIATE_TEST_SUITE_P(Stores, EveryStore, testing::Values("sqlite", "postgresql"));
+
+TEST_P(EveryStore, CounterCountsListedGamesAndRefusesEverythingElseWithoutStoringIt) {
   struct Case {
     std::string query;
     int status;
@@ -136,6 +156,8 @@ TEST_F(ServerTest, CounterCountsListedGamesAndRefusesEverythingElseWithoutStorin
       {"page=counter&id=101--", 400},
       {"page=counter&id=101&id=102", 400},
       {"page=counter&page=counts&id=101", 400},
+      {"page=counter&id=101&id=101", 400},  // the same id twice is still a second id
+      {"page=counts&page=counts", 400},
       {"page=nothing&id=101", 404},
       {"", 400},
   };
@@ -144,7 +166,7 @@ TEST_F(ServerTest, CounterCountsListedGamesAndRefusesEverythingElseWithoutStorin
     ASSERT_TRUE(res) << c.query;
     EXPECT_EQ(res->status, c.status) << c.query;
   }
-  EXPECT_EQ(countsOf(store), (Counts{{101, 2}, {205, 1}, {412, 1}}));
+  EXPECT_EQ(countsOf(*store), (CountMap{{101, 2}, {205, 1}, {412, 1}}));
   auto page = get("/admin/?page=counts");
   ASSERT_EQ(page->status, 200);
   EXPECT_NE(page->body.find("101\t2\tLantern Cellar\n"), std::string::npos) << page->body;
@@ -222,7 +244,7 @@ TEST_F(ServerTest, OversizedRequestsAreRefused) {
   auto body = client().Post("/admin/", std::string(64 * 1024, 'x'), "text/plain");
   ASSERT_TRUE(body);
   EXPECT_GE(body->status, 400);
-  EXPECT_TRUE(countsOf(store).empty());
+  EXPECT_TRUE(countsOf(*store).empty());
 }
 
 TEST(ServerOptions, FlagsAndTheirErrors) {
@@ -278,6 +300,8 @@ TEST(ServerCatalogue, BadEntriesStopTheServerWithAMessageNamingThem) {
       {"[[game]]\nid = 1\npicture = \"a.png\"\n" + good + "[[game]]\nid = 1\npicture = \"a.png\"\n" + good, "used twice"},
       {"[[game]]\nid = 0\npicture = \"a.png\"\n" + good, "id must be"},
       {"[[game]]\nid = 1000000000\npicture = \"a.png\"\n" + good, "id must be"},
+      {"[[game]]\nid = 7777777e77\npicture = \"a.png\"\n" + good, "id must be"},  // a float, far out of range
+      {"[[game]]\nid = 101.0\npicture = \"a.png\"\n" + good, "id must be"},
       {"[[game]]\nid = 1\npicture = \"../a.png\"\n" + good, "plain .png"},
       {"[[game]]\nid = 1\npicture = \"missing.png\"\n" + good, "missing picture"},
       {"[[game]]\nid = 1\npicture = \"fake.png\"\n" + good, "not a PNG"},

@@ -46,13 +46,16 @@ class ServerTest : public ::testing::Test {
 
   void start(const std::string& publicUrl = "") {
     std::string error;
-    ASSERT_TRUE(store.open(data.str(), error)) << error;
-    server = std::make_unique<HttpServer>(shippedCatalogue(), store, videos.str(), publicUrl);
+    if (!store) store = makeStore(error);
+    ASSERT_TRUE(store) << error;
+    server = std::make_unique<HttpServer>(shippedCatalogue(), *store, videos.str(), publicUrl, limits);
     port = server->bind("127.0.0.1", 0);
     ASSERT_GT(port, 0);
     thread = std::thread([this] { server->run(); });
     ASSERT_TRUE(server->waitUntilReady());
   }
+  // The store the server counts into; a fixture may give another backend.
+  virtual std::unique_ptr<ClickStore> makeStore(std::string& error) { return openSqliteStore(data.str(), error); }
   void stopServer() {
     if (!server) return;
     server->stop();
@@ -75,7 +78,8 @@ class ServerTest : public ::testing::Test {
   }
 
   TempDir data, videos;
-  ClickStore store;
+  ServerLimits limits;
+  std::unique_ptr<ClickStore> store;
   std::unique_ptr<HttpServer> server;
   std::thread thread;
   int port = 0;
