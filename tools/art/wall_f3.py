@@ -667,11 +667,15 @@ def mb_lid(d):
     out.append(rect(372, 296, 536, 3, "#c48a5e", 0, ' fill-opacity="0.6"'))
     for x in (372, 876):
         out.append(rect(x, 294, 32, 30, br, 3))
-    # the clasp: the thing to tap
-    out.append(soft_ell(d, 640, 318, 40, 26, 0.5, 6, GLOW))
-    out.append(path("M616,300 L664,300 L660,336 Q640,348 620,336Z", br))
-    out.append(path("M616,300 L664,300 L660,336 Q640,348 620,336Z", "none", f' stroke="{ACCENT}" stroke-width="3"'))
-    out.append(ell(640, 320, 6, 8, INK))
+    # the catch that lifts the lid, the thing to tap: a brass lip with a knob in the accent colour
+    # (no keyhole: nothing is unlocked here)
+    out.append(soft_ell(d, 642, 326, 24, 20, 0.45, 5))
+    out.append(path("M620,298 L660,298 L656,324 Q640,332 624,324Z", br))
+    out.append(path("M620,298 L660,298 L656,324 Q640,332 624,324Z", "none", f' stroke="{BRASS[2]}" stroke-width="1.5"'))
+    out.append(soft_ell(d, 640, 326, 22, 18, 0.5, 5, GLOW))
+    out.append(ell(640, 326, 15, 13, d.rad("mbknob", [(0, "#ffd2a8"), (0.45, ACCENT), (1, "#b4501a")], 0.38, 0.32, 0.7)))
+    out.append(ell(640, 326, 15, 13, "none", f' stroke="{BRASS[2]}" stroke-width="2"'))
+    out.append(ell(635, 321, 5, 3.5, "#fff", ' fill-opacity="0.6"'))
     return "".join(out)
 
 
@@ -914,10 +918,12 @@ def tile_art(d, k, pic_id="lhpic", cells=None, size=None):
 
 # ---------------------------------------------------------------- the box close-ups
 
-B1 = (340, 100, 600, 400)   # Box 1 seen from above: x, y, w, h
-B1_HINGE = 100
-RECESS = [(480, 228, "tri"), (640, 228, "moon"), (800, 228, "sq")]
-KEYBOX = (500, 342, 280, 120)   # the key compartment under the recesses
+# Box 1 seen from above: x, y, w, h; its lid, standing open behind it, reaches 84 above y and
+# stays on the cloth
+B1 = (370, 150, 540, 360)
+B1_HINGE = 150
+RECESS = [(490, 262, "tri"), (640, 262, "moon"), (790, 262, "sq")]
+KEYBOX = (515, 362, 250, 104)   # the key compartment under the recesses
 B2 = (420, 150, 440, 320)
 B2_HINGE = 150
 
@@ -991,52 +997,76 @@ def close_button(d):
             ell(cx - 8, cy - 14, 10, 5, "#fff", ' fill-opacity="0.35"'))
 
 
-def velvet_tray(d, x, y, w, h, kind):
-    """The box's place on the cloth: a wooden tray lined with velvet, the box's shape pressed into
-    the velvet (its brass corners and clasp for Box 1, its lid's border, flower and knob for Box 2),
-    so that the player sees which box goes here."""
-    key = f"tray{kind}"
-    m = 34                                 # the tray's rim beyond the box
-    tx, ty, tw, th = x - m, y - m, w + 2 * m, h + 2 * m
-    velvet = (("#8a5a8c", "#66406a", "#3a2440") if kind == 1 else ("#4a8486", "#336264", "#1a3a3c"))
-    out = [soft_rect(d, tx + 10, ty + 14, tw, th, 0.4, 10)]
-    out.append(rect(tx, ty, tw, th, d.lin(key + "rim", [(0, "#b9825a"), (0.35, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 22))
-    out.append(g(grain(tx, ty, tw, th, 12, WOOD[3], 0.3, 40 + kind)))
-    out.append(rect(tx, ty, tw, th, "none", 22, ' stroke="#2e1a0e" stroke-width="2"'))
-    out.append(path(f"M{tx + 20},{ty + 3} L{tx + tw - 20},{ty + 3}", "none", ' stroke="#ffe2bf" stroke-opacity="0.5" stroke-width="3" stroke-linecap="round"'))
-    # the velvet bed, sunk under the rim: shade below its top and left edges
-    vx, vy, vw, vh = tx + 16, ty + 16, tw - 32, th - 32
-    out.append(rect(vx, vy, vw, vh, d.rad(key + "vel", [(0, velvet[0]), (0.6, velvet[1]), (1, velvet[2])], 0.35, 0.3, 0.9), 12))
-    out.append(path(f"M{vx},{vy + vh} L{vx},{vy + 12} Q{vx},{vy} {vx + 12},{vy} L{vx + vw},{vy} L{vx + vw - 10},{vy + 10} "
-                    f"L{vx + 10},{vy + 10} L{vx + 10},{vy + vh - 10} Z", "#000", ' fill-opacity="0.35"'))
-    # the pressed-in shape of the box: a darker hollow, its lower and right lips catching the light
-    out.append(rect(x + 4, y + 6, w, h, "#000", 16, ' fill-opacity="0.28"'))
-    out.append(rect(x, y, w, h, velvet[2], 16, ' fill-opacity="0.55"'))
-    out.append(rect(x + 1.5, y + 1.5, w - 3, h - 3, "none", 15, f' stroke="{velvet[0]}" stroke-opacity="0.9" stroke-width="3"'))
-    out.append(path(f"M{x + w - 2},{y + 18} L{x + w - 2},{y + h - 16} Q{x + w - 2},{y + h - 2} {x + w - 16},{y + h - 2} L{x + 18},{y + h - 2}",
-                    "none", ' stroke="#fff" stroke-opacity="0.22" stroke-width="3" stroke-linecap="round"'))
-    deep = velvet[2]
+# Each box's silhouette as the bar draws it (items.svg, item units, centred near (0, 0)), and the
+# lines of its faces: the place a box goes is cut to exactly this shape, so the player sees the box
+# they carry in the hollow and drags it there.
+BOX_SIL = {
+    1: "M-34,-8 L-26,-26 L42,-26 L42,14 L34,32 L-34,32Z",
+    2: ("M-32,32 L-32,2 L-35,2 L-35,-10 Q-35,-24 -20,-26 L-4,-26 Q-2,-28 -0.6,-28.6 A4,4 0 1 1 6.6,-28.6 "
+        "Q8,-28 10,-26 L24,-26 Q34,-25 41,-18 L41,-7 L38,-3.6 L38,24 L30,32Z"),
+}
+BOX_BOUNDS = {1: (-34, -26, 42, 32), 2: (-35, -33, 41, 32)}
+BOX_EDGES = {
+    # top face, the front's upper edge, the front corner, the lid's seam
+    1: "M-34,-8 L34,-8 L42,-26 M34,-8 L34,32 M-34,3 L34,3 L42,-15",
+    # the lid's lower edge, its front corner, the body's corner, the gold band at the foot
+    2: "M-35,2 L33,2 L41,-7 M33,2 L33,-10 M30,2 L30,32 M-32,27 L30,27 L38,19",
+}
+# the box's fittings, pressed into the lining as small hollows: Box 1's brass corners and clasp,
+# Box 2's gold flower
+BOX_MARKS = {
+    1: "".join(f"M{x},{y} l{sx * 8},0 l0,{sy * 3} l{-sx * 5},0 l0,{sy * 5} l{-sx * 3},0Z"
+               for x, y, sx, sy in [(-34, -8, 1, 1), (34, -8, -1, 1), (-34, 32, 1, -1), (34, 32, -1, -1)]) +
+       "M-6,-8 h12 v9 h-12Z M-4.5,1 L4.5,1 L4.5,8 Q0,12 -4.5,8Z",
+    2: "".join("M" + " L".join(f"{f(-1 + x * math.cos(r) - y * math.sin(r))},{f(-9 + x * math.sin(r) + y * math.cos(r))}"
+                               for t in range(16) for x, y in [(2.6 * math.cos(t * math.pi / 8), -4 + 4 * math.sin(t * math.pi / 8))]) + "Z"
+               for r in (math.radians(a) for a in range(0, 360, 60))),
+}
+# where the box's hollow lies in each close-up: the item's scale and the point its (0, 0) goes to
+PLACE_AT = {1: (5.0, 620.0, 315.0), 2: (4.2, 627.4, 312.1)}
+# the wooden stand the hollow is cut into: x, y, w, h; it lies inside the opened box's footprint,
+# so the opened box covers it entirely before the stand leaves the picture
+STAND = {1: (388, 160, 504, 340), 2: (438, 156, 404, 308)}
 
-    def pressed(shape_fn):
-        # each detail pressed in: a lit edge a little below and right of its dark hollow
-        return shape_fn("#ffffff", ' fill-opacity="0.16"', 2.5) + shape_fn(deep, ' fill-opacity="0.85"', 0)
 
-    if kind == 1:
-        def corners(col, op, o):
-            r = "".join(rect(cx + 2 + o, cy + 2 + o, 26, 26, col, 6, op)
-                        for cx, cy in ((x, y), (x + w - 30, y), (x, y + h - 30), (x + w - 30, y + h - 30)))
-            return r + rect(x + w / 2 - 22 + o, y + h - 24 + o, 44, 22, col, 5, op)
-        out.append(pressed(corners))
-        out.append(rect(x + 28.5, y + 28.5, w - 52, h - 52, "none", 6, ' stroke="#fff" stroke-width="3" stroke-opacity="0.16"'))
-        out.append(rect(x + 26, y + 26, w - 52, h - 52, "none", 6, f' stroke="{deep}" stroke-width="3" stroke-opacity="0.85"'))
-    else:
-        out.append(rect(x + 20.5, y + 20.5, w - 36, h - 36, "none", 8, ' stroke="#fff" stroke-width="4" stroke-opacity="0.16"'))
-        out.append(rect(x + 18, y + 18, w - 36, h - 36, "none", 8, f' stroke="{deep}" stroke-width="4" stroke-opacity="0.85"'))
-
-        def flower(col, op, o):
-            petals = "".join(g(ell(22, 0, 20, 10, col, op), f"rotate({a})") for a in range(0, 360, 60))
-            return g(petals, f"translate({f(x + w / 2 + o)},{f(y + h / 2 - 10 + o)})") + ell(x + w / 2 + o, y + h - 6 + o, 28, 16, col, op)
-        out.append(pressed(flower))
+def box_place(d, kind):
+    """The place of a box: a walnut stand with a hollow cut to the box's own silhouette, lined with
+    the bar's dark felt, the edges of the box's faces pressed into the lining."""
+    s, ox, oy = PLACE_AT[kind]
+    sx, sy, sw, sh = STAND[kind]
+    key = f"stand{kind}"
+    out = [soft_rect(d, sx + 10, sy + 14, sw, sh, 0.42, 10)]
+    # the stand: a thick board, its top face and its front edge
+    out.append(rect(sx, sy + 10, sw, sh, WOOD[3], 20))
+    out.append(rect(sx, sy, sw, sh, d.lin(key + "top", [(0, "#b57d53"), (0.4, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 1), 20))
+    out.append(g(grain(sx + 6, sy + 6, sw - 12, sh - 12, 10, WOOD[3], 0.3, 40 + kind)))
+    out.append(rect(sx + 14, sy + 14, sw - 28, sh - 28, "none", 12, f' stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.55"'))
+    out.append(rect(sx + 16, sy + 16, sw - 28, sh - 28, "none", 12, ' stroke="#f0c9a0" stroke-width="1.5" stroke-opacity="0.3"'))
+    out.append(path(f"M{sx + 22},{sy + 3} L{sx + sw - 22},{sy + 3}", "none", ' stroke="#ffe2bf" stroke-opacity="0.5" stroke-width="3" stroke-linecap="round"'))
+    out.append(rect(sx, sy, sw, sh + 10, "none", 20, ' stroke="#2e1a0e" stroke-width="2"'))
+    place = f"translate({f(ox)},{f(oy)}) scale({f(s)})"
+    sil = BOX_SIL[kind]
+    x0, y0, x1, y1 = BOX_BOUNDS[kind]
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    # the hollow: its walls in shade, and its felt floor seen a little lower and to the right, as a
+    # hollow lit from the top left shows itself
+    depth = 9 / s
+    floor = f"translate({f(cx + depth * 0.6)},{f(cy + depth)}) scale(0.965) translate({f(-cx)},{f(-cy)})"
+    felt = d.lin(key + "felt", [(0, "#1e3b3d"), (0.5, "#27494b"), (1, "#2f5557")], 0, 0, 0.5, 1)
+    hollow = [path(sil, "#0d1819")]
+    d.raw_def(key + "cut", f'<clipPath id="{key}cut"><path d="{sil}"/></clipPath>')
+    hollow.append(g(g(path(sil, felt) +
+                    path(BOX_EDGES[kind], "none", f' stroke="#0b1516" stroke-width="{f(3.2 / s)}" stroke-opacity="0.8" stroke-linecap="round" stroke-linejoin="round"') +
+                    path(BOX_MARKS[kind], "#6f9a98", f' fill-opacity="0.3" transform="translate({f(1.2 / s)},{f(1.4 / s)})"') +
+                    path(BOX_MARKS[kind], "#0b1516", ' fill-opacity="0.5"') +
+                    path(BOX_EDGES[kind], "none", f' stroke="#6f9a98" stroke-width="{f(1.6 / s)}" stroke-opacity="0.35" stroke-linecap="round" '
+                         f'stroke-linejoin="round" transform="translate({f(1.6 / s)},{f(1.8 / s)})"'),
+                    floor), None, f' clip-path="url(#{key}cut)"'))
+    # the far lips of the cut catch the light, the near ones stay dark
+    hollow.append(path(sil, "none", f' stroke="#2a1709" stroke-width="{f(3 / s)}" stroke-linejoin="round"'))
+    hollow.append(path(sil, "none", f' stroke="#e7b98c" stroke-opacity="0.45" stroke-width="{f(2 / s)}" stroke-linejoin="round" '
+                            f'transform="translate({f(1.4 / s)},{f(1.6 / s)})"'))
+    out.append(g("".join(hollow), place))
     return "".join(out)
 
 
@@ -1099,7 +1129,8 @@ def b1_lid(d):
     for cx, cy in ((x - 4, y - 4), (x + w - 30, y - 4), (x - 4, y + h - 30), (x + w - 30, y + h - 30)):
         out.append(rect(cx, cy, 34, 34, br, 6))
     out.append(rect(x + w / 2 - 24, y + h - 34, 48, 40, br, 6))
-    out.append(ell(x + w / 2, y + h - 14, 6, 8, INK))
+    out.append(ell(x + w / 2, y + h - 14, 7, 7, BRASS[2]))
+    out.append(ell(x + w / 2 - 2, y + h - 16, 3, 3, "#fff7d0", ' fill-opacity="0.7"'))
     return "".join(out)
 
 
@@ -1122,7 +1153,10 @@ def keybox_lid(d):
     br = brass_grad(d)
     return (rect(kx - 4, ky - 4, kw + 8, kh + 8, br, 8) +
             rect(kx + 10, ky + 10, kw - 20, kh - 20, "none", 5, f' stroke="{BRASS[2]}" stroke-width="3"') +
-            path(f"M{kx + kw / 2 - 14},{ky + kh / 2} a14,14 0 1 1 28,0 l-8,26 h-12z", INK, ' fill-opacity="0.75"') +
+            # engraved with the three shapes that open it, not a keyhole: no key fits here
+            "".join(path(recess_shape(kx + kw / 2 + dx, ky + kh / 2 + 2, kind, 0.34), BRASS[2], ' fill-opacity="0.85"') +
+                    path(recess_shape(kx + kw / 2 + dx + 1.2, ky + kh / 2 + 3.4, kind, 0.34), "none", ' stroke="#fff7d0" stroke-opacity="0.5" stroke-width="1.2"')
+                    for dx, kind in ((-44, "tri"), (0, "moon"), (44, "sq"))) +
             rect(kx - 4, ky - 4, kw + 8, 4, "#fff7d0", 0, ' fill-opacity="0.7"') +
             ell(kx + 30, ky + kh / 2, 6, 6, BRASS[2]) + ell(kx + kw - 30, ky + kh / 2, 6, 6, BRASS[2]))
 
@@ -1324,8 +1358,10 @@ def build():
     d.add("mb_back", mb_back(d))
     d.add("mb_lid", mb_lid(d))
     d.add("mb_lidin", mb_lid_inside(d))
-    d.add("mb_hit_closed", hit([(366, 130), (914, 130), (914, 350), (366, 350)]))
-    d.add("mb_hit_open", hit([(420, 30), (860, 30), (880, 146), (400, 146)]))
+    # tap areas the shape of the lid, closed and open, so that its highlight follows the lid
+    d.add("mb_hit_closed", hit([(410, 138), (870, 138), (904, 294), (910, 294), (910, 326), (662, 326), (656, 342),
+                                (624, 342), (618, 326), (370, 326), (370, 294), (376, 294)]))
+    d.add("mb_hit_open", hit([(432, 38), (848, 38), (872, 144), (408, 144)]))
     d.write()
     fr = VIEW_FRAME["f28"]
     T.child(scene, art="f28.svg#f28_bg", frames=[fr, fr], z=0)
@@ -1416,8 +1452,9 @@ def build():
     d.add("f15_bg", table_cloth(d))
     d.add("f15_close", close_button(d))
     x, y, w, h = B1
-    d.add("b1_outline", velvet_tray(d, x, y, w, h, 1))
-    d.add("b1_hit", hit(box=(x - 40, y - 40, w + 80, h + 80)))
+    d.add("b1_outline", box_place(d, 1))
+    sx, sy, sw, sh = STAND[1]
+    d.add("b1_hit", hit(box=(sx - 30, sy - 30, sw + 60, sh + 60)))
     d.add("b1_base", b1_base(d))
     d.add("b1_shadow", soft_rect(d, x + 14, y + 20, w, h, 0.45, 12))
     d.add("b1_tray", b1_tray(d))
@@ -1452,8 +1489,9 @@ def build():
     T.child("BoxB1", name="bWin", symbol="BoxBWin", frames=[2, 2])
     bc = (x + w / 2, y + h / 2)
     T.symbol("SlotBox1", 18, {"end": 18}, [1, 18], "Box 1 settles into its outline (2..11), then its lid lifts (12..18)")
-    T.child("SlotBox1", name="box1", art="items.svg#box1", frames=[2, 12], x=bc[0], y=bc[1],
-            keys=[{"frame": 2, "scale": 6.6, "alpha": 0, "y": bc[1] - 40}, {"frame": 8, "scale": 5.4, "alpha": 1, "y": bc[1]},
+    ps, px_, py_ = PLACE_AT[1]
+    T.child("SlotBox1", name="box1", art="items.svg#box1", frames=[2, 12], x=px_, y=py_,
+            keys=[{"frame": 2, "scale": ps * 1.2, "alpha": 0, "y": py_ - 40}, {"frame": 8, "scale": ps, "alpha": 1, "y": py_},
                   {"frame": 10, "alpha": 1}, {"frame": 12, "alpha": 0}])
     T.child("SlotBox1", name="shadow", art="f15.svg#b1_shadow", frames=[10, 11], keys=[{"frame": 10, "alpha": 0}, {"frame": 11, "alpha": 0.6}])
     T.child("SlotBox1", name="base", art="f15.svg#b1_base", frames=[12, 18])
@@ -1489,13 +1527,16 @@ def build():
     d.add("f18_bg", table_cloth(d))
     d.add("f18_close", close_button(d))
     x, y, w, h = B2
-    d.add("b2_outline", velvet_tray(d, x, y, w, h, 2))
-    d.add("b2_hit", hit(box=(x - 60, y - 60, w + 120, h + 120)))
+    d.add("b2_outline", box_place(d, 2))
+    sx, sy, sw, sh = STAND[2]
+    d.add("b2_hit", hit(box=(sx - 50, sy - 50, sw + 100, sh + 100)))
     d.add("b2_base", b2_base(d))
     d.add("b2_shadow", soft_rect(d, x + 12, y + 18, w, h, 0.45, 12))
     d.add("b2_lid", b2_lid(d))
     d.add("b2_lidin", b2_lid_inside(d))
-    d.add("b2_hit_lid", hit(box=(x - 10, y - 10, w + 20, h + 40)))
+    # the lid's own shape and its knob, so that the highlight follows the lid
+    d.add("b2_hit_lid", rect(x - 6, y - 6, w + 12, h + 12, "#ffffff", 14, ' fill-opacity="0.004"') +
+          ell(x + w / 2, y + h - 6, 30, 20, "#ffffff", ' fill-opacity="0.004"'))
     d.write()
     fr = VIEW_FRAME["f18"]
     T.child(scene, art="f18.svg#f18_bg", frames=[fr, fr], z=0)
@@ -1510,8 +1551,9 @@ def build():
     T.child("Box2Win", name="lid", symbol="Box2Lid", frames=[2, 2])
     bc = (x + w / 2, y + h / 2)
     T.symbol("SlotBox2", 25, {"end": 25}, [1, 25], "Box 2 settles into its place and turns to show its lid")
-    T.child("SlotBox2", name="box2", art="items.svg#box2", frames=[2, 21], x=bc[0], y=bc[1],
-            keys=[{"frame": 2, "scale": 6.0, "alpha": 0, "y": bc[1] - 50}, {"frame": 12, "scale": 4.6, "alpha": 1, "y": bc[1]},
+    ps, px_, py_ = PLACE_AT[2]
+    T.child("SlotBox2", name="box2", art="items.svg#box2", frames=[2, 21], x=px_, y=py_,
+            keys=[{"frame": 2, "scale": ps * 1.25, "alpha": 0, "y": py_ - 50}, {"frame": 12, "scale": ps, "alpha": 1, "y": py_},
                   {"frame": 18, "alpha": 1}, {"frame": 21, "alpha": 0}])
     T.child("SlotBox2", name="shadow", art="f18.svg#b2_shadow", frames=[18, 25], keys=[{"frame": 18, "alpha": 0}, {"frame": 21, "alpha": 1}])
     T.child("SlotBox2", name="closed", art="f18.svg#b2_lid", frames=[18, 25], keys=[{"frame": 18, "alpha": 0}, {"frame": 21, "alpha": 1}])
