@@ -428,16 +428,18 @@ def lamp(d):
 
 
 def books(d):
-    out = [shadow(d, 250, 428, 120, 12, 0.4, 5)]
+    """A stack of three books lying on the table top, right of the doll, wholly inside the top's
+    ellipse (centre 640, 430, 390 x 34): at its right end, x 1013, the top still spans y 420 to 440."""
+    out = [shadow(d, 962, 432, 64, 9, 0.4, 5)]
     cols = [("#55385a", "#3e2842"), ("#3e6a6c", "#244244"), ("#8a5a3b", "#5a3a22")]
-    y = 428
+    y = 433
     for i, (a, b) in enumerate(cols):
-        h = 24 - i * 2
-        x = 150 + i * 12
-        w = 200 - i * 22
+        h = 22 - i * 2
+        x = 895 + i * 7
+        w = 118 - i * 15
         out.append(rect(x, y - h, w, h, d.lin(f"book{i}", [(0, a), (1, b)]), 3))
-        out.append(rect(x + w - 18, y - h + 3, 16, h - 6, CREAM[1], 2))
-        out.append(rect(x + 16, y - h + 6, 50, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
+        out.append(rect(x + w - 14, y - h + 3, 12, h - 6, CREAM[1], 2))
+        out.append(rect(x + 12, y - h + 6, 34, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
         y -= h
     return "".join(out)
 
@@ -489,22 +491,31 @@ def window(d, sea_light=True):
     out.append(path("M176,452 L1104,452 L1120,470 L160,470Z", d.lin("silltop", [(0, "#fffaf0"), (1, CREAM[1])])))
     out.append(rect(160, 470, 960, 30, d.lin("sillfront", [(0, CREAM[1]), (1, "#b8a57e")]), 3))
     out.append(rect(160, 470, 960, 2, "#fff", 0, ' fill-opacity="0.7"'))
-    # curtains
+    # curtains, drawn back clear of the glass: their inner edges hang beside the frame's outer edge
+    # (x 200 and 1080) and never reach the glass (x 236 to 1044), nor do their shadows
     for side in (0, 1):
-        cx = 150 if side == 0 else 1130
+        def mx(x, side=side):
+            return x if side == 0 else 1280 - x
         sgn = 1 if side == 0 else -1
         cur = d.lin(f"curt{side}", [(0, "#7d5879"), (0.5, PLUM[0]), (1, "#3c2740")], 0, 0, 1, 0)
-        pts = f"M{cx - 70 * sgn},20 L{cx + 110 * sgn},20 Q{cx + 60 * sgn},260 {cx + 90 * sgn},330 Q{cx + 130 * sgn},430 {cx + 100 * sgn},560 L{cx - 70 * sgn},560Z"
+        pts = (f"M{mx(60)},20 L{mx(208)},20 Q{mx(202)},200 {mx(190)},330 Q{mx(196)},440 {mx(214)},560 "
+               f"L{mx(60)},560 Q{mx(44)},440 {mx(70)},330 Q{mx(52)},200 {mx(60)},20Z")
         for (ox, oy), a in (((4, 3), 0.07), ((9, 7), 0.06), ((15, 11), 0.045)):
-            out.append(path(pts, "#000", f' fill-opacity="{f(a)}" transform="translate({ox * sgn},{oy})"'))
+            # a shadow falls on the wall only, away from the light; the left curtain's would fall
+            # on the frame, so it is kept to the curtain's outer side
+            dx = ox if side == 1 else -ox * 0.4
+            out.append(path(pts, "#000", f' fill-opacity="{f(a)}" transform="translate({f(dx)},{oy})"'))
         out.append(path(pts, cur))
         for k in range(4):
-            xx = cx - 40 * sgn + k * 34 * sgn
-            out.append(path(f"M{xx},24 Q{xx + 10 * sgn},200 {xx + 30 * sgn},330 Q{xx + 40 * sgn},450 {xx + 20 * sgn},556", "none",
+            xx = 84 + k * 30
+            out.append(path(f"M{mx(xx)},24 Q{mx(xx + 4)},200 {mx(xx + 26 - k * 4)},330 Q{mx(xx + 18)},450 {mx(xx + 2 + k * 4)},556", "none",
                             ' stroke="#2d1d31" stroke-opacity="0.4" stroke-width="5"'))
-            out.append(path(f"M{xx + 12 * sgn},24 Q{xx + 22 * sgn},200 {xx + 42 * sgn},330", "none",
+            out.append(path(f"M{mx(xx + 12)},24 Q{mx(xx + 16)},200 {mx(xx + 30 - k * 4)},330", "none",
                             ' stroke="#a27d9e" stroke-opacity="0.35" stroke-width="3"'))
-        out.append(ell(cx + 80 * sgn, 330, 34, 12, brass_grad(d)))
+        # the tie-back gathers the curtain at its waist
+        out.append(ell(mx(130), 330, 68, 10, brass_grad(d)))
+        out.append(ell(mx(130), 327, 60, 3, "#fff6cf", ' fill-opacity="0.45"'))
+        del sgn
     # curtain rod
     out.append(rect(60, 14, 1160, 12, brass_grad(d), 6))
     out.append(ell(60, 20, 16, 16, brass_grad(d)))
@@ -849,9 +860,10 @@ def lighthouse_picture(d, letters, as_parts=False):
     out.append(path("M586,146 L608,126 L630,146Z", "#b5523b"))
     out.append(rect(600, 288, 16, 30, INK))
     # boat with a mast, the flag line runs from the lighthouse to it
-    out.append(path("M790,336 L900,336 L880,356 L806,356Z", "#5a3a22"))
-    out.append(line(850, 220, 850, 336, INK, 3))
-    out.append(poly([(854, 236), (854, 326), (896, 326)], CREAM[0]))
+    # (afloat above the grid's gilt corner, not resting on it)
+    out.append(path("M790,322 L900,322 L880,342 L806,342Z", "#5a3a22"))
+    out.append(line(850, 210, 850, 322, INK, 3))
+    out.append(poly([(854, 226), (854, 314), (896, 314)], CREAM[0]))
     # flag line
     out.append(path("M626,176 Q740,236 850,222", "none", f' stroke="{INK}" stroke-width="2"'))
     for fx, fy, letter in FLAGS:
@@ -882,9 +894,20 @@ def tile_frame(d):
 
 
 def cell12(d):
-    """The grid's twelfth cell, which no tile fills: a brass maker's plaque."""
+    """The grid's twelfth cell, which no tile fills: the gilt frame comes in to fill the corner and
+    carries the maker's plaque, so that the corner reads as frame, scrambled and solved alike."""
     cx, cy = CELLS[11]
-    return (rect(cx - TW / 2, cy - TH / 2, TW, TH, "#1c2526") + rect(cx - 46, cy - 18, 92, 36, brass_grad(d), 4) +
+    x, y = cx - TW / 2, cy - TH / 2
+    gilt = d.lin("tframe", [(0, "#f1d894"), (0.3, BRASS[1]), (0.7, BRASS[2]), (1, "#6e5420")], 0, 0, 1, 1)
+    return (rect(x, y, TW, TH, gilt) +
+            # its inner edges, where it meets the painting, lit on the left and shaded at the top
+            path(f"M{f(x)},{f(y + TH)} L{f(x)},{f(y)} L{f(x + TW)},{f(y)}", "none", f' stroke="{BRASS[2]}" stroke-width="4"') +
+            path(f"M{f(x + 3)},{f(y + TH)} L{f(x + 3)},{f(y + 3)} L{f(x + TW)},{f(y + 3)}", "none", ' stroke="#fff2c0" stroke-width="1.5" stroke-opacity="0.6"') +
+            rect(x + 14, y + 14, TW - 28, TH - 28, "none", 4, f' stroke="{BRASS[2]}" stroke-width="2" stroke-opacity="0.7"') +
+            rect(x + 16, y + 16, TW - 28, TH - 28, "none", 4, ' stroke="#fff2c0" stroke-width="1" stroke-opacity="0.45"') +
+            soft_rect(d, cx - 44, cy - 15, 92, 36, 0.35, 3) +
+            rect(cx - 46, cy - 18, 92, 36, d.lin("plaque", [(0, "#fbecb8"), (0.5, BRASS[0]), (1, BRASS[1])]), 4) +
+            rect(cx - 46, cy - 18, 92, 36, "none", 4, f' stroke="{BRASS[2]}" stroke-width="1.5"') +
             f'<text x="{f(cx)}" y="{f(cy + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
 
 
@@ -1334,14 +1357,16 @@ def build():
 
     # ===== f23: the window sill
     d = Doc("f23")
-    d.add("f23_bg", room_bg(d, 600, 530) + window(d) + candle(d))
-    d.add("f23_iconshadow", shadow(d, 790, 458, 58, 8, 0.45, 4))
+    # the window a little smaller than the wall's drawing of it, so that its rod and frame stay
+    # below the clock in the top right corner
+    win = "translate(640,500) scale(0.88) translate(-640,-500)"
+    d.add("f23_bg", room_bg(d, 600, 530) + g(window(d) + candle(d), win))
     d.write()
     fr = VIEW_FRAME["f23"]
     T.child(scene, art="f23.svg#f23_bg", frames=[fr, fr], z=0)
     T.symbol("PickIcon5", 1, note="f23: the purple moon token on the sill")
-    T.child("PickIcon5", name="icon5", art="items.svg#icon5", scale=1.45)
-    T.child(scene, name="PickIcon5", symbol="PickIcon5", frames=[fr, fr], x=780, y=402, z=0)
+    T.child("PickIcon5", name="icon5", art="items.svg#icon5", scale=1.45 * 0.88)
+    T.child(scene, name="PickIcon5", symbol="PickIcon5", frames=[fr, fr], x=640 + (780 - 640) * 0.88, y=500 + (402 - 500) * 0.88, z=0)
 
     # ===== f24: the tapestry, the icon clue
     d = Doc("f24")
@@ -1398,10 +1423,7 @@ def build():
         d.add(f"tile{k}", tile_art(d, k))
     d.add("cell12", cell12(d))
     d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' fill-opacity="0.35"'))
-    d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') +
-          rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") +
-          rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
-          f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
+    d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') + cell12(d))
     d.raw_def("solvedclip", f'<clipPath id="solvedclip"><path d="M{GRID_X},{GRID_Y} h{4 * TW} v{2 * TH} h{-TW} v{TH} h{-3 * TW}Z"/></clipPath>')
     # the second puzzle: 42 tiles of the same painting in the same frame
     tile_pictures(d, BIG_CELLS, (BTW, BTH), "lhbig")
