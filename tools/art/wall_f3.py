@@ -1557,8 +1557,14 @@ def build():
     d.add("b2_lid", b2_lid(d))
     d.add("b2_lidin", b2_lid_inside(d))
     # the lid's own shape and its knob, so that the highlight follows the lid
-    d.add("b2_hit_lid", rect(x - 6, y - 6, w + 12, h + 12, "#ffffff", 14, ' fill-opacity="0.004"') +
-          ell(x + w / 2, y + h - 6, 30, 20, "#ffffff", ' fill-opacity="0.004"'))
+    # (one path, both parts turning the same way: their overlap is filled once, so the tap area has
+    # one alpha throughout and the highlight stays outside it)
+    lx, ly, lw, lh, r = x - 6, y - 6, w + 12, h + 12, 14
+    kx, ky, krx, kry = x + w / 2, y + h - 6, 30, 20
+    d.add("b2_hit_lid", path(f"M{lx + r},{ly} H{lx + lw - r} A{r},{r} 0 0 1 {lx + lw},{ly + r} V{ly + lh - r} "
+                             f"A{r},{r} 0 0 1 {lx + lw - r},{ly + lh} H{lx + r} A{r},{r} 0 0 1 {lx},{ly + lh - r} V{ly + r} "
+                             f"A{r},{r} 0 0 1 {lx + r},{ly}Z M{kx - krx},{ky} A{krx},{kry} 0 1 1 {kx + krx},{ky} "
+                             f"A{krx},{kry} 0 1 1 {kx - krx},{ky}Z", "#ffffff", ' fill-opacity="0.004"'))
     d.write()
     fr = VIEW_FRAME["f18"]
     T.child(scene, art="f18.svg#f18_bg", frames=[fr, fr], z=0)
