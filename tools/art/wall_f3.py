@@ -427,16 +427,19 @@ def lamp(d):
     return "".join(out)
 
 
+DOLL4_AT = (805, 350)   # the yellow doll between the lamp and the books
+
+
 def books(d):
     """A stack of three books lying on the table top, right of the doll, wholly inside the top's
-    ellipse (centre 640, 430, 390 x 34): at its right end, x 1013, the top still spans y 420 to 440."""
-    out = [shadow(d, 962, 432, 64, 9, 0.4, 5)]
+    ellipse (centre 640, 430, 390 x 34): at its right end, x 1002, the top still spans y 417 to 443."""
+    out = [shadow(d, 942, 432, 70, 9, 0.4, 5)]
     cols = [("#55385a", "#3e2842"), ("#3e6a6c", "#244244"), ("#8a5a3b", "#5a3a22")]
     y = 433
     for i, (a, b) in enumerate(cols):
         h = 22 - i * 2
-        x = 895 + i * 7
-        w = 118 - i * 15
+        x = 872 + i * 7
+        w = 130 - i * 15
         out.append(rect(x, y - h, w, h, d.lin(f"book{i}", [(0, a), (1, b)]), 3))
         out.append(rect(x + w - 14, y - h + 3, 12, h - 6, CREAM[1], 2))
         out.append(rect(x + 12, y - h + 6, 34, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
@@ -1353,7 +1356,7 @@ def build():
     T.child(scene, art="f7.svg#f7_bg", frames=[fr, fr], z=0)
     T.symbol("PickDoll4", 1, note="f7: the yellow doll beside the lamp")
     T.child("PickDoll4", name="doll4", art="items.svg#doll4", scale=2.0)
-    T.child(scene, name="PickDoll4", symbol="PickDoll4", frames=[fr, fr], x=830, y=350, z=0)
+    T.child(scene, name="PickDoll4", symbol="PickDoll4", frames=[fr, fr], x=DOLL4_AT[0], y=DOLL4_AT[1], z=0)
 
     # ===== f23: the window sill
     d = Doc("f23")
@@ -1658,7 +1661,7 @@ def build():
     T.child("Mirrorbtrfly3_Door", name="lid", art="f3.svg#mb_lid", origin=list(hinge), x=hinge[0], y=hinge[1], keys=front)
     T.child(scene, name="btrfly3_Door", symbol="Mirrorbtrfly3_Door", frames=[fr, fr], z=0)
     # items seen from afar
-    seen = [("SeenDoll4", "doll4", "table", 830, 350, 2.0, 0), ("SeenIcon5", "icon5", "window", 780, 402, 1.45, 0),
+    seen = [("SeenDoll4", "doll4", "table", DOLL4_AT[0], DOLL4_AT[1], 2.0, 0), ("SeenIcon5", "icon5", "window", 780, 402, 1.45, 0),
             ("SeenBtrfly4", "btrfly4", "plant", 800, 222, 1.5, -8)]
     for sym, item, obj, x, y, sc, rot in seen:
         px, py = at(obj, x, y)
