@@ -483,8 +483,8 @@ def chest_back(d):
     o.append(f'<path d="M{x + 56},{y + 26} L{x + w - 56},{y + 26} L{x + w - 44},{fmt(b)} L{x + 44},{fmt(b)} Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}" fill-opacity="0.95"/>')
     for xx in range(x + 76, x + w - 56, 40):
         o.append(f'<path d="M{xx},{y + 28} L{xx - 10},{fmt(b - 2)}" stroke="#c9b48c" stroke-width="1.5" stroke-opacity="0.5"/>')
-    o.append(f'<path d="M{x + 8},{y + 6} L{x + 20},{y + 6} L{x + 6},{fmt(b)} L{x - 6},{fmt(b)} Z" fill="{WOOD[3]}"/>'
-             f'<path d="M{x + w - 20},{y + 6} L{x + w - 8},{y + 6} L{x + w + 6},{fmt(b)} L{x + w - 6},{fmt(b)} Z" fill="{WOOD[2]}"/>')
+    o.append(f'<path d="M{x + 8},{y + 6} L{x + 20},{y + 6} L{x + 12},{fmt(b)} L{x},{fmt(b)} Z" fill="{WOOD[3]}"/>'
+             f'<path d="M{x + w - 20},{y + 6} L{x + w - 8},{y + 6} L{x + w},{fmt(b)} L{x + w - 12},{fmt(b)} Z" fill="{WOOD[2]}"/>')
     o.append(rect(x + 20, y + 22, w - 40, 14, d.lg([(0, "#000000", 0.4), (1, "#000000", 0)])))
     return "".join(o)
 
