@@ -242,9 +242,11 @@ def box2(doc):
         + '<circle r="2.4" fill="#b0283a"/></g>',
         f'<ellipse cx="3" cy="-26" rx="7" ry="2.5" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
         f'<circle cx="3" cy="-29" r="4" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
-        # keyhole plate
-        f'<path d="M -6 6 L 6 6 L 6 17 Q 0 21 -6 17 Z" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
-        '<circle cx="0" cy="10.5" r="1.8" fill="#2a1020"/><path d="M -1 11 L 1 11 L 1.6 16 L -1.6 16 Z" fill="#2a1020"/>',
+        # the catch that lifts the lid, with a knob in the accent colour: the lid opens to a tap, and
+        # a keyhole here would promise a key that nothing needs
+        f'<path d="M -5 1.5 L 5 1.5 L 4.6 10 Q 0 13 -4.6 10 Z" fill="{gold}" stroke="#6d5420" stroke-width="0.6"/>',
+        f'<circle cx="0" cy="8" r="2.6" fill="{ACCENT}" stroke="#6d5420" stroke-width="0.6"/>',
+        '<circle cx="-0.8" cy="7.2" r="0.9" fill="#fff" fill-opacity="0.7"/>',
         # lacquer gloss
         '<path d="M -31 -11 Q -31 -20 -21 -20 L 2 -20 Q -14 -17 -28 -7 Z" fill="#fff" fill-opacity="0.45"/>',
         '<path d="M -29 4 L -22 4 L -28 24 L -29 24 Z" fill="#fff" fill-opacity="0.28"/>',

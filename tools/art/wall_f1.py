@@ -412,6 +412,16 @@ def room_bg(d, seed=1):
 
 
 # ---------------------------------------------------------------- chest of drawers (f5)
+#
+# The top drawer holds doll2. Pulled out, its front comes down DRAWER_DY and grows a little, and the
+# doll standing at the drawer's back shows above it; under the top drawer a carved frieze takes what
+# the open front covers, so the second drawer stays in sight whole.
+
+DRAWER = (272, 176, 736, 108)         # the top drawer's front: x, y, w, h
+DRAWER_MID = DRAWER[1] + DRAWER[3] / 2
+DRAWER_DY, DRAWER_GROW = 80, 1.06
+DOLL2_AT, DOLL2_SCALE = (640, 232), 1.2   # hidden by the shut front, its head and belly above the open one
+LOWER_DRAWERS = ((372, 68), (448, 62))    # the two drawers that stay shut (y, height), clear of the down arrow
 
 def chest_body(d):
     o = [ellipse_shadow(d, 660, 584, 450, 16, 0.5, 9), shadow(d, 240, 150, 800, 410, 8, 0.35, 14, 22, 8)]
@@ -441,8 +451,19 @@ def chest_body(d):
     o.append(f'<ellipse cx="930" cy="104" rx="58" ry="8" fill="#5d9a9c"/><ellipse cx="930" cy="104" rx="50" ry="5" fill="#24494b"/>')
     o.append(f'<circle cx="915" cy="101" r="7" fill="{BRASS[1]}"/><circle cx="938" cy="102" r="6" fill="#d7d0c0"/>')
     o.append(f'<path d="M300,548 Q400,574 500,556 Q640,584 780,556 Q880,574 980,548 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[3])])}"/>')
+    # the frieze under the top drawer: a sunk panel with an inlaid garland, no pull (it is no drawer)
+    fy0, fy1 = DRAWER[1] + DRAWER[3] + 6, LOWER_DRAWERS[0][0] - 6
+    o.append(rect(274, fy0, 732, fy1 - fy0, d.lg([(0, WOOD[2]), (1, WOOD[1])]), 4))
+    o.append(bevel(276, fy0 + 2, 728, fy1 - fy0 - 4, 4, "#000000", "#ffffff", 0.3, 0.18, 2))
+    o.append(grain(280, fy0 + 4, 720, fy1 - fy0 - 8, 29, n=5, op=0.2))
+    fm = (fy0 + fy1) / 2
+    o.append(f'<path d="M320,{fmt(fm)} Q400,{fmt(fm - 22)} 480,{fmt(fm)} T640,{fmt(fm)} T800,{fmt(fm)} T960,{fmt(fm)}" fill="none" stroke="{CREAM[1]}" stroke-width="3" stroke-opacity="0.55"/>')
+    for k, x in enumerate(range(360, 960, 80)):
+        yy = fm + (-9 if k % 2 == 0 else 9)
+        o.append(f'<ellipse cx="{x}" cy="{fmt(yy)}" rx="13" ry="6" fill="{CREAM[1]}" fill-opacity="0.6" transform="rotate({-25 if k % 2 == 0 else 25} {x} {fmt(yy)})"/>')
+    o.append(f'<circle cx="640" cy="{fmt(fm)}" r="12" fill="{BRASS[1]}"/><circle cx="640" cy="{fmt(fm)}" r="6" fill="{CREAM[0]}" fill-opacity="0.8"/>')
     # the two lower drawers
-    for i, (y, h) in enumerate(((316, 110), (440, 96))):
+    for i, (y, h) in enumerate(LOWER_DRAWERS):
         o.append(rect(270, y - 4, 740, h + 8, "#2a1a10"))
         o.append(panel(d, 274, y, 732, h, 20 + i, WOOD[1], 6))
         o.append(bevel(300, y + 16, 680, h - 32, 4, "#000000", "#ffffff", 0.25, 0.15, 2))
@@ -452,26 +473,33 @@ def chest_body(d):
 
 
 def chest_back(d):
-    """The top drawer pulled out: its inside, seen from above."""
-    o = [rect(270, 172, 740, 132, "#1e120a")]
-    o.append(f'<path d="M292,182 L988,182 L1000,300 L280,300 Z" fill="{d.lg([(0, WOOD[2]), (1, WOOD[1])])}"/>')
-    o.append(f'<path d="M292,182 L988,182 L988,200 L292,200 Z" fill="{WOOD[3]}" fill-opacity="0.8"/>')
-    o.append(f'<path d="M330,204 L950,204 L962,298 L318,298 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}" fill-opacity="0.95"/>')
-    for x in range(350, 950, 40):
-        o.append(f'<path d="M{x},206 L{x - 10},296" stroke="#c9b48c" stroke-width="1.5" stroke-opacity="0.5"/>')
-    o.append(f'<path d="M280,182 L292,182 L280,300 L268,300 Z" fill="{WOOD[3]}"/><path d="M988,182 L1000,182 L1012,300 L1000,300 Z" fill="{WOOD[2]}"/>')
-    o.append(rect(292, 200, 700, 14, d.lg([(0, "#000000", 0.4), (1, "#000000", 0)])))
+    """The top drawer pulled out: its inside seen from above, from the opening down to where the
+    open front stands (the shut front covers all of it)."""
+    x, y, w, h = DRAWER
+    b = y + DRAWER_DY + h / 2 - h / 2 * DRAWER_GROW + 4   # the open front's top edge, a little under it
+    o = [rect(x, y - 4, w, b - y + 4, "#1e120a")]
+    o.append(f'<path d="M{x + 20},{y + 6} L{x + w - 20},{y + 6} L{x + w - 6},{fmt(b)} L{x + 6},{fmt(b)} Z" fill="{d.lg([(0, WOOD[2]), (1, WOOD[1])])}"/>')
+    o.append(f'<path d="M{x + 20},{y + 6} L{x + w - 20},{y + 6} L{x + w - 20},{y + 22} L{x + 20},{y + 22} Z" fill="{WOOD[3]}" fill-opacity="0.8"/>')
+    o.append(f'<path d="M{x + 56},{y + 26} L{x + w - 56},{y + 26} L{x + w - 44},{fmt(b)} L{x + 44},{fmt(b)} Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}" fill-opacity="0.95"/>')
+    for xx in range(x + 76, x + w - 56, 40):
+        o.append(f'<path d="M{xx},{y + 28} L{xx - 10},{fmt(b - 2)}" stroke="#c9b48c" stroke-width="1.5" stroke-opacity="0.5"/>')
+    o.append(f'<path d="M{x + 8},{y + 6} L{x + 20},{y + 6} L{x + 12},{fmt(b)} L{x},{fmt(b)} Z" fill="{WOOD[3]}"/>'
+             f'<path d="M{x + w - 20},{y + 6} L{x + w - 8},{y + 6} L{x + w},{fmt(b)} L{x + w - 12},{fmt(b)} Z" fill="{WOOD[2]}"/>')
+    o.append(rect(x + 20, y + 22, w - 40, 14, d.lg([(0, "#000000", 0.4), (1, "#000000", 0)])))
     return "".join(o)
 
 
 def chest_front(d):
-    return (panel(d, 272, 176, 736, 124, 30, WOOD[1], 6)
-            + bevel(298, 192, 684, 92, 4, "#000000", "#ffffff", 0.25, 0.15, 2)
-            + brass_pull(d, 640, 230, 110, accent=True))
+    x, y, w, h = DRAWER
+    return (panel(d, x, y, w, h, 30, WOOD[1], 6)
+            + bevel(x + 26, y + 14, w - 52, h - 28, 4, "#000000", "#ffffff", 0.25, 0.15, 2)
+            + brass_pull(d, 640, DRAWER_MID - 10, 110, accent=True))
 
 
 def chest_drop(d):
-    return soft_rect(d, 272, 300, 736, 50, 0.6, 8)
+    """The open front's shadow on the frieze under it."""
+    x, y, w, h = DRAWER
+    return soft_rect(d, x, y + DRAWER_DY + h / 2 + h / 2 * DRAWER_GROW - 20, w, 36, 0.5, 8)
 
 
 # ---------------------------------------------------------------- the doll cabinet (f9, f10)
@@ -904,8 +932,10 @@ def write_art():
     d.add("door1_back", chest_back(d))
     d.add("door1_drop", chest_drop(d))
     d.add("door1_front", chest_front(d))
-    d.add("door1_hit", hit(262, 166, 756, 144))
-    d.add("door1_hit_open", hit(250, 270, 780, 160))
+    x, y, w, h = DRAWER
+    d.add("door1_hit", hit(x - 10, y - 10, w + 20, h + 20))
+    oh = h * DRAWER_GROW
+    d.add("door1_hit_open", hit(640 - w * DRAWER_GROW / 2 - 10, DRAWER_MID + DRAWER_DY - oh / 2 - 10, w * DRAWER_GROW + 20, oh + 20))
     d.write("f5.svg")
 
     d = Doc("f9_")
@@ -1078,10 +1108,11 @@ def write_clips():
     # ---- f5: the chest, its top drawer holds doll2
     t.symbol("DoorDoll2", 12, {"open": 6, "close": 12}, [1, 6, 12])
     t.child("DoorDoll2", name="back", art="f5.svg#door1_back")
-    t.child("DoorDoll2", name="doll2", art="items.svg#doll2", x=640, y=244, scale=1.35)
+    t.child("DoorDoll2", name="doll2", art="items.svg#doll2", x=DOLL2_AT[0], y=DOLL2_AT[1], scale=DOLL2_SCALE)
     t.child("DoorDoll2", name="drop", art="f5.svg#door1_drop", keys=[{"frame": 1, "alpha": 0.0}, {"frame": 6, "alpha": 1.0}, {"frame": 12, "alpha": 0.0}])
-    t.child("DoorDoll2", name="leaf", art="f5.svg#door1_front", origin=[640, 238], x=640, y=238,
-            keys=[{"frame": 1, "y": 238.0, "scale": 1.0}, {"frame": 6, "y": 361.0, "scale": 1.08}, {"frame": 12, "y": 238.0, "scale": 1.0}])
+    t.child("DoorDoll2", name="leaf", art="f5.svg#door1_front", origin=[640, DRAWER_MID], x=640, y=DRAWER_MID,
+            keys=[{"frame": 1, "y": DRAWER_MID, "scale": 1.0}, {"frame": 6, "y": DRAWER_MID + DRAWER_DY, "scale": DRAWER_GROW},
+                  {"frame": 12, "y": DRAWER_MID, "scale": 1.0}])
     t.child("DoorDoll2", name="Door1", art="f5.svg#door1_hit", frames=[1, 1])
     t.child("DoorDoll2", name="doll2close", art="f5.svg#door1_hit_open", frames=[6, 6])
     t.child("DoorDoll2", name="doll2open", art="f5.svg#door1_hit", frames=[12, 12])
@@ -1169,14 +1200,14 @@ def write_clips():
 
     # the chest drawer
     s, _, _ = OBJ["chest"]
-    px, py = tp("chest", 640, 238)
+    px, py = tp("chest", 640, DRAWER_MID)
     t.symbol("Mirrordoll2_Door", 20, {"open": 10, "close": 20}, [1, 10, 20])
     t.child("Mirrordoll2_Door", name="back", art=ov + "m_chest_back")
-    dx, dy = tp("chest", 640, 244)
-    t.child("Mirrordoll2_Door", name="doll2", art="items.svg#doll2", x=dx, y=dy, scale=1.35 * s)
+    dx, dy = tp("chest", *DOLL2_AT)
+    t.child("Mirrordoll2_Door", name="doll2", art="items.svg#doll2", x=dx, y=dy, scale=DOLL2_SCALE * s)
     t.child("Mirrordoll2_Door", name="drop", art=ov + "m_chest_drop", keys=[{"frame": 1, "alpha": 0.0}, {"frame": 10, "alpha": 1.0}, {"frame": 20, "alpha": 0.0}])
     t.child("Mirrordoll2_Door", name="leaf", art=ov + "m_chest_front", origin=[px, py], x=px, y=py,
-            keys=[{"frame": 1, "y": py, "scale": 1.0}, {"frame": 10, "y": py + 123 * s, "scale": 1.08}, {"frame": 20, "y": py, "scale": 1.0}])
+            keys=[{"frame": 1, "y": py, "scale": 1.0}, {"frame": 10, "y": py + DRAWER_DY * s, "scale": DRAWER_GROW}, {"frame": 20, "y": py, "scale": 1.0}])
 
     # the doll cabinet: marks e1..e5 ride on its door
     s, _, _ = OBJ["dolls"]

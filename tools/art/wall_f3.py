@@ -427,17 +427,22 @@ def lamp(d):
     return "".join(out)
 
 
+DOLL4_AT = (805, 350)   # the yellow doll between the lamp and the books
+
+
 def books(d):
-    out = [shadow(d, 250, 428, 120, 12, 0.4, 5)]
+    """A stack of three books lying on the table top, right of the doll, wholly inside the top's
+    ellipse (centre 640, 430, 390 x 34): at its right end, x 1002, the top still spans y 417 to 443."""
+    out = [shadow(d, 942, 432, 70, 9, 0.4, 5)]
     cols = [("#55385a", "#3e2842"), ("#3e6a6c", "#244244"), ("#8a5a3b", "#5a3a22")]
-    y = 428
+    y = 433
     for i, (a, b) in enumerate(cols):
-        h = 24 - i * 2
-        x = 150 + i * 12
-        w = 200 - i * 22
+        h = 22 - i * 2
+        x = 872 + i * 7
+        w = 130 - i * 15
         out.append(rect(x, y - h, w, h, d.lin(f"book{i}", [(0, a), (1, b)]), 3))
-        out.append(rect(x + w - 18, y - h + 3, 16, h - 6, CREAM[1], 2))
-        out.append(rect(x + 16, y - h + 6, 50, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
+        out.append(rect(x + w - 14, y - h + 3, 12, h - 6, CREAM[1], 2))
+        out.append(rect(x + 12, y - h + 6, 34, 3, BRASS[0], 0, ' fill-opacity="0.8"'))
         y -= h
     return "".join(out)
 
@@ -489,22 +494,31 @@ def window(d, sea_light=True):
     out.append(path("M176,452 L1104,452 L1120,470 L160,470Z", d.lin("silltop", [(0, "#fffaf0"), (1, CREAM[1])])))
     out.append(rect(160, 470, 960, 30, d.lin("sillfront", [(0, CREAM[1]), (1, "#b8a57e")]), 3))
     out.append(rect(160, 470, 960, 2, "#fff", 0, ' fill-opacity="0.7"'))
-    # curtains
+    # curtains, drawn back clear of the glass: their inner edges hang beside the frame's outer edge
+    # (x 200 and 1080) and never reach the glass (x 236 to 1044), nor do their shadows
     for side in (0, 1):
-        cx = 150 if side == 0 else 1130
+        def mx(x, side=side):
+            return x if side == 0 else 1280 - x
         sgn = 1 if side == 0 else -1
         cur = d.lin(f"curt{side}", [(0, "#7d5879"), (0.5, PLUM[0]), (1, "#3c2740")], 0, 0, 1, 0)
-        pts = f"M{cx - 70 * sgn},20 L{cx + 110 * sgn},20 Q{cx + 60 * sgn},260 {cx + 90 * sgn},330 Q{cx + 130 * sgn},430 {cx + 100 * sgn},560 L{cx - 70 * sgn},560Z"
+        pts = (f"M{mx(60)},20 L{mx(208)},20 Q{mx(202)},200 {mx(190)},330 Q{mx(196)},440 {mx(214)},560 "
+               f"L{mx(60)},560 Q{mx(44)},440 {mx(70)},330 Q{mx(52)},200 {mx(60)},20Z")
         for (ox, oy), a in (((4, 3), 0.07), ((9, 7), 0.06), ((15, 11), 0.045)):
-            out.append(path(pts, "#000", f' fill-opacity="{f(a)}" transform="translate({ox * sgn},{oy})"'))
+            # a shadow falls on the wall only, away from the light; the left curtain's would fall
+            # on the frame, so it is kept to the curtain's outer side
+            dx = ox if side == 1 else -ox * 0.4
+            out.append(path(pts, "#000", f' fill-opacity="{f(a)}" transform="translate({f(dx)},{oy})"'))
         out.append(path(pts, cur))
         for k in range(4):
-            xx = cx - 40 * sgn + k * 34 * sgn
-            out.append(path(f"M{xx},24 Q{xx + 10 * sgn},200 {xx + 30 * sgn},330 Q{xx + 40 * sgn},450 {xx + 20 * sgn},556", "none",
+            xx = 84 + k * 30
+            out.append(path(f"M{mx(xx)},24 Q{mx(xx + 4)},200 {mx(xx + 26 - k * 4)},330 Q{mx(xx + 18)},450 {mx(xx + 2 + k * 4)},556", "none",
                             ' stroke="#2d1d31" stroke-opacity="0.4" stroke-width="5"'))
-            out.append(path(f"M{xx + 12 * sgn},24 Q{xx + 22 * sgn},200 {xx + 42 * sgn},330", "none",
+            out.append(path(f"M{mx(xx + 12)},24 Q{mx(xx + 16)},200 {mx(xx + 30 - k * 4)},330", "none",
                             ' stroke="#a27d9e" stroke-opacity="0.35" stroke-width="3"'))
-        out.append(ell(cx + 80 * sgn, 330, 34, 12, brass_grad(d)))
+        # the tie-back gathers the curtain at its waist
+        out.append(ell(mx(130), 330, 68, 10, brass_grad(d)))
+        out.append(ell(mx(130), 327, 60, 3, "#fff6cf", ' fill-opacity="0.45"'))
+        del sgn
     # curtain rod
     out.append(rect(60, 14, 1160, 12, brass_grad(d), 6))
     out.append(ell(60, 20, 16, 16, brass_grad(d)))
@@ -667,11 +681,15 @@ def mb_lid(d):
     out.append(rect(372, 296, 536, 3, "#c48a5e", 0, ' fill-opacity="0.6"'))
     for x in (372, 876):
         out.append(rect(x, 294, 32, 30, br, 3))
-    # the clasp: the thing to tap
-    out.append(soft_ell(d, 640, 318, 40, 26, 0.5, 6, GLOW))
-    out.append(path("M616,300 L664,300 L660,336 Q640,348 620,336Z", br))
-    out.append(path("M616,300 L664,300 L660,336 Q640,348 620,336Z", "none", f' stroke="{ACCENT}" stroke-width="3"'))
-    out.append(ell(640, 320, 6, 8, INK))
+    # the catch that lifts the lid, the thing to tap: a brass lip with a knob in the accent colour
+    # (no keyhole: nothing is unlocked here)
+    out.append(soft_ell(d, 642, 326, 24, 20, 0.45, 5))
+    out.append(path("M620,298 L660,298 L656,324 Q640,332 624,324Z", br))
+    out.append(path("M620,298 L660,298 L656,324 Q640,332 624,324Z", "none", f' stroke="{BRASS[2]}" stroke-width="1.5"'))
+    out.append(soft_ell(d, 640, 326, 22, 18, 0.5, 5, GLOW))
+    out.append(ell(640, 326, 15, 13, d.rad("mbknob", [(0, "#ffd2a8"), (0.45, ACCENT), (1, "#b4501a")], 0.38, 0.32, 0.7)))
+    out.append(ell(640, 326, 15, 13, "none", f' stroke="{BRASS[2]}" stroke-width="2"'))
+    out.append(ell(635, 321, 5, 3.5, "#fff", ' fill-opacity="0.6"'))
     return "".join(out)
 
 
@@ -845,9 +863,10 @@ def lighthouse_picture(d, letters, as_parts=False):
     out.append(path("M586,146 L608,126 L630,146Z", "#b5523b"))
     out.append(rect(600, 288, 16, 30, INK))
     # boat with a mast, the flag line runs from the lighthouse to it
-    out.append(path("M790,336 L900,336 L880,356 L806,356Z", "#5a3a22"))
-    out.append(line(850, 220, 850, 336, INK, 3))
-    out.append(poly([(854, 236), (854, 326), (896, 326)], CREAM[0]))
+    # (afloat above the grid's gilt corner, not resting on it)
+    out.append(path("M790,322 L900,322 L880,342 L806,342Z", "#5a3a22"))
+    out.append(line(850, 210, 850, 322, INK, 3))
+    out.append(poly([(854, 226), (854, 314), (896, 314)], CREAM[0]))
     # flag line
     out.append(path("M626,176 Q740,236 850,222", "none", f' stroke="{INK}" stroke-width="2"'))
     for fx, fy, letter in FLAGS:
@@ -878,9 +897,20 @@ def tile_frame(d):
 
 
 def cell12(d):
-    """The grid's twelfth cell, which no tile fills: a brass maker's plaque."""
+    """The grid's twelfth cell, which no tile fills: the gilt frame comes in to fill the corner and
+    carries the maker's plaque, so that the corner reads as frame, scrambled and solved alike."""
     cx, cy = CELLS[11]
-    return (rect(cx - TW / 2, cy - TH / 2, TW, TH, "#1c2526") + rect(cx - 46, cy - 18, 92, 36, brass_grad(d), 4) +
+    x, y = cx - TW / 2, cy - TH / 2
+    gilt = d.lin("tframe", [(0, "#f1d894"), (0.3, BRASS[1]), (0.7, BRASS[2]), (1, "#6e5420")], 0, 0, 1, 1)
+    return (rect(x, y, TW, TH, gilt) +
+            # its inner edges, where it meets the painting, lit on the left and shaded at the top
+            path(f"M{f(x)},{f(y + TH)} L{f(x)},{f(y)} L{f(x + TW)},{f(y)}", "none", f' stroke="{BRASS[2]}" stroke-width="4"') +
+            path(f"M{f(x + 3)},{f(y + TH)} L{f(x + 3)},{f(y + 3)} L{f(x + TW)},{f(y + 3)}", "none", ' stroke="#fff2c0" stroke-width="1.5" stroke-opacity="0.6"') +
+            rect(x + 14, y + 14, TW - 28, TH - 28, "none", 4, f' stroke="{BRASS[2]}" stroke-width="2" stroke-opacity="0.7"') +
+            rect(x + 16, y + 16, TW - 28, TH - 28, "none", 4, ' stroke="#fff2c0" stroke-width="1" stroke-opacity="0.45"') +
+            soft_rect(d, cx - 44, cy - 15, 92, 36, 0.35, 3) +
+            rect(cx - 46, cy - 18, 92, 36, d.lin("plaque", [(0, "#fbecb8"), (0.5, BRASS[0]), (1, BRASS[1])]), 4) +
+            rect(cx - 46, cy - 18, 92, 36, "none", 4, f' stroke="{BRASS[2]}" stroke-width="1.5"') +
             f'<text x="{f(cx)}" y="{f(cy + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
 
 
@@ -914,10 +944,12 @@ def tile_art(d, k, pic_id="lhpic", cells=None, size=None):
 
 # ---------------------------------------------------------------- the box close-ups
 
-B1 = (340, 100, 600, 400)   # Box 1 seen from above: x, y, w, h
-B1_HINGE = 100
-RECESS = [(480, 228, "tri"), (640, 228, "moon"), (800, 228, "sq")]
-KEYBOX = (500, 342, 280, 120)   # the key compartment under the recesses
+# Box 1 seen from above: x, y, w, h; its lid, standing open behind it, reaches 84 above y and
+# stays on the cloth
+B1 = (370, 150, 540, 360)
+B1_HINGE = 150
+RECESS = [(490, 262, "tri"), (640, 262, "moon"), (790, 262, "sq")]
+KEYBOX = (515, 362, 250, 104)   # the key compartment under the recesses
 B2 = (420, 150, 440, 320)
 B2_HINGE = 150
 
@@ -991,52 +1023,76 @@ def close_button(d):
             ell(cx - 8, cy - 14, 10, 5, "#fff", ' fill-opacity="0.35"'))
 
 
-def velvet_tray(d, x, y, w, h, kind):
-    """The box's place on the cloth: a wooden tray lined with velvet, the box's shape pressed into
-    the velvet (its brass corners and clasp for Box 1, its lid's border, flower and knob for Box 2),
-    so that the player sees which box goes here."""
-    key = f"tray{kind}"
-    m = 34                                 # the tray's rim beyond the box
-    tx, ty, tw, th = x - m, y - m, w + 2 * m, h + 2 * m
-    velvet = (("#8a5a8c", "#66406a", "#3a2440") if kind == 1 else ("#4a8486", "#336264", "#1a3a3c"))
-    out = [soft_rect(d, tx + 10, ty + 14, tw, th, 0.4, 10)]
-    out.append(rect(tx, ty, tw, th, d.lin(key + "rim", [(0, "#b9825a"), (0.35, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1), 22))
-    out.append(g(grain(tx, ty, tw, th, 12, WOOD[3], 0.3, 40 + kind)))
-    out.append(rect(tx, ty, tw, th, "none", 22, ' stroke="#2e1a0e" stroke-width="2"'))
-    out.append(path(f"M{tx + 20},{ty + 3} L{tx + tw - 20},{ty + 3}", "none", ' stroke="#ffe2bf" stroke-opacity="0.5" stroke-width="3" stroke-linecap="round"'))
-    # the velvet bed, sunk under the rim: shade below its top and left edges
-    vx, vy, vw, vh = tx + 16, ty + 16, tw - 32, th - 32
-    out.append(rect(vx, vy, vw, vh, d.rad(key + "vel", [(0, velvet[0]), (0.6, velvet[1]), (1, velvet[2])], 0.35, 0.3, 0.9), 12))
-    out.append(path(f"M{vx},{vy + vh} L{vx},{vy + 12} Q{vx},{vy} {vx + 12},{vy} L{vx + vw},{vy} L{vx + vw - 10},{vy + 10} "
-                    f"L{vx + 10},{vy + 10} L{vx + 10},{vy + vh - 10} Z", "#000", ' fill-opacity="0.35"'))
-    # the pressed-in shape of the box: a darker hollow, its lower and right lips catching the light
-    out.append(rect(x + 4, y + 6, w, h, "#000", 16, ' fill-opacity="0.28"'))
-    out.append(rect(x, y, w, h, velvet[2], 16, ' fill-opacity="0.55"'))
-    out.append(rect(x + 1.5, y + 1.5, w - 3, h - 3, "none", 15, f' stroke="{velvet[0]}" stroke-opacity="0.9" stroke-width="3"'))
-    out.append(path(f"M{x + w - 2},{y + 18} L{x + w - 2},{y + h - 16} Q{x + w - 2},{y + h - 2} {x + w - 16},{y + h - 2} L{x + 18},{y + h - 2}",
-                    "none", ' stroke="#fff" stroke-opacity="0.22" stroke-width="3" stroke-linecap="round"'))
-    deep = velvet[2]
+# Each box's silhouette as the bar draws it (items.svg, item units, centred near (0, 0)), and the
+# lines of its faces: the place a box goes is cut to exactly this shape, so the player sees the box
+# they carry in the hollow and drags it there.
+BOX_SIL = {
+    1: "M-34,-8 L-26,-26 L42,-26 L42,14 L34,32 L-34,32Z",
+    2: ("M-32,32 L-32,2 L-35,2 L-35,-10 Q-35,-24 -20,-26 L-4,-26 Q-2,-28 -0.6,-28.6 A4,4 0 1 1 6.6,-28.6 "
+        "Q8,-28 10,-26 L24,-26 Q34,-25 41,-18 L41,-7 L38,-3.6 L38,24 L30,32Z"),
+}
+BOX_BOUNDS = {1: (-34, -26, 42, 32), 2: (-35, -33, 41, 32)}
+BOX_EDGES = {
+    # top face, the front's upper edge, the front corner, the lid's seam
+    1: "M-34,-8 L34,-8 L42,-26 M34,-8 L34,32 M-34,3 L34,3 L42,-15",
+    # the lid's lower edge, its front corner, the body's corner, the gold band at the foot
+    2: "M-35,2 L33,2 L41,-7 M33,2 L33,-10 M30,2 L30,32 M-32,27 L30,27 L38,19",
+}
+# the box's fittings, pressed into the lining as small hollows: Box 1's brass corners and clasp,
+# Box 2's gold flower
+BOX_MARKS = {
+    1: "".join(f"M{x},{y} l{sx * 8},0 l0,{sy * 3} l{-sx * 5},0 l0,{sy * 5} l{-sx * 3},0Z"
+               for x, y, sx, sy in [(-34, -8, 1, 1), (34, -8, -1, 1), (-34, 32, 1, -1), (34, 32, -1, -1)]) +
+       "M-6,-8 h12 v9 h-12Z M-4.5,1 L4.5,1 L4.5,8 Q0,12 -4.5,8Z",
+    2: "".join("M" + " L".join(f"{f(-1 + x * math.cos(r) - y * math.sin(r))},{f(-9 + x * math.sin(r) + y * math.cos(r))}"
+                               for t in range(16) for x, y in [(2.6 * math.cos(t * math.pi / 8), -4 + 4 * math.sin(t * math.pi / 8))]) + "Z"
+               for r in (math.radians(a) for a in range(0, 360, 60))),
+}
+# where the box's hollow lies in each close-up: the item's scale and the point its (0, 0) goes to
+PLACE_AT = {1: (5.0, 620.0, 315.0), 2: (4.2, 627.4, 312.1)}
+# the wooden stand the hollow is cut into: x, y, w, h; it lies inside the opened box's footprint,
+# so the opened box covers it entirely before the stand leaves the picture
+STAND = {1: (388, 160, 504, 340), 2: (438, 156, 404, 308)}
 
-    def pressed(shape_fn):
-        # each detail pressed in: a lit edge a little below and right of its dark hollow
-        return shape_fn("#ffffff", ' fill-opacity="0.16"', 2.5) + shape_fn(deep, ' fill-opacity="0.85"', 0)
 
-    if kind == 1:
-        def corners(col, op, o):
-            r = "".join(rect(cx + 2 + o, cy + 2 + o, 26, 26, col, 6, op)
-                        for cx, cy in ((x, y), (x + w - 30, y), (x, y + h - 30), (x + w - 30, y + h - 30)))
-            return r + rect(x + w / 2 - 22 + o, y + h - 24 + o, 44, 22, col, 5, op)
-        out.append(pressed(corners))
-        out.append(rect(x + 28.5, y + 28.5, w - 52, h - 52, "none", 6, ' stroke="#fff" stroke-width="3" stroke-opacity="0.16"'))
-        out.append(rect(x + 26, y + 26, w - 52, h - 52, "none", 6, f' stroke="{deep}" stroke-width="3" stroke-opacity="0.85"'))
-    else:
-        out.append(rect(x + 20.5, y + 20.5, w - 36, h - 36, "none", 8, ' stroke="#fff" stroke-width="4" stroke-opacity="0.16"'))
-        out.append(rect(x + 18, y + 18, w - 36, h - 36, "none", 8, f' stroke="{deep}" stroke-width="4" stroke-opacity="0.85"'))
-
-        def flower(col, op, o):
-            petals = "".join(g(ell(22, 0, 20, 10, col, op), f"rotate({a})") for a in range(0, 360, 60))
-            return g(petals, f"translate({f(x + w / 2 + o)},{f(y + h / 2 - 10 + o)})") + ell(x + w / 2 + o, y + h - 6 + o, 28, 16, col, op)
-        out.append(pressed(flower))
+def box_place(d, kind):
+    """The place of a box: a walnut stand with a hollow cut to the box's own silhouette, lined with
+    the bar's dark felt, the edges of the box's faces pressed into the lining."""
+    s, ox, oy = PLACE_AT[kind]
+    sx, sy, sw, sh = STAND[kind]
+    key = f"stand{kind}"
+    out = [soft_rect(d, sx + 10, sy + 14, sw, sh, 0.42, 10)]
+    # the stand: a thick board, its top face and its front edge
+    out.append(rect(sx, sy + 10, sw, sh, WOOD[3], 20))
+    out.append(rect(sx, sy, sw, sh, d.lin(key + "top", [(0, "#b57d53"), (0.4, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 1), 20))
+    out.append(g(grain(sx + 6, sy + 6, sw - 12, sh - 12, 10, WOOD[3], 0.3, 40 + kind)))
+    out.append(rect(sx + 14, sy + 14, sw - 28, sh - 28, "none", 12, f' stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.55"'))
+    out.append(rect(sx + 16, sy + 16, sw - 28, sh - 28, "none", 12, ' stroke="#f0c9a0" stroke-width="1.5" stroke-opacity="0.3"'))
+    out.append(path(f"M{sx + 22},{sy + 3} L{sx + sw - 22},{sy + 3}", "none", ' stroke="#ffe2bf" stroke-opacity="0.5" stroke-width="3" stroke-linecap="round"'))
+    out.append(rect(sx, sy, sw, sh + 10, "none", 20, ' stroke="#2e1a0e" stroke-width="2"'))
+    place = f"translate({f(ox)},{f(oy)}) scale({f(s)})"
+    sil = BOX_SIL[kind]
+    x0, y0, x1, y1 = BOX_BOUNDS[kind]
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    # the hollow: its walls in shade, and its felt floor seen a little lower and to the right, as a
+    # hollow lit from the top left shows itself
+    depth = 9 / s
+    floor = f"translate({f(cx + depth * 0.6)},{f(cy + depth)}) scale(0.965) translate({f(-cx)},{f(-cy)})"
+    felt = d.lin(key + "felt", [(0, "#1e3b3d"), (0.5, "#27494b"), (1, "#2f5557")], 0, 0, 0.5, 1)
+    hollow = [path(sil, "#0d1819")]
+    d.raw_def(key + "cut", f'<clipPath id="{key}cut"><path d="{sil}"/></clipPath>')
+    hollow.append(g(g(path(sil, felt) +
+                    path(BOX_EDGES[kind], "none", f' stroke="#0b1516" stroke-width="{f(3.2 / s)}" stroke-opacity="0.8" stroke-linecap="round" stroke-linejoin="round"') +
+                    path(BOX_MARKS[kind], "#6f9a98", f' fill-opacity="0.3" transform="translate({f(1.2 / s)},{f(1.4 / s)})"') +
+                    path(BOX_MARKS[kind], "#0b1516", ' fill-opacity="0.5"') +
+                    path(BOX_EDGES[kind], "none", f' stroke="#6f9a98" stroke-width="{f(1.6 / s)}" stroke-opacity="0.35" stroke-linecap="round" '
+                         f'stroke-linejoin="round" transform="translate({f(1.6 / s)},{f(1.8 / s)})"'),
+                    floor), None, f' clip-path="url(#{key}cut)"'))
+    # the far lips of the cut catch the light, the near ones stay dark
+    hollow.append(path(sil, "none", f' stroke="#2a1709" stroke-width="{f(3 / s)}" stroke-linejoin="round"'))
+    hollow.append(path(sil, "none", f' stroke="#e7b98c" stroke-opacity="0.45" stroke-width="{f(2 / s)}" stroke-linejoin="round" '
+                            f'transform="translate({f(1.4 / s)},{f(1.6 / s)})"'))
+    out.append(g("".join(hollow), place))
     return "".join(out)
 
 
@@ -1099,7 +1155,8 @@ def b1_lid(d):
     for cx, cy in ((x - 4, y - 4), (x + w - 30, y - 4), (x - 4, y + h - 30), (x + w - 30, y + h - 30)):
         out.append(rect(cx, cy, 34, 34, br, 6))
     out.append(rect(x + w / 2 - 24, y + h - 34, 48, 40, br, 6))
-    out.append(ell(x + w / 2, y + h - 14, 6, 8, INK))
+    out.append(ell(x + w / 2, y + h - 14, 7, 7, BRASS[2]))
+    out.append(ell(x + w / 2 - 2, y + h - 16, 3, 3, "#fff7d0", ' fill-opacity="0.7"'))
     return "".join(out)
 
 
@@ -1122,7 +1179,10 @@ def keybox_lid(d):
     br = brass_grad(d)
     return (rect(kx - 4, ky - 4, kw + 8, kh + 8, br, 8) +
             rect(kx + 10, ky + 10, kw - 20, kh - 20, "none", 5, f' stroke="{BRASS[2]}" stroke-width="3"') +
-            path(f"M{kx + kw / 2 - 14},{ky + kh / 2} a14,14 0 1 1 28,0 l-8,26 h-12z", INK, ' fill-opacity="0.75"') +
+            # engraved with the three shapes that open it, not a keyhole: no key fits here
+            "".join(path(recess_shape(kx + kw / 2 + dx, ky + kh / 2 + 2, kind, 0.34), BRASS[2], ' fill-opacity="0.85"') +
+                    path(recess_shape(kx + kw / 2 + dx + 1.2, ky + kh / 2 + 3.4, kind, 0.34), "none", ' stroke="#fff7d0" stroke-opacity="0.5" stroke-width="1.2"')
+                    for dx, kind in ((-44, "tri"), (0, "moon"), (44, "sq"))) +
             rect(kx - 4, ky - 4, kw + 8, 4, "#fff7d0", 0, ' fill-opacity="0.7"') +
             ell(kx + 30, ky + kh / 2, 6, 6, BRASS[2]) + ell(kx + kw - 30, ky + kh / 2, 6, 6, BRASS[2]))
 
@@ -1296,18 +1356,20 @@ def build():
     T.child(scene, art="f7.svg#f7_bg", frames=[fr, fr], z=0)
     T.symbol("PickDoll4", 1, note="f7: the yellow doll beside the lamp")
     T.child("PickDoll4", name="doll4", art="items.svg#doll4", scale=2.0)
-    T.child(scene, name="PickDoll4", symbol="PickDoll4", frames=[fr, fr], x=830, y=350, z=0)
+    T.child(scene, name="PickDoll4", symbol="PickDoll4", frames=[fr, fr], x=DOLL4_AT[0], y=DOLL4_AT[1], z=0)
 
     # ===== f23: the window sill
     d = Doc("f23")
-    d.add("f23_bg", room_bg(d, 600, 530) + window(d) + candle(d))
-    d.add("f23_iconshadow", shadow(d, 790, 458, 58, 8, 0.45, 4))
+    # the window a little smaller than the wall's drawing of it, so that its rod and frame stay
+    # below the clock in the top right corner
+    win = "translate(640,500) scale(0.88) translate(-640,-500)"
+    d.add("f23_bg", room_bg(d, 600, 530) + g(window(d) + candle(d), win))
     d.write()
     fr = VIEW_FRAME["f23"]
     T.child(scene, art="f23.svg#f23_bg", frames=[fr, fr], z=0)
     T.symbol("PickIcon5", 1, note="f23: the purple moon token on the sill")
-    T.child("PickIcon5", name="icon5", art="items.svg#icon5", scale=1.45)
-    T.child(scene, name="PickIcon5", symbol="PickIcon5", frames=[fr, fr], x=780, y=402, z=0)
+    T.child("PickIcon5", name="icon5", art="items.svg#icon5", scale=1.45 * 0.88)
+    T.child(scene, name="PickIcon5", symbol="PickIcon5", frames=[fr, fr], x=640 + (780 - 640) * 0.88, y=500 + (402 - 500) * 0.88, z=0)
 
     # ===== f24: the tapestry, the icon clue
     d = Doc("f24")
@@ -1324,8 +1386,10 @@ def build():
     d.add("mb_back", mb_back(d))
     d.add("mb_lid", mb_lid(d))
     d.add("mb_lidin", mb_lid_inside(d))
-    d.add("mb_hit_closed", hit([(366, 130), (914, 130), (914, 350), (366, 350)]))
-    d.add("mb_hit_open", hit([(420, 30), (860, 30), (880, 146), (400, 146)]))
+    # tap areas the shape of the lid, closed and open, so that its highlight follows the lid
+    d.add("mb_hit_closed", hit([(410, 138), (870, 138), (904, 294), (910, 294), (910, 326), (662, 326), (656, 342),
+                                (624, 342), (618, 326), (370, 326), (370, 294), (376, 294)]))
+    d.add("mb_hit_open", hit([(432, 38), (848, 38), (872, 144), (408, 144)]))
     d.write()
     fr = VIEW_FRAME["f28"]
     T.child(scene, art="f28.svg#f28_bg", frames=[fr, fr], z=0)
@@ -1362,10 +1426,7 @@ def build():
         d.add(f"tile{k}", tile_art(d, k))
     d.add("cell12", cell12(d))
     d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' fill-opacity="0.35"'))
-    d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') +
-          rect(CELLS[11][0] - TW / 2, CELLS[11][1] - TH / 2, TW, TH, "#1c2526") +
-          rect(CELLS[11][0] - 46, CELLS[11][1] - 18, 92, 36, brass_grad(d), 4) +
-          f'<text x="{f(CELLS[11][0])}" y="{f(CELLS[11][1] + 7)}" font-family="DejaVu Serif, serif" font-size="18" text-anchor="middle" fill="{BRASS[2]}">~ * ~</text>')
+    d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') + cell12(d))
     d.raw_def("solvedclip", f'<clipPath id="solvedclip"><path d="M{GRID_X},{GRID_Y} h{4 * TW} v{2 * TH} h{-TW} v{TH} h{-3 * TW}Z"/></clipPath>')
     # the second puzzle: 42 tiles of the same painting in the same frame
     tile_pictures(d, BIG_CELLS, (BTW, BTH), "lhbig")
@@ -1416,8 +1477,9 @@ def build():
     d.add("f15_bg", table_cloth(d))
     d.add("f15_close", close_button(d))
     x, y, w, h = B1
-    d.add("b1_outline", velvet_tray(d, x, y, w, h, 1))
-    d.add("b1_hit", hit(box=(x - 40, y - 40, w + 80, h + 80)))
+    d.add("b1_outline", box_place(d, 1))
+    sx, sy, sw, sh = STAND[1]
+    d.add("b1_hit", hit(box=(sx - 30, sy - 30, sw + 60, sh + 60)))
     d.add("b1_base", b1_base(d))
     d.add("b1_shadow", soft_rect(d, x + 14, y + 20, w, h, 0.45, 12))
     d.add("b1_tray", b1_tray(d))
@@ -1452,8 +1514,9 @@ def build():
     T.child("BoxB1", name="bWin", symbol="BoxBWin", frames=[2, 2])
     bc = (x + w / 2, y + h / 2)
     T.symbol("SlotBox1", 18, {"end": 18}, [1, 18], "Box 1 settles into its outline (2..11), then its lid lifts (12..18)")
-    T.child("SlotBox1", name="box1", art="items.svg#box1", frames=[2, 12], x=bc[0], y=bc[1],
-            keys=[{"frame": 2, "scale": 6.6, "alpha": 0, "y": bc[1] - 40}, {"frame": 8, "scale": 5.4, "alpha": 1, "y": bc[1]},
+    ps, px_, py_ = PLACE_AT[1]
+    T.child("SlotBox1", name="box1", art="items.svg#box1", frames=[2, 12], x=px_, y=py_,
+            keys=[{"frame": 2, "scale": ps * 1.2, "alpha": 0, "y": py_ - 40}, {"frame": 8, "scale": ps, "alpha": 1, "y": py_},
                   {"frame": 10, "alpha": 1}, {"frame": 12, "alpha": 0}])
     T.child("SlotBox1", name="shadow", art="f15.svg#b1_shadow", frames=[10, 11], keys=[{"frame": 10, "alpha": 0}, {"frame": 11, "alpha": 0.6}])
     T.child("SlotBox1", name="base", art="f15.svg#b1_base", frames=[12, 18])
@@ -1489,13 +1552,22 @@ def build():
     d.add("f18_bg", table_cloth(d))
     d.add("f18_close", close_button(d))
     x, y, w, h = B2
-    d.add("b2_outline", velvet_tray(d, x, y, w, h, 2))
-    d.add("b2_hit", hit(box=(x - 60, y - 60, w + 120, h + 120)))
+    d.add("b2_outline", box_place(d, 2))
+    sx, sy, sw, sh = STAND[2]
+    d.add("b2_hit", hit(box=(sx - 50, sy - 50, sw + 100, sh + 100)))
     d.add("b2_base", b2_base(d))
     d.add("b2_shadow", soft_rect(d, x + 12, y + 18, w, h, 0.45, 12))
     d.add("b2_lid", b2_lid(d))
     d.add("b2_lidin", b2_lid_inside(d))
-    d.add("b2_hit_lid", hit(box=(x - 10, y - 10, w + 20, h + 40)))
+    # the lid's own shape and its knob, so that the highlight follows the lid
+    # (one path, both parts turning the same way: their overlap is filled once, so the tap area has
+    # one alpha throughout and the highlight stays outside it)
+    lx, ly, lw, lh, r = x - 6, y - 6, w + 12, h + 12, 14
+    kx, ky, krx, kry = x + w / 2, y + h - 6, 30, 20
+    d.add("b2_hit_lid", path(f"M{lx + r},{ly} H{lx + lw - r} A{r},{r} 0 0 1 {lx + lw},{ly + r} V{ly + lh - r} "
+                             f"A{r},{r} 0 0 1 {lx + lw - r},{ly + lh} H{lx + r} A{r},{r} 0 0 1 {lx},{ly + lh - r} V{ly + r} "
+                             f"A{r},{r} 0 0 1 {lx + r},{ly}Z M{kx - krx},{ky} A{krx},{kry} 0 1 1 {kx + krx},{ky} "
+                             f"A{krx},{kry} 0 1 1 {kx - krx},{ky}Z", "#ffffff", ' fill-opacity="0.004"'))
     d.write()
     fr = VIEW_FRAME["f18"]
     T.child(scene, art="f18.svg#f18_bg", frames=[fr, fr], z=0)
@@ -1510,8 +1582,9 @@ def build():
     T.child("Box2Win", name="lid", symbol="Box2Lid", frames=[2, 2])
     bc = (x + w / 2, y + h / 2)
     T.symbol("SlotBox2", 25, {"end": 25}, [1, 25], "Box 2 settles into its place and turns to show its lid")
-    T.child("SlotBox2", name="box2", art="items.svg#box2", frames=[2, 21], x=bc[0], y=bc[1],
-            keys=[{"frame": 2, "scale": 6.0, "alpha": 0, "y": bc[1] - 50}, {"frame": 12, "scale": 4.6, "alpha": 1, "y": bc[1]},
+    ps, px_, py_ = PLACE_AT[2]
+    T.child("SlotBox2", name="box2", art="items.svg#box2", frames=[2, 21], x=px_, y=py_,
+            keys=[{"frame": 2, "scale": ps * 1.25, "alpha": 0, "y": py_ - 50}, {"frame": 12, "scale": ps, "alpha": 1, "y": py_},
                   {"frame": 18, "alpha": 1}, {"frame": 21, "alpha": 0}])
     T.child("SlotBox2", name="shadow", art="f18.svg#b2_shadow", frames=[18, 25], keys=[{"frame": 18, "alpha": 0}, {"frame": 21, "alpha": 1}])
     T.child("SlotBox2", name="closed", art="f18.svg#b2_lid", frames=[18, 25], keys=[{"frame": 18, "alpha": 0}, {"frame": 21, "alpha": 1}])
@@ -1588,7 +1661,7 @@ def build():
     T.child("Mirrorbtrfly3_Door", name="lid", art="f3.svg#mb_lid", origin=list(hinge), x=hinge[0], y=hinge[1], keys=front)
     T.child(scene, name="btrfly3_Door", symbol="Mirrorbtrfly3_Door", frames=[fr, fr], z=0)
     # items seen from afar
-    seen = [("SeenDoll4", "doll4", "table", 830, 350, 2.0, 0), ("SeenIcon5", "icon5", "window", 780, 402, 1.45, 0),
+    seen = [("SeenDoll4", "doll4", "table", DOLL4_AT[0], DOLL4_AT[1], 2.0, 0), ("SeenIcon5", "icon5", "window", 780, 402, 1.45, 0),
             ("SeenBtrfly4", "btrfly4", "plant", 800, 222, 1.5, -8)]
     for sym, item, obj, x, y, sc, rot in seen:
         px, py = at(obj, x, y)
