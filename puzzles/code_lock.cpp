@@ -6,12 +6,12 @@
 namespace kh {
 
 const CodeLockRow& numberLockRow() {
-  static const CodeLockRow row{"NumberLock", "0-9", "324", "numClue", "txtEntr1"};
+  static const CodeLockRow row{"NumberLock", "0-9", "324", "numClue", "txtEntr1", false};
   return row;
 }
 
 const CodeLockRow& letterLockRow() {
-  static const CodeLockRow row{"LetterLock", "A-Z", "ADFG", "puzzClue1", "txtEntr2"};
+  static const CodeLockRow row{"LetterLock", "A-Z", "ADFG", "puzzClue1", "txtEntr2", true};
   return row;
 }
 
@@ -45,7 +45,9 @@ void CodeFields::setUp(std::function<void()> success) {
       lock_.home()->error("lock " + row_.symbol + ": no field txt" + std::to_string(n));
       continue;
     }
-    makeInput(*f, TextInput{row_.restrict, 1, n, true});
+    TextInput rules{row_.restrict, 1, n, true};
+    rules.capitals = row_.capitals;
+    makeInput(*f, rules);
     // Focusing a field empties it: a tap on a filled field makes room for a new character.
     f->on(EventType::FocusIn, "focusFun", [f](Event& e) {
       if (e.target == f) f->text.clear();

@@ -18,6 +18,7 @@ struct CodeLockRow {
   std::string code;      // one character per field, txt1 first
   std::string clue;      // the MyVar flag that must be set before the code is taken
   std::string solved;    // the MyVar flag the code sets
+  bool capitals;         // a lower-case letter typed counts as its capital
 };
 const CodeLockRow& numberLockRow();
 const CodeLockRow& letterLockRow();

@@ -194,6 +194,21 @@ TEST_F(LocksTest, LetterCodeOpensItsOwnDoorWithPiece5) {
         "expect objects.gameAll.games.LetterLockCopy.piece5.visible false\n");
 }
 
+TEST_F(LocksTest, TheLetterLockTakesLowerCaseLettersAsCapitalsAndStillRefusesDigits) {
+  enterGame();
+  MyVar.puzzClue1 = true;
+  play("show f34\ntype a1d\n");
+  EXPECT_EQ(texts("LetterLock", 4), (std::vector<std::string>{"A", "D", "", ""}));
+  EXPECT_EQ(focusedField("LetterLock", 4), 3);
+  play("type fg\n");
+  EXPECT_EQ(texts("LetterLock", 4), (std::vector<std::string>{"A", "D", "F", "G"}));
+  EXPECT_TRUE(MyVar.txtEntr2);
+  // The number lock's fields take no letters of either case.
+  MyVar.numClue = true;
+  play("show f2\nshow f20\ntype aA3\n");
+  EXPECT_EQ(texts("NumberLock", 3), (std::vector<std::string>{"3", "", ""}));
+}
+
 TEST_F(LocksTest, LeavingTheLetterLockWithinTheHalfSecondOpensItOnTheNextVisit) {
   enterGame();
   MyVar.puzzClue1 = true;
