@@ -70,9 +70,19 @@ void CodeFields::changed(int n) {
   }
   int next = nextEmptyField(texts, n);
   lock_.home()->setFocus(next ? field(next) : nullptr);
+  bool right = true;
   for (int i = 0; i < count; ++i)
-    if (texts[size_t(i)] != std::string(1, row_.code[size_t(i)])) return;
-  if (!MyVar.flag(row_.clue)) return;
+    if (texts[size_t(i)] != std::string(1, row_.code[size_t(i)])) right = false;
+  if (!right || !MyVar.flag(row_.clue)) {
+    // Every field filled and the lock still shut: the player has made a try and hears so. The
+    // right code before its clue is refused the same way, so the sign gives nothing away.
+    if (next == 0) {
+      std::vector<DisplayObject*> parts;
+      for (int i = 1; i <= count; ++i) parts.push_back(field(i));
+      refusal_.refuse(lock_, parts);
+    }
+    return;
+  }
   if (scene) scene->playSound("correct");
   MyVar.flag(row_.solved) = true;
   for (int i = 1; i <= count; ++i)

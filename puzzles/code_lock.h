@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inventory/door.h"
+#include "puzzles/refusal.h"
 #include "runtime/display.h"
 
 namespace kh {
@@ -41,6 +42,7 @@ class CodeFields {
   Clip& lock_;
   const CodeLockRow& row_;
   std::function<void()> success_;
+  Refusal refusal_;
 };
 
 class NumberLockController : public Controller {
