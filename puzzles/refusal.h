@@ -14,8 +14,8 @@ class Refusal {
   // Where a part stands at each step of the shake, in pixels from its own place: a few swings
   // dying out, home last.
   static constexpr double kSwings[] = {6, -5, 4, -2, 0};
-  static constexpr double kSwingMs = 60;  // five of them: 0.3 s (a third more at 30 frames a
-                                          // second, as each swing starts on a frame)
+  // Five of them: 0.3 s, and 0.33 s at 30 frames a second, where each swing ends on a frame.
+  static constexpr double kSwingMs = 60;
 
   // Plays "wrong" through the lock's scene and shakes the parts (children of the lock, so their
   // tweens die with it). A try while a shake runs starts it again from the parts' own places,
