@@ -30,7 +30,7 @@ namespace kh {
 namespace {
 // Every sound the game plays: a missing one stops start-up instead of playing silence.
 const std::vector<std::string> kGameSounds = {"bg.ogg", "fix.wav", "correct.wav", "type.wav", "collect.wav",
-                                              "door.wav", "Arrowsnd.wav", "escp.wav"};
+                                              "door.wav", "Arrowsnd.wav", "escp.wav", "wrong.wav"};
 
 std::int64_t processStartUs() {
   static const auto start = std::chrono::steady_clock::now();

@@ -144,14 +144,16 @@ void BarController::invSpliceFun(Clip* item) {
 
 void BarController::invMoveFun() {
   size_t n = andInvArray.size() - 1;
+  double held = invMoveNum != 0 ? invMoveNum : pressed_;
+  pressed_ = 0;
   if (n < 4) {
     settle_ = 0;
     return;
   }
   // An arrow let go between two slots does not leave the strip there: it goes on, at the same
   // speed and in the same direction, to the next slot, the way a held arrow stops at either end.
-  double dir = invMoveNum != 0 ? invMoveNum : settle_;
-  if (invMoveNum == 0 && onGrid()) {
+  double dir = held != 0 ? held : settle_;
+  if (held == 0 && onGrid()) {
     settle_ = 0;
   } else if (dir == 1 && andInvArray[1]->x < 100) {
     settle_ = 1;
@@ -224,17 +226,17 @@ void BarController::invSetupFun() {
   if (auto* p = games.child("pausebut")) p->visible = false;
   if (auto* l = games.child("Larrow")) {
     l->buttonMode = true;
-    l->on(EventType::PointerDown, "invLeftMoves", [this](Event&) { invMoveNum = 1; });
+    l->on(EventType::PointerDown, "invLeftMoves", [this](Event&) { invMoveNum = pressed_ = 1; });
     l->on(EventType::PointerUp, "invLeftStop", [this](Event&) { invMoveNum = 0; });
   }
   if (auto* r = games.child("Rarrow")) {
     r->buttonMode = true;
-    r->on(EventType::PointerDown, "invRightMoves", [this](Event&) { invMoveNum = 2; });
+    r->on(EventType::PointerDown, "invRightMoves", [this](Event&) { invMoveNum = pressed_ = 2; });
     r->on(EventType::PointerUp, "invRightStop", [this](Event&) { invMoveNum = 0; });
   }
   stage().on(EventType::EnterFrame, &clip, "invMoveFun", [this](Event&) { invMoveFun(); });
   // The scroll step acts only while an arrow is held or the strip settles; the rest of the time the game may idle.
-  stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0 || settle_ != 0; });
+  stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0 || pressed_ != 0 || settle_ != 0; });
   barReady_ = true;
 }
 

@@ -81,6 +81,9 @@ class BarController : public Controller {
   };
   std::vector<Sliding> sliding_;
   double settle_ = 0;  // the direction (as invMoveNum) a released scroll goes on in to the next slot
+  // The direction of the latest press on an arrow, until a scroll step has seen it: a click lets
+  // go within the frame it pressed in, and would otherwise be undone before any step ran.
+  double pressed_ = 0;
   TimerId netTimer_ = 0;
   TimerId returnTimer_ = 0;
   bool barReady_ = false;

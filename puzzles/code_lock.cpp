@@ -6,12 +6,12 @@
 namespace kh {
 
 const CodeLockRow& numberLockRow() {
-  static const CodeLockRow row{"NumberLock", "0-9", "324", "numClue", "txtEntr1"};
+  static const CodeLockRow row{"NumberLock", "0-9", "324", "numClue", "txtEntr1", false};
   return row;
 }
 
 const CodeLockRow& letterLockRow() {
-  static const CodeLockRow row{"LetterLock", "A-Z", "ADFG", "puzzClue1", "txtEntr2"};
+  static const CodeLockRow row{"LetterLock", "A-Z", "ADFG", "puzzClue1", "txtEntr2", true};
   return row;
 }
 
@@ -45,7 +45,9 @@ void CodeFields::setUp(std::function<void()> success) {
       lock_.home()->error("lock " + row_.symbol + ": no field txt" + std::to_string(n));
       continue;
     }
-    makeInput(*f, TextInput{row_.restrict, 1, n, true});
+    TextInput rules{row_.restrict, 1, n, true};
+    rules.capitals = row_.capitals;
+    makeInput(*f, rules);
     // Focusing a field empties it: a tap on a filled field makes room for a new character.
     f->on(EventType::FocusIn, "focusFun", [f](Event& e) {
       if (e.target == f) f->text.clear();
@@ -68,9 +70,19 @@ void CodeFields::changed(int n) {
   }
   int next = nextEmptyField(texts, n);
   lock_.home()->setFocus(next ? field(next) : nullptr);
+  bool right = true;
   for (int i = 0; i < count; ++i)
-    if (texts[size_t(i)] != std::string(1, row_.code[size_t(i)])) return;
-  if (!MyVar.flag(row_.clue)) return;
+    if (texts[size_t(i)] != std::string(1, row_.code[size_t(i)])) right = false;
+  if (!right || !MyVar.flag(row_.clue)) {
+    // Every field filled and the lock still shut: the player has made a try and hears so. The
+    // right code before its clue is refused the same way, so the sign gives nothing away.
+    if (next == 0) {
+      std::vector<DisplayObject*> parts;
+      for (int i = 1; i <= count; ++i) parts.push_back(field(i));
+      refusal_.refuse(lock_, parts);
+    }
+    return;
+  }
   if (scene) scene->playSound("correct");
   MyVar.flag(row_.solved) = true;
   for (int i = 1; i <= count; ++i)

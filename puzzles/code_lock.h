@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inventory/door.h"
+#include "puzzles/refusal.h"
 #include "runtime/display.h"
 
 namespace kh {
@@ -18,6 +19,7 @@ struct CodeLockRow {
   std::string code;      // one character per field, txt1 first
   std::string clue;      // the MyVar flag that must be set before the code is taken
   std::string solved;    // the MyVar flag the code sets
+  bool capitals;         // a lower-case letter typed counts as its capital
 };
 const CodeLockRow& numberLockRow();
 const CodeLockRow& letterLockRow();
@@ -40,6 +42,7 @@ class CodeFields {
   Clip& lock_;
   const CodeLockRow& row_;
   std::function<void()> success_;
+  Refusal refusal_;
 };
 
 class NumberLockController : public Controller {

@@ -14,6 +14,10 @@ const DoorRow& colourDoorRow() {
 constexpr int kCells = 4;
 constexpr int kColours = 6;
 constexpr double kOpenDelayMs = 800;
+// There is no key that says "try": every tap makes a new order, and a player turning a cell on
+// to its colour passes wrong orders on the way. An order is taken as a try once the player
+// leaves it standing this long.
+constexpr double kTryPauseMs = 700;
 
 // The transition a frame belongs to (1 to 6); 0 for the start frame.
 int transitionOf(int frame) { return frame < 2 ? 0 : std::min(kColours, (frame + 2) / 4); }
@@ -47,7 +51,7 @@ void ColourCellController::onFrame(int frame) {
   if (scene && s.open) scene->EnabledFunc();
   if (!s.rest) return;
   clip.stop();
-  lock->check_Fun();
+  lock->cellRested();
   if (s.wrap && clip.onStage() && clip.currentFrame() == frame) clip.gotoAndStop(1);
 }
 
@@ -96,6 +100,8 @@ void ColourLockController::cellFun(Clip& cellClip) {
   auto* c = cellClip.controllerAs<ColourCellController>();
   if (!c) return;
   if (SceneController* scene = clip.find<SceneController>()) scene->playSound("fix");
+  if (refuseTimer_) stage().killTimer(refuseTimer_);
+  refuseTimer_ = 0;
   c->count += 1;
   if (c->count > kColours) c->count = 1;
   cellClip.gotoAndPlay("b" + std::to_string(int(c->count)));
@@ -122,6 +128,24 @@ void ColourLockController::check_Fun() {
     opening_ = false;
     if (SceneController* s = clip.find<SceneController>()) s->EnabledFunc();
     clip.play();
+  });
+}
+
+void ColourLockController::cellRested() {
+  check_Fun();
+  if (MyVar.Check1) return;
+  for (int n = 1; n <= kCells; ++n) {
+    ColourCellController* c = cell(n);
+    // A cell never tapped this visit is no part of a try yet; one still turning will rest later.
+    if (!c || c->count == 0 || c->clip.isPlaying()) return;
+  }
+  if (refuseTimer_) stage().killTimer(refuseTimer_);
+  refuseTimer_ = stage().delay(&clip, kTryPauseMs, [this] {
+    refuseTimer_ = 0;
+    std::vector<DisplayObject*> cells;
+    for (int n = 1; n <= kCells; ++n)
+      if (ColourCellController* c = cell(n)) cells.push_back(&c->clip);
+    refusal_.refuse(clip, cells);
   });
 }
 

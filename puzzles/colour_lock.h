@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inventory/door.h"
+#include "puzzles/refusal.h"
 #include "runtime/display.h"
 
 namespace kh {
@@ -39,11 +40,16 @@ class ColourLockController : public DoorController {
   void onFrame(int frame) override;
   void onRemoved() override;
   void check_Fun();
+  // A cell came to rest: the check, and once every cell is set and all stand still, a refusal
+  // if the player stops there.
+  void cellRested();
 
  private:
   void cellFun(Clip& cell);
   ColourCellController* cell(int n) const;
   bool opening_ = false;  // solved, waiting out the 800 ms with input shut
+  Refusal refusal_;
+  TimerId refuseTimer_ = 0;
 };
 
 // The display copies of the two lock doors, seen from the overview views: they follow the door's

@@ -51,12 +51,18 @@ void HoleIconController::onFrame(int frame) {
     return;
   }
   if (SceneController* scene = clip.find<SceneController>()) scene->gateFor(frame, 2, last - 1);
-  if (frame == last) {
-    clip.stop();
-    counter = 10;
-    if (!MyVar.btns)
-      if (auto* lock = clip.find<BtnDoorController>()) lock->btnCheck();
+  if (frame < last) {
+    settling_ = true;
+    return;
   }
+  clip.stop();
+  counter = 10;
+  // Only an icon that has just gone in makes a try; the holes shown filled again on a return
+  // are the same try as before.
+  bool played = settling_;
+  settling_ = false;
+  if (!MyVar.btns)
+    if (auto* lock = clip.find<BtnDoorController>()) played ? lock->iconSettled() : lock->btnCheck();
 }
 
 void HoleIconController::onRemoved() {
@@ -105,6 +111,18 @@ void BtnDoorController::btnCheck() {
     if (!MyVar.flag("icon" + std::to_string(n) + "_Hitted")) return;
   MyVar.btns = true;
   clip.gotoAndPlay(2);
+}
+
+void BtnDoorController::iconSettled() {
+  btnCheck();
+  if (MyVar.btns) return;
+  std::vector<DisplayObject*> holes;
+  Clip* row = clip.clip("btn1");
+  for (int hole = 1; hole <= 5; ++hole) {
+    if (!MyVar.flag("h" + std::to_string(hole) + "_Hitted")) return;
+    holes.push_back(row ? row->child("h" + std::to_string(hole)) : nullptr);
+  }
+  refusal_.refuse(clip, holes);
 }
 
 void BtnDoorController::beforeBackMove() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inventory/drop_target.h"
+#include "puzzles/refusal.h"
 #include "runtime/display.h"
 #include "scene/view_walk.h"
 
@@ -32,6 +33,7 @@ class HoleIconController : public Controller {
 
  private:
   const HoleRow& row_;
+  bool settling_ = false;  // played in from frame 2, not shown settled on a return to the view
 };
 
 // A display copy: shows the empty hole or the icon settled in it, as its hole clip's counter says.
@@ -51,7 +53,13 @@ class BtnDoorController : public Controller, public DropTarget, public BackMoveH
   bool drop(Clip& item) override;
   void beforeBackMove() override;
   void btnCheck();
+  // An icon has just settled in its hole: the check, and with every hole filled and the lock
+  // still shut, the refusal.
+  void iconSettled();
   void iconLockReset();
+
+ private:
+  Refusal refusal_;
 };
 
 }  // namespace kh

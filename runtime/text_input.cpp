@@ -118,7 +118,12 @@ bool restrictAllows(const std::string& restrict, char32_t c) {
   return false;
 }
 
+char32_t asTyped(const TextInput& rules, char32_t c) {
+  return rules.capitals && c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
+}
+
 bool typeInto(const TextInput& rules, std::string& text, char32_t c) {
+  c = asTyped(rules, c);
   // Control characters never become text (a Tab or a newline is navigation, not a character).
   if (c < 0x20 || c == 0x7F) return false;
   if (!restrictAllows(rules.restrict, c)) return false;
@@ -137,9 +142,7 @@ bool typeText(Stage& stage, const std::string& text) {
     if (!editable(*f)) continue;
     auto keep = f->shared_from_this();
     if (!typeInto(*f->input, f->text, c)) continue;
-    std::string one;
-    appendUtf8(one, c);
-    notifyChange(stage, *f, one);
+    notifyChange(stage, *f, utf8(asTyped(*f->input, c)));
   }
   return true;
 }

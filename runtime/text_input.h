@@ -18,6 +18,9 @@ struct TextInput {
   int maxChars = 0;       // characters the field holds at most; 0 is no limit
   int tabIndex = -1;      // place in the Tab order; below 0 Tab passes it by
   bool selectable = true; // false: no press focuses it, Tab passes it by, typing leaves it alone
+  // A lower-case letter a to z is taken as its capital: on a desktop keyboard it is the same key,
+  // and a field of capitals would otherwise seem dead until Shift or Caps Lock is held.
+  bool capitals = false;
   // The caret's blink while the field has the focus (stage time, so a headless run is exact).
   std::uint64_t blink = 0;
 };
@@ -34,6 +37,8 @@ TextField* asInput(DisplayObject* obj);
 
 // Does the filter take this character (a Unicode code point)?
 bool restrictAllows(const std::string& restrict, char32_t c);
+// The character a field takes for a typed one, before its filter (the capitals rule).
+char32_t asTyped(const TextInput& rules, char32_t c);
 // One typed character applied to a field's text under its rules; false when it is refused (the
 // filter or the length limit), and the text is then as it was.
 bool typeInto(const TextInput& rules, std::string& text, char32_t c);

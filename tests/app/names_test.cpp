@@ -187,7 +187,7 @@ TEST_F(Names, EverySoundTheGamePlaysExists) {
   Sound sound(KEYHOLE_ASSETS_DIR "/sounds", false);
   std::string err;
   ASSERT_TRUE(sound.load(err)) << err;
-  for (const char* id : {"bg", "fix", "correct", "type", "collect", "door", "Arrowsnd", "escp", "return"}) EXPECT_TRUE(sound.has(id)) << id;
+  for (const char* id : {"bg", "fix", "correct", "type", "collect", "door", "Arrowsnd", "escp", "return", "wrong"}) EXPECT_TRUE(sound.has(id)) << id;
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ struct Settle {
   const char* name;
   const char* arrow;
   bool rightAligned;  // six items as added (x -100 ... 400), else left-aligned (100 ... 600)
-  int heldFrames;     // frames after the press's own step, before the release
+  int heldFrames;     // frames after the press's own step, before the release; -1: a click,
+                      // pressed and let go within one frame
   double firstX;      // where the first item rests
 };
 
@@ -161,9 +162,13 @@ TEST_P(BarSettle, ComesToRestOnTheSlotGrid) {
   enterGame();
   for (auto& n : kSix) add(n);
   if (!c.rightAligned) bar()->invArrangeFun();
-  play(std::string("press gameAll.games.") + c.arrow + "\n");
-  frames(c.heldFrames);
-  play(std::string("release gameAll.games.") + c.arrow + "\n");
+  if (c.heldFrames < 0) {
+    play(std::string("tap gameAll.games.") + c.arrow + "\n");
+  } else {
+    play(std::string("press gameAll.games.") + c.arrow + "\n");
+    frames(c.heldFrames);
+    play(std::string("release gameAll.games.") + c.arrow + "\n");
+  }
   EXPECT_EQ(bar()->invMoveNum, 0);
   // At 10 a frame no slot is more than 10 frames away.
   frames(10);
@@ -178,7 +183,11 @@ TEST_P(BarSettle, ComesToRestOnTheSlotGrid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Distances, BarSettle,
-    ::testing::Values(Settle{"leftOneStep", "Larrow", true, 0, 0},
+    ::testing::Values(Settle{"leftQuickClick", "Larrow", true, -1, 0},
+                      Settle{"rightQuickClick", "Rarrow", false, -1, 0},
+                      Settle{"leftQuickClickAtTheEnd", "Larrow", false, -1, 100},
+                      Settle{"rightQuickClickAtTheEnd", "Rarrow", true, -1, -100},
+                      Settle{"leftOneStep", "Larrow", true, 0, 0},
                       // a 100 ms click: 40 units, then on to the next slot
                       Settle{"leftClick", "Larrow", true, 3, 0},
                       Settle{"leftExactlyOneSlot", "Larrow", true, 9, 0},

@@ -156,6 +156,27 @@ TEST_F(IconLockTest, LeavingForABoxKeepsTheIconsInTheirHoles) {
   EXPECT_EQ(frameOf(holeClip(1, 2)), 10);
 }
 
+TEST_F(IconLockTest, AFullWrongOrderIsRefusedOnceItsLastIconSettlesAndNotAgainOnReturn) {
+  GameFixture::carry("Box1");
+  play("show f24\nshow f25\n");
+  game_->sound().takeStarted();
+  for (int icon = 1; icon <= 4; ++icon) {
+    fill(icon, icon % 5 + 1);
+    EXPECT_EQ(game_->sound().takeStarted(), std::vector<std::string>{"fix"}) << "holes left empty: no try yet";
+  }
+  fill(5, 1);
+  EXPECT_EQ(game_->sound().takeStarted(), (std::vector<std::string>{"fix", "wrong"}));
+  EXPECT_FALSE(MyVar.btns);
+  EXPECT_TRUE(scene()->gateOpen());
+  play("wait 500\n");
+  for (int hole = 1; hole <= 5; ++hole) EXPECT_EQ(find("gameAll.games.btnDoor.btn1.h" + std::to_string(hole))->x, kHoleX[hole]);
+  // Out to Box 1 and back: the holes show their icons again, which is no new try.
+  play("press gameAll.games.speedControl.Box1\nrelease gameAll.games.speedControl.Box1\ntap gameAll.games.closebtn\n");
+  ASSERT_EQ(scene()->view(), "f25");
+  EXPECT_EQ(frameOf(holeClip(5, 1)), 10);
+  for (const std::string& id : game_->sound().takeStarted()) EXPECT_NE(id, "wrong");
+}
+
 TEST_F(IconLockTest, RightArrangementOpensTheIconDoorAndStaysSolved) {
   play("show f24\nshow f25\n");
   for (int icon : {2, 5, 1, 4}) fill(icon, kh::ownHole(icon));

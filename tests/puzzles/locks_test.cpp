@@ -194,6 +194,21 @@ TEST_F(LocksTest, LetterCodeOpensItsOwnDoorWithPiece5) {
         "expect objects.gameAll.games.LetterLockCopy.piece5.visible false\n");
 }
 
+TEST_F(LocksTest, TheLetterLockTakesLowerCaseLettersAsCapitalsAndStillRefusesDigits) {
+  enterGame();
+  MyVar.puzzClue1 = true;
+  play("show f34\ntype a1d\n");
+  EXPECT_EQ(texts("LetterLock", 4), (std::vector<std::string>{"A", "D", "", ""}));
+  EXPECT_EQ(focusedField("LetterLock", 4), 3);
+  play("type fg\n");
+  EXPECT_EQ(texts("LetterLock", 4), (std::vector<std::string>{"A", "D", "F", "G"}));
+  EXPECT_TRUE(MyVar.txtEntr2);
+  // The number lock's fields take no letters of either case.
+  MyVar.numClue = true;
+  play("show f2\nshow f20\ntype aA3\n");
+  EXPECT_EQ(texts("NumberLock", 3), (std::vector<std::string>{"3", "", ""}));
+}
+
 TEST_F(LocksTest, LeavingTheLetterLockWithinTheHalfSecondOpensItOnTheNextVisit) {
   enterGame();
   MyVar.puzzClue1 = true;
@@ -230,6 +245,59 @@ TEST_F(LocksTest, ColourLockLeftDuringItsWaitOpensTheGateAndTheDoorOnReturn) {
   // Solved, never opened: the door opens by itself on the next visit, so Piece3 is not lost.
   play("show f32\nwait 300\n");
   check("expect objects.gameAll.games.ColourLock.label \"open\"\nexpect MyVar.clr_Door 1\nexpect gate_open true\n");
+}
+
+TEST_F(LocksTest, ARefusedCodeShakesItsFieldsAndTheyComeHomeHoweverOftenItIsTriedAgain) {
+  enterGame();
+  MyVar.numClue = true;
+  const double home[] = {525, 605, 685};
+  // A second try at each moment of the first shake, the gate open all along.
+  for (int againAfterMs : {0, 40, 100, 200, 290, 400}) {
+    SCOPED_TRACE("tried again after " + std::to_string(againAfterMs) + " ms");
+    play("show f2\nshow f20\ntype 423\n");
+    EXPECT_EQ(game_->sound().takeStarted(), (std::vector<std::string>{"type", "type", "type", "wrong"}));
+    play("wait 100\n");
+    EXPECT_NE(field("NumberLock", 1)->x, home[0]) << "shaking";
+    play("wait " + std::to_string(againAfterMs) + "\ntap gameAll.games.NumberLock.txt2\ntype 1\n");
+    EXPECT_EQ(game_->sound().takeStarted(), (std::vector<std::string>{"type", "wrong"}));
+    EXPECT_TRUE(scene()->gateOpen());
+    play("wait 500\n");
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(field("NumberLock", n)->x, home[n - 1]) << "txt" << n;
+  }
+  // Left mid-shake: the swings go with the fields.
+  play("show f2\nshow f20\ntype 423\nwait 100\nshow f2\n");
+  EXPECT_EQ(stage().counts().tweens, 0u);
+  play("show f20\n");
+  EXPECT_EQ(field("NumberLock", 1)->x, home[0]);
+  // Fields not all filled are no try.
+  game_->sound().takeStarted();
+  play("type 42\nwait 400\n");
+  EXPECT_EQ(game_->sound().takeStarted(), (std::vector<std::string>{"type", "type"}));
+}
+
+TEST_F(LocksTest, AColourOrderLeftStandingIsRefusedAndOneStillBeingTurnedIsNot) {
+  enterGame();
+  auto sounds = [this] { return game_->sound().takeStarted(); };
+  const std::vector<std::string> fix{"fix"}, wrong{"wrong"};
+  // The right colours before the clue, each cell tapped on without a pause: the taps are heard,
+  // and nothing else until the player stops.
+  MyVar.clrClue = false;
+  setColours();
+  EXPECT_FALSE(MyVar.Check1);
+  EXPECT_EQ(sounds(), std::vector<std::string>(13, "fix"));
+  play("wait 700\n");
+  EXPECT_EQ(sounds(), wrong) << "refused like a wrong order: the sign tells nothing of the answer";
+  play("wait 500\n");
+  EXPECT_EQ(find("gameAll.games.ColourLock.n1")->x, 467);
+  // A cell turned on while the last try's pause runs starts a new pause.
+  play("tap gameAll.games.ColourLock.n4\nwait 500\ntap gameAll.games.ColourLock.n4\nwait 500\n");
+  EXPECT_EQ(sounds(), (std::vector<std::string>{"fix", "fix"}));
+  play("wait 400\n");
+  EXPECT_EQ(sounds(), wrong);
+  // Not every cell set in this visit: no try yet.
+  play("show f2\nshow f32\ntap gameAll.games.ColourLock.n1\nwait 1500\n");
+  EXPECT_EQ(sounds(), fix);
+  EXPECT_TRUE(scene()->gateOpen());
 }
 
 TEST(ColourCells, FrameTablesOfBothClipLengths) {

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSounds = fs::path(KEYHOLE_ASSETS_DIR) / "sounds";
-const std::vector<std::string> kEffects = {"fix", "correct", "type", "collect", "door", "Arrowsnd", "escp", "return"};
+const std::vector<std::string> kEffects = {"fix", "correct", "type", "collect", "door", "Arrowsnd", "escp", "return", "wrong"};
 
 // A headless Sound over the game's own files, on a clock the test moves by hand.
 class SoundHeadless : public ::testing::Test {

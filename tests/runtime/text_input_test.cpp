@@ -52,6 +52,28 @@ TEST(TextInputRules, FilterAndLengthDecideEachCharacter) {
   }
 }
 
+TEST(TextInputRules, AFieldOfCapitalsTakesALowerCaseLetterAsItsCapital) {
+  // A desktop keyboard types a lower-case letter with the same key as its capital.
+  const struct {
+    char32_t typed;
+    bool taken;
+    const char* after;
+  } rows[] = {
+      {U'c', true, "C"}, {U'a', true, "A"}, {U'z', true, "Z"}, {U'C', true, "C"},
+      {U'3', false, ""},  // digits stay refused
+      {U'@', false, ""}, {U'`', false, ""}, {U'{', false, ""},  // just outside a-z and A-Z
+      {U'\u00E9', false, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE("U+" + std::to_string(unsigned(r.typed)));
+    kh::TextInput rules{"A-Z", 1};
+    rules.capitals = true;
+    std::string text;
+    EXPECT_EQ(kh::typeInto(rules, text, r.typed), r.taken);
+    EXPECT_EQ(text, r.after);
+  }
+}
+
 TEST(TextInputRules, Utf8CodePointsSkipMalformedBytes) {
   EXPECT_EQ(kh::codePoints("A\u00E9\u20AC"), std::u32string(U"A\u00E9\u20AC"));
   EXPECT_EQ(kh::codePoints("\xC3"), std::u32string());               // cut short

@@ -354,6 +354,19 @@ def fx_return(rate, rng):
     return fade_edges(out, rate, 0.003, 0.03)
 
 
+def fx_wrong(rate, rng):
+    """A try a lock refuses: two low, muffled thuds, a latch that will not give. Short and below
+    the others, so a player trying many codes is not nagged; it says "not so", never what is."""
+    n = int(0.26 * rate)
+    out = [0.0] * n
+    for at, hz, level in ((0.0, 118, 1.0), (0.115, 96, 0.7)):
+        thud = knock(rate, rng, 0.16, [(140, 4, 1.0), (300, 6, 0.35)], hz, 0.032)
+        # Felt over wood: nothing bright gets through.
+        thud = one_pole_lp(one_pole_lp(thud, 650, rate), 650, rate)
+        add_into(out, thud, int(at * rate), level)
+    return fade_edges(out, rate, 0.002, 0.04)
+
+
 def fx_escape(rate, rng):
     n = int(2.8 * rate)
     out = [0.0] * n
@@ -396,9 +409,10 @@ EFFECTS = {
     'Arrowsnd': fx_arrow,
     'escp': fx_escape,
     'return': fx_return,
+    'wrong': fx_wrong,
 }
 EFFECT_RMS = 0.20  # about -14 dBFS short-term, leaving the music (quieter) underneath
-SOFTER = {'return': 0.45}  # effects that should sit below the others
+SOFTER = {'return': 0.45, 'wrong': 0.4}  # effects that should sit below the others
 
 
 # ---------------------------------------------------------------------------------------------
