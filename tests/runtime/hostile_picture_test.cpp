@@ -3,6 +3,11 @@
 // gigabytes fails it by timing out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "runtime/picture.h"
 #include "tests/support/hostile_png.h"
 
@@ -54,6 +59,40 @@ TEST(HostilePicture, TheClockStopsADecodeThatRunsLong) {
   std::string error;
   EXPECT_FALSE(decodePicture(validPng(150, 100), none, p, error));
   EXPECT_NE(error.find("too long"), std::string::npos) << error;
+}
+
+// The fuzzer's seeds: every colour type, bit depth, palette transparency, interlacing and JPEG
+// decode to the size their names give; the two made to hold a decoder are refused.
+TEST(HostilePicture, TheFuzzSeedsDecodeOrAreRefusedAsTheirNamesSay) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(KEYHOLE_TEST_DATA).parent_path().parent_path() / "fuzz" / "corpus" / "picture";
+  int decoded = 0, refused = 0;
+  for (const auto& f : fs::directory_iterator(dir)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    DecodedPicture p;
+    std::string error;
+    const bool ok = decodePicture(bytes.str(), {}, p, error);
+    const std::string name = f.path().filename().string();
+    std::smatch size;
+    if (name.rfind("bkgd-", 0) == 0 || name.rfind("inflates-", 0) == 0) {
+      EXPECT_FALSE(ok) << name;
+      ++refused;
+    } else if (std::regex_search(name, size, std::regex("([0-9]+)x([0-9]+)"))) {
+      ASSERT_TRUE(ok) << name << ": " << error;
+      EXPECT_EQ(p.width, std::stoi(size[1])) << name;
+      EXPECT_EQ(p.height, std::stoi(size[2])) << name;
+      // Palette red, green, blue with the transparency 0, 128 and (past its end) opaque.
+      if (name.rfind("palette-trns", 0) == 0) {
+        EXPECT_EQ(std::vector<std::uint32_t>(p.pixels.begin(), p.pixels.begin() + 3),
+                  (std::vector<std::uint32_t>{0x00ff0000u, 0x8000ff00u, 0xff0000ffu}));
+      }
+      ++decoded;
+    }
+  }
+  EXPECT_EQ(refused, 2);
+  EXPECT_GE(decoded, 7);
 }
 
 }  // namespace
