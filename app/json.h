@@ -1,6 +1,8 @@
 #pragma once
-// A small JSON writer for the state dump: keys keep the order they are written in.
+// The one JSON writer of the game: the state dump, with the log lines and the game state in it.
+// Keys keep the order they are written in; its output is always valid JSON, whatever bytes it is given.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -37,7 +39,21 @@ class Json {
   }
   void str(const std::string& s) {
     out_ += '"';
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c >= 0x80) {
+        // Text from outside (a feed's names, a server's words in the log) need not be UTF-8, and
+        // JSON must be: each byte that does not begin a well-formed sequence becomes U+FFFD.
+        const std::size_t n = utf8Length(s, i);
+        if (n == 0) {
+          out_ += "\xEF\xBF\xBD";
+          ++i;
+        } else {
+          out_.append(s, i, n);
+          i += n;
+        }
+        continue;
+      }
       switch (c) {
         case '"': out_ += "\\\""; break;
         case '\\': out_ += "\\\\"; break;
@@ -53,8 +69,24 @@ class Json {
             out_ += char(c);
           }
       }
+      ++i;
     }
     out_ += '"';
+  }
+  // The length of the well-formed UTF-8 sequence at s[i] (RFC 3629: no overlong forms, no
+  // surrogates, nothing past U+10FFFF), or 0.
+  static std::size_t utf8Length(const std::string& s, std::size_t i) {
+    auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    const unsigned c = at(0);
+    auto cont = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) { return at(k) >= lo && at(k) <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+    if (c >= 0xE1 && c <= 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
   }
   std::string out_;
   bool first_ = true;

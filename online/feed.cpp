@@ -14,14 +14,14 @@ std::string categoryElement(const std::string& str) {
   return {};
 }
 
-bool parseFeed(const std::string& text, const std::string& category, std::vector<FeedGame>& games, std::string& error,
-               const FeedLimits& limits) {
-  games.clear();
+namespace {
+
+// Parses and checks the document: the limits hold and it has no DOCTYPE.
+bool loadFeed(const std::string& text, pugi::xml_document& doc, std::string& error, const FeedLimits& limits) {
   if (text.size() > limits.maxBytes) {
     error = "feed too large (" + std::to_string(text.size()) + " bytes)";
     return false;
   }
-  pugi::xml_document doc;
   // parse_doctype keeps a DOCTYPE as a node so that it can be refused, rather than skipped.
   pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_doctype);
   if (!r) {
@@ -55,12 +55,36 @@ bool parseFeed(const std::string& text, const std::string& category, std::vector
     }
     if (n) n = n.next_sibling();
   }
+  return true;
+}
+
+void readCategory(const pugi::xml_document& doc, const std::string& category, std::vector<FeedGame>& games) {
   pugi::xml_node root = doc.document_element();
-  if (category.empty()) return true;
   for (pugi::xml_node cat = root.child(category.c_str()); cat; cat = cat.next_sibling(category.c_str()))
     for (pugi::xml_node d = cat.child("data"); d; d = d.next_sibling("data"))
       games.push_back({d.child("game_name").child_value(), d.child("icon").child_value(),
                        d.child("goole_play_link").child_value(), d.child("id").child_value()});
+}
+
+}  // namespace
+
+bool parseFeed(const std::string& text, const std::string& category, std::vector<FeedGame>& games, std::string& error,
+               const FeedLimits& limits) {
+  games.clear();
+  pugi::xml_document doc;
+  if (!loadFeed(text, doc, error, limits)) return false;
+  if (!category.empty()) readCategory(doc, category, games);
+  return true;
+}
+
+bool readFeed(const std::string& text, Feed& feed, const FeedLimits& limits) {
+  feed = Feed();
+  pugi::xml_document doc;
+  if (!loadFeed(text, doc, feed.error, limits)) return false;
+  for (const char* str : {"1", "2", "3", "4"}) {
+    const std::string category = categoryElement(str);
+    readCategory(doc, category, feed.categories[category]);
+  }
   return true;
 }
 

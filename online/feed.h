@@ -5,6 +5,7 @@
 // Any of those, or text that is not well-formed XML, is a refused feed.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ struct FeedLimits {
 // The category element for the scene's `str`: "1" Escape_Game, "2" Dress_up_Game,
 // "3" Kissing_Game, "4" Hidden_Objects; "" for anything else.
 std::string categoryElement(const std::string& str);
+
+// A feed as read off the game's thread: the games of each category the panel offers, by
+// category element, or why the feed was refused.
+struct Feed {
+  std::string error;  // empty: read
+  std::map<std::string, std::vector<FeedGame>> categories;
+};
+
+// Reads the categories of categoryElement("1") to ("4") as parseFeed does each; false, with
+// feed.error set, for a refused feed.
+bool readFeed(const std::string& text, Feed& feed, const FeedLimits& limits = {});
 
 // Reads the games of one category: every `data` child of every child of the root named
 // category, in document order (the root's own name does not matter); a missing child reads as

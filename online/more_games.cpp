@@ -84,12 +84,17 @@ void MoreGamesController::Main() {
   Http* http = stage().services().http;
   if (!http) return;
   HttpOptions o = optionsFor(stage().services(), FeedLimits{}.maxBytes, 3);
-  std::uint64_t id = http->get(
+  // Read on the HTTP client's decoder thread; the panel gets the games, or why there are none.
+  std::uint64_t id = http->getDecoded<Feed>(
       server() + kFeedPath,
-      [this, opening](const HttpResponse& r) {
+      [](const HttpResponse& r, Feed& feed, std::string&) {
+        readFeed(r.body, feed);
+        return true;
+      },
+      [this, opening](Feed& feed) {
         if (opening != opening_) return;
         myLoader = HttpRequest();
-        startApp(r.body);
+        startApp(feed);
       },
       [this, opening](const std::string& why) {
         if (opening != opening_) return;
@@ -100,21 +105,21 @@ void MoreGamesController::Main() {
   myLoader = HttpRequest(*http, id);
 }
 
-void MoreGamesController::startApp(const std::string& text) {
+void MoreGamesController::startApp(const Feed& feed) {
   SceneController* sc = clip.parent() ? clip.parent()->find<SceneController>() : nullptr;
   std::string category = categoryElement(sc ? sc->str : std::string());
   if (category.empty()) {
     stage().log("catalogue: no category \"" + (sc ? sc->str : std::string()) + "\"");
     return;
   }
-  std::vector<FeedGame> games;
-  std::string error;
   // A refused feed is a failed one: the panel keeps its loading indicator until it is closed.
-  if (!parseFeed(text, category, games, error)) {
-    stage().log("catalogue: " + error);
+  if (!feed.error.empty()) {
+    stage().log("catalogue: " + feed.error);
     return;
   }
-  for (const FeedGame& g : games) {
+  auto games = feed.categories.find(category);
+  if (games == feed.categories.end()) return;
+  for (const FeedGame& g : games->second) {
     titleArray.push_back(g.game_name);
     imagePathArray.push_back(g.icon);
     targetArray.push_back(g.goole_play_link);
@@ -185,14 +190,24 @@ void MoreGamesController::FloadIntroImage() {
   }
   PictureLimits limits = pictureLimits();
   HttpOptions o = optionsFor(stage().services(), limits.maxBytes, 3);
-  std::uint64_t id = http->get(
+  struct Decoded {
+    DecodedPicture picture;
+    std::string error;
+  };
+  // Decoded on the HTTP client's decoder thread within the picture limits; only the pixels, or
+  // the one line saying why not, come back.
+  std::uint64_t id = http->getDecoded<Decoded>(
       url,
-      [this, opening, limits, k](const HttpResponse& r) {
+      [limits](const HttpResponse& r, Decoded& d, std::string&) {
+        decodePicture(r.body, limits, d.picture, d.error);
+        return true;
+      },
+      [this, opening, k](Decoded& d) {
         if (opening != opening_) return;
         picLoader = HttpRequest();
-        std::string error;
-        auto picture = decodePicture(r.body, limits, error);
-        if (!picture) stage().log("catalogue: picture " + std::to_string(k) + ": " + error);
+        std::shared_ptr<Image> picture;
+        if (d.error.empty()) picture = std::make_shared<Image>(d.picture.width, d.picture.height, std::move(d.picture.pixels));
+        else stage().log("catalogue: picture " + std::to_string(k) + ": " + d.error);
         FimageLoaded(std::move(picture));
       },
       [this, opening, k](const std::string& why) {

@@ -35,7 +35,7 @@ class MoreGamesController : public Controller, public CataloguePanel {
   void remove() override;
 
   // The steps of a fill, public so that tests can name where they are.
-  void startApp(const std::string& text);
+  void startApp(const Feed& feed);
   void getRandomNum();
   void Limages();
   void FloadIntroImage();
@@ -57,7 +57,15 @@ class MoreGamesController : public Controller, public CataloguePanel {
   bool feedInFlight() const { return myLoader.id() != 0; }
   bool pictureInFlight() const { return picLoader.id() != 0; }
 
-  static PictureLimits pictureLimits() { return {}; }
+  // The panel shows a picture at its own size with its top-left in a 150 x 100 frame: one of up to
+  // twice the frame's size each way is still a picture for it (a finer one a server might send),
+  // anything larger is refused before it is decoded.
+  static PictureLimits pictureLimits() {
+    PictureLimits l;
+    l.maxWidth = 300;
+    l.maxHeight = 200;
+    return l;
+  }
 
  private:
   Clip* slot(int k) const;

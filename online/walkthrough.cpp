@@ -1,11 +1,10 @@
 #include "online/walkthrough.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "online/policy.h"
 #include "runtime/settings.h"
 #include "runtime/video_player.h"
 #include "runtime/video_surface.h"
@@ -14,31 +13,6 @@
 namespace kh {
 
 namespace {
-
-// The host part of an http(s) address, lower-cased, without a port.
-std::string hostOf(const std::string& url) {
-  std::size_t at = url.find("://");
-  at = at == std::string::npos ? 0 : at + 3;
-  std::size_t end = url.find_first_of(":/?#", at);
-  std::string h = url.substr(at, end == std::string::npos ? std::string::npos : end - at);
-  std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return h;
-}
-
-// The service's cross-domain policy lets the game in when it grants access to every domain or to
-// the service's own host (the game plays what that host serves). Anything else is a refusal.
-bool policyAllows(const std::string& body, const std::string& host) {
-  pugi::xml_document doc;
-  if (!doc.load_buffer(body.data(), body.size(), pugi::parse_default & ~pugi::parse_doctype)) return false;
-  pugi::xml_node root = doc.child("cross-domain-policy");
-  if (!root) return false;
-  for (pugi::xml_node a : root.children("allow-access-from")) {
-    std::string d = a.attribute("domain").as_string();
-    std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (d == "*" || (!host.empty() && d == host)) return true;
-  }
-  return false;
-}
 
 std::string clockText(double seconds) {
   if (!(seconds > 0)) seconds = 0;
@@ -85,10 +59,16 @@ void UiWalkPanel::onFrame(int) {
   HttpOptions o;
   o.connectTimeoutMs = sv.settings->httpConnectTimeoutMs;
   o.totalTimeoutMs = sv.settings->httpTotalTimeoutMs;
-  o.maxBytes = 64 * 1024;
+  o.maxBytes = kPolicyMaxBytes;
   o.maxRedirects = 0;
-  policy_ = HttpRequest(*sv.http, sv.http->get(
-                                      cdomain, [this](const HttpResponse& r) { policyArrived(r.body); },
+  // Read on the decoder thread: only the verdict comes back.
+  policy_ = HttpRequest(*sv.http, sv.http->getDecoded<bool>(
+                                      cdomain,
+                                      [host = hostOf(cdomain)](const HttpResponse& r, bool& allowed, std::string&) {
+                                        allowed = policyAllows(r.body, host);
+                                        return true;
+                                      },
+                                      [this](bool allowed) { policyArrived(allowed); },
                                       [this](const std::string& why) { log("walkthrough: no policy (" + why + ")"); }, &o));
   stage().on(EventType::EnterFrame, &clip, "walkthrough", [this](Event&) { frame(); });
   // Frames are needed while the player loads and while it plays or the panel shows it.
@@ -103,8 +83,8 @@ void UiWalkPanel::onFrame(int) {
   });
 }
 
-void UiWalkPanel::policyArrived(const std::string& body) {
-  if (!policyAllows(body, hostOf(cdomain))) {
+void UiWalkPanel::policyArrived(bool allowed) {
+  if (!allowed) {
     log("walkthrough: the video service's policy does not let the game in");
     return;
   }

@@ -41,7 +41,7 @@ class UiWalkPanel : public Controller, public WalkthroughPanel {
   void seekFun(double fraction);  // 0 = start, 1 = end of the track
 
  private:
-  void policyArrived(const std::string& body);
+  void policyArrived(bool allowed);
   void startLoader();
   void frame();
   void showControls();

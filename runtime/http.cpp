@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <exception>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #ifndef KEYHOLE_VERSION
@@ -56,6 +59,8 @@ struct Http::Transfer {
   HttpResponse response;
   Done done;
   Fail fail;
+  Decode decode;
+  DoneDecoded doneDecoded;
 
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
     auto* self = static_cast<Transfer*>(user);
@@ -68,6 +73,72 @@ struct Http::Transfer {
     }
     self->response.body.append(data, n);
     return n;
+  }
+};
+
+// One thread that decodes bodies in the order they were answered. Jobs carry everything they
+// read; results go back under the lock and are picked up by the game's thread.
+struct Http::Decoder {
+  struct Job {
+    std::uint64_t id = 0;
+    HttpResponse response;
+    Decode decode;
+  };
+  struct Result {
+    std::uint64_t id = 0;
+    std::shared_ptr<void> value;
+    std::string reason;
+  };
+
+  std::mutex lock;
+  std::condition_variable work, idle;
+  std::deque<Job> jobs;
+  std::vector<Result> results;
+  bool busy = false;  // a job is being decoded
+  bool stop = false;
+  std::thread thread;
+
+  Decoder() : thread([this] { run(); }) {}
+  ~Decoder() {
+    {
+      std::lock_guard g(lock);
+      stop = true;
+      jobs.clear();
+    }
+    work.notify_all();
+    thread.join();
+  }
+
+  void run() {
+    std::unique_lock g(lock);
+    for (;;) {
+      work.wait(g, [this] { return stop || !jobs.empty(); });
+      if (stop) return;
+      Job job = std::move(jobs.front());
+      jobs.pop_front();
+      busy = true;
+      g.unlock();
+      Result r;
+      r.id = job.id;
+      try {
+        r.value = job.decode(job.response, r.reason);
+      } catch (const std::exception& e) {
+        r.value = nullptr;
+        r.reason = std::string("decoding failed: ") + e.what();
+      }
+      if (!r.value && r.reason.empty()) r.reason = "refused";
+      // The job (its body, its decoder) goes here, off the game's thread, before the result shows.
+      job = Job();
+      g.lock();
+      busy = false;
+      results.push_back(std::move(r));
+      idle.notify_all();
+    }
+  }
+
+  void waitIdle() {
+    std::unique_lock g(lock);
+    idle.wait(g, [this] { return jobs.empty() && !busy; });
   }
 };
 
@@ -99,6 +170,7 @@ Http::Http(HttpOptions defaults) : defaults_(defaults), alive_(std::make_shared<
 
 Http::~Http() {
   *alive_ = false;
+  decoder_.reset();
   for (auto& [id, t] : active_) release(*t);
   active_.clear();
   if (multi_) curl_multi_cleanup(asMulti(multi_));
@@ -112,6 +184,13 @@ void Http::release(Transfer& t) {
 }
 
 std::uint64_t Http::get(const std::string& url, Done done, Fail fail, const HttpOptions* options) {
+  const std::uint64_t id = getThen(url, nullptr, nullptr, std::move(fail), options);
+  if (auto it = active_.find(id); it != active_.end()) it->second->done = std::move(done);
+  return id;
+}
+
+std::uint64_t Http::getThen(const std::string& url, Decode decode, DoneDecoded doneDecoded, Fail fail,
+                            const HttpOptions* options) {
   const std::uint64_t id = nextId_++;
   const HttpOptions& o = options ? *options : defaults_;
 
@@ -133,8 +212,9 @@ std::uint64_t Http::get(const std::string& url, Done done, Fail fail, const Http
   auto t = std::make_unique<Transfer>();
   t->id = id;
   t->maxBytes = o.maxBytes;
-  t->done = std::move(done);
   t->fail = std::move(fail);
+  t->decode = std::move(decode);
+  t->doneDecoded = std::move(doneDecoded);
   t->easy = curl_easy_init();
   if (!t->easy) {
     Completion c;
@@ -189,6 +269,11 @@ void Http::cancel(std::uint64_t id) {
     release(*it->second);
     active_.erase(it);
     return;
+  }
+  if (decoding_.erase(id) && decoder_) {
+    // A job not started yet is dropped; one being decoded finishes, and its result is ignored.
+    std::lock_guard g(decoder_->lock);
+    std::erase_if(decoder_->jobs, [id](const Decoder::Job& j) { return j.id == id; });
   }
   auto match = [id](const Completion& c) { return c.id == id; };
   std::erase_if(rejected_, match);
@@ -247,14 +332,48 @@ void Http::harvest(std::vector<Completion>& into) {
       }
     }
 
+    Decode decode;
     if (c.ok) {
       c.response = std::move(t.response);
       c.done = std::move(t.done);
-    } else {
-      c.fail = std::move(t.fail);
+      c.doneDecoded = std::move(t.doneDecoded);
+      decode = std::move(t.decode);
     }
+    c.fail = std::move(t.fail);
     release(t);
     active_.erase(it);
+    if (decode) startDecoding(c, std::move(decode));
+    else into.push_back(std::move(c));
+  }
+}
+
+void Http::startDecoding(Completion& c, Decode decode) {
+  if (!decoder_) decoder_ = std::make_unique<Decoder>();
+  {
+    std::lock_guard g(decoder_->lock);
+    decoder_->jobs.push_back({c.id, std::move(c.response), std::move(decode)});
+  }
+  decoder_->work.notify_one();
+  c.response = HttpResponse();
+  const std::uint64_t id = c.id;
+  decoding_.emplace(id, std::move(c));
+}
+
+void Http::collectDecoded(std::vector<Completion>& into) {
+  if (!decoder_) return;
+  std::vector<Decoder::Result> results;
+  {
+    std::lock_guard g(decoder_->lock);
+    results.swap(decoder_->results);
+  }
+  for (auto& r : results) {
+    auto it = decoding_.find(r.id);
+    if (it == decoding_.end()) continue;  // cancelled while it was decoded
+    Completion c = std::move(it->second);
+    decoding_.erase(it);
+    c.ok = r.value != nullptr;
+    c.decoded = std::move(r.value);
+    c.reason = std::move(r.reason);
     into.push_back(std::move(c));
   }
 }
@@ -276,7 +395,9 @@ void Http::deliver() {
     // callback all find consistent state.
     Completion c = std::move(ready_.front());
     ready_.pop_front();
-    if (c.ok) {
+    if (c.ok && c.decoded) {
+      if (c.doneDecoded) c.doneDecoded(c.decoded);
+    } else if (c.ok) {
       if (c.done) c.done(c.response);
     } else if (c.fail) {
       c.fail(c.reason);
@@ -288,6 +409,7 @@ void Http::poll() {
   drive();
   std::vector<Completion> batch;
   harvest(batch);
+  collectDecoded(batch);
   std::sort(batch.begin(), batch.end(), [](const Completion& a, const Completion& b) { return a.id < b.id; });
   for (auto& c : batch) ready_.push_back(std::move(c));
   deliver();
@@ -308,6 +430,10 @@ void Http::settle() {
     const int slice = (wait < 0 || wait > kSettleSliceMs) ? kSettleSliceMs : static_cast<int>(wait);
     curl_multi_poll(asMulti(multi_), nullptr, 0, slice, nullptr);
   }
+  // The bodies just answered, and any still decoding, are decoded before anything is delivered:
+  // each decode is bounded by its own budget, so this wait is too.
+  if (decoder_ && !decoding_.empty()) decoder_->waitIdle();
+  collectDecoded(batch);
   std::sort(batch.begin(), batch.end(), [](const Completion& a, const Completion& b) { return a.id < b.id; });
   for (auto& c : batch) ready_.push_back(std::move(c));
   deliver();
@@ -315,13 +441,17 @@ void Http::settle() {
 
 long Http::nextWakeMs() const {
   if (!ready_.empty() || !rejected_.empty()) return 0;
-  if (active_.empty()) return -1;
+  if (active_.empty() && decoding_.empty()) return -1;
+  // The decoder does not wake the loop: while it works, the loop looks in as it does for sockets.
+  if (active_.empty()) return kActivePollMs;
   long wait = -1;
   curl_multi_timeout(asMulti(multi_), &wait);
   if (wait < 0 || wait > kActivePollMs) return kActivePollMs;
   return wait;
 }
 
-bool Http::busy() const { return !active_.empty() || !rejected_.empty() || !ready_.empty(); }
+bool Http::busy() const {
+  return !active_.empty() || !rejected_.empty() || !ready_.empty() || !decoding_.empty();
+}
 
 }  // namespace kh

@@ -1,8 +1,10 @@
 #pragma once
 
-// Non-blocking HTTP GETs for the game thread. Nothing here starts a thread: transfers advance only
-// when the owner calls poll() (each frame) or settle() (headless runs), and every callback runs
-// inside one of those calls, on the caller's thread.
+// Non-blocking HTTP GETs for the game thread. Transfers advance only when the owner calls poll()
+// (each frame) or settle() (headless runs), and every callback runs inside one of those calls, on
+// the caller's thread. The one other thread is the decoder: a body from outside that needs
+// parsing (a picture, a feed, a policy file) is decoded there, within the decoder's own budget,
+// so no server can hold the game's thread with what it sends; only the result comes back.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +68,25 @@ class Http {
   // settle(), never from inside get(). Statuses >= 400 fail with "HTTP <status>". Returns an id > 0.
   std::uint64_t get(const std::string& url, Done done, Fail fail, const HttpOptions* options = nullptr);
 
+  // Like get(), but an answer's body is first handed to decode on the decoder thread: done gets
+  // what decode made, fail gets decode's reason when it refuses (returns false). Both arrive in
+  // poll() or settle() like any answer; settle() waits for the decoding too, so headless runs
+  // repeat exactly. decode runs on another thread: it may touch only its arguments and what it
+  // holds by value, and must bound its own time.
+  template <typename T, typename DecodeFn, typename DoneFn>
+  std::uint64_t getDecoded(const std::string& url, DecodeFn decode, DoneFn done, Fail fail,
+                           const HttpOptions* options = nullptr) {
+    return getThen(
+        url,
+        [decode = std::move(decode)](const HttpResponse& r, std::string& why) -> std::shared_ptr<void> {
+          auto v = std::make_shared<T>();
+          if (!decode(r, *v, why)) return nullptr;
+          return v;
+        },
+        [done = std::move(done)](const std::shared_ptr<void>& v) { done(*static_cast<T*>(v.get())); }, std::move(fail),
+        options);
+  }
+
   // No callback for id afterwards. Unknown, finished and already-delivered ids are ignored.
   void cancel(std::uint64_t id);
 
@@ -87,7 +108,11 @@ class Http {
   bool busy() const;
 
  private:
+  // Null from decode: refused, with the reason in why.
+  using Decode = std::function<std::shared_ptr<void>(const HttpResponse&, std::string& why)>;
+  using DoneDecoded = std::function<void(const std::shared_ptr<void>&)>;
   struct Transfer;
+  struct Decoder;
   struct Completion {
     std::uint64_t id = 0;
     bool ok = false;
@@ -95,7 +120,13 @@ class Http {
     std::string reason;
     Done done;
     Fail fail;
+    DoneDecoded doneDecoded;
+    std::shared_ptr<void> decoded;
   };
+
+  std::uint64_t getThen(const std::string& url, Decode decode, DoneDecoded done, Fail fail, const HttpOptions* options);
+  void startDecoding(Completion& c, Decode decode);
+  void collectDecoded(std::vector<Completion>& into);
 
   friend class HttpRequest;
   void drive();
@@ -109,6 +140,8 @@ class Http {
   std::map<std::uint64_t, std::unique_ptr<Transfer>> active_;
   std::vector<Completion> rejected_;  // refused in get(); reported by the next poll
   std::deque<Completion> ready_;      // finished, waiting for their callbacks
+  std::map<std::uint64_t, Completion> decoding_;  // answered, their bodies with the decoder
+  std::unique_ptr<Decoder> decoder_;              // started with the first body to decode
   bool delivering_ = false;
   std::shared_ptr<bool> alive_;
 };

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing (libFuzzer, clang) of the readers of outside input: the headless script
-# reader, the settings reader and the clip-timeline reader. Builds each target with AddressSanitizer
+# reader, the settings reader, the clip-timeline reader, the catalogue's feed reader and picture
+# decoder, the video service's policy reader, the dump's JSON writer, and what keyhole-server reads of a request and its catalogue. Builds each target with AddressSanitizer
 # and UndefinedBehaviorSanitizer, then runs each for SECONDS (default 60) from the seed corpus in
 # fuzz/corpus/TARGET; what it learns is kept in build/fuzz/corpus/TARGET for the next run.
 # A crash leaves its input in build/fuzz/ and the command fails.
 #   tools/fuzz.sh [SECONDS] [TARGET...]       KEYHOLE_FUZZ_JOBS=N runs N processes per target
+#   KEYHOLE_FUZZ_RUNS=N stops each after N executions instead (SECONDS still bounds it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(script settings timeline server_request catalogue)
 root=$PWD
 out=${KEYHOLE_FUZZ_DIR:-build/fuzz}
 case $out in /*) ;; *) out=$root/$out ;; esac
@@ -19,15 +20,25 @@ cxx=${CXX_FUZZ:-clang++}
 command -v "$cxx" >/dev/null || { echo "fuzz: needs clang (tools/setup.sh installs it)"; exit 2; }
 mkdir -p "$out/obj"
 flags=(-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow
-  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo pugixml))
-libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo pugixml) -lpthread)
+  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib))
+libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib) -lpthread)
+# What each target links besides fuzz/TARGET_fuzz.cpp (json: the writer is a header alone).
 declare -A sources=(
   [script]="app/script.cpp"
   [settings]="runtime/settings.cpp"
   [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp"
+  [feed]="online/feed.cpp"
+  [picture]="runtime/picture.cpp"
+  [policy]="online/policy.cpp"
+  [json]=""
   [server_request]="server/request.cpp"
   [catalogue]="server/catalogue.cpp"
 )
+# Inputs up to 4 KiB: long enough for every construct, short enough for many runs a second. A
+# picture needs more: its seeds include a 6 KB catalogue picture and a 40 KB one whose image data
+# inflates far past its rows.
+declare -A max_len=([picture]=65536)
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(printf '%s\n' "${!sources[@]}" | sort)
 # Objects are rebuilt only when a file they were compiled from is newer (the suite's short runs
 # share them). Every header counts, as the compiler listed them: a fuzz target compiled against an
 # older layout of a struct it shares with the reader reads garbage and reports the reader's fault.
@@ -49,7 +60,7 @@ compile() {
 }
 pids=()
 for t in "${targets[@]}"; do
-  [ -n "${sources[$t]:-}" ] || { echo "fuzz: no target $t (${!sources[*]})"; exit 2; }
+  [ -v "sources[$t]" ] || { echo "fuzz: no target $t ($(printf '%s\n' "${!sources[@]}" | sort | xargs))"; exit 2; }
   (
     objs=()
     for s in ${sources[$t]} "fuzz/${t}_fuzz.cpp"; do objs+=("$(compile "$s")"); done
@@ -63,10 +74,10 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t"
   log="$out/$t.log"
-  echo "fuzz: $t for ${seconds}s"
-  # Inputs up to 4 KiB: long enough for every construct, short enough for many runs a second.
+  echo "fuzz: $t for ${seconds}s${KEYHOLE_FUZZ_RUNS:+ or $KEYHOLE_FUZZ_RUNS executions}"
   args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/$t-" -timeout=10 -rss_limit_mb=2048
-    -max_len=4096)
+    -max_len="${max_len[$t]:-4096}")
+  [ -n "${KEYHOLE_FUZZ_RUNS:-}" ] && args+=(-runs="$KEYHOLE_FUZZ_RUNS")
   if [ "$jobs" -gt 1 ]; then
     args+=(-jobs="$jobs" -workers="$jobs")
   fi
@@ -80,6 +91,7 @@ for t in "${targets[@]}"; do
   logs=("$log")
   [ "$jobs" -gt 1 ] && logs=("$out/run/$t"/fuzz-*.log)
   runs=$(cat "${logs[@]}" | awk '/^Done [0-9]+ runs/ { n += $2 } END { print n + 0 }')
-  echo "fuzz: $t: $runs executions in ${seconds}s ($jobs job(s))"
+  took=$(cat "${logs[@]}" | awk '/^Done [0-9]+ runs in/ { t += $(NF-1) } END { print t + 0 }')
+  echo "fuzz: $t: $runs executions in ${took}s ($jobs job(s))"
 done
 exit $status

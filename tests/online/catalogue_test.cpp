@@ -4,6 +4,7 @@
 
 #include "online/more_games.h"
 #include "tests/online/catalogue_server.h"
+#include "tests/support/hostile_png.h"
 #include "tests/support/game_fixture.h"
 
 namespace kh::test {
@@ -238,6 +239,44 @@ TEST_F(CatalogueTest, APictureThatFailsLeavesItsSlotEmptyAndTheRestLoad) {
   // Neither the file nor the script address was ever asked of anyone.
   for (auto& a : server.asked()) EXPECT_EQ(a.find("passwd"), std::string::npos);
   EXPECT_TRUE(server.counted().empty());
+}
+
+TEST_F(CatalogueTest, HostilePicturesAreRefusedWithOneLineEachAndTheDumpStaysJson) {
+  auto list = games(10);
+  server.setPicture("g2.png", lyingBkgd(validPng(150, 100), 28422));
+  server.setPicture("g5.png", inflatingPng(150, 128));  // 2 GB of image data
+  server.setPicture("g9.png", inflatingPng(100, 12));   // 200 MB
+  // A name in surrogate-pair bytes (CESU-8), which is not UTF-8.
+  list[0].game_name = "Game 1 \xed\xa0\xbd\xed\xb8\x80 Moon";
+  server.setFeed(feed({{"Escape_Game", list}}));
+  openGame();
+  play("dump -\n");  // the log so far is not this test's
+  open();
+  settle();
+  auto* m = more();
+  std::set<std::string> bad = {"Game 2", "Game 5", "Game 9"};
+  std::vector<int> refused;
+  for (int k = 1; k <= 10; ++k)
+    if (bad.count(m->randTitArray[std::size_t(k)])) {
+      refused.push_back(k);
+      EXPECT_EQ(pictureIn(k), nullptr) << k;
+    }
+  ASSERT_EQ(refused.size(), 3u);
+  EXPECT_EQ(m->picturesShown(), 7);
+  EXPECT_EQ(m->captionsShown(), 7);
+  EXPECT_FALSE(m->loading());
+  expectSlotsMatchTheDraw();
+  const std::string dump = automation_->dump({});
+  // One line for each refused picture, naming its slot and why.
+  std::size_t lines = 0;
+  for (std::size_t at = dump.find("catalogue: picture "); at != std::string::npos; at = dump.find("catalogue: picture ", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 3u) << dump;
+  for (int k : refused) EXPECT_NE(dump.find("catalogue: picture " + std::to_string(k) + ": "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("bKGD claims 28422 bytes"), std::string::npos);
+  // The name reaches the caption as it came, and the dump as U+FFFD: valid UTF-8 throughout.
+  EXPECT_EQ(dump.find("\xed\xa0"), std::string::npos);
+  EXPECT_NE(dump.find("Game 1 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD Moon"), std::string::npos);
 }
 
 TEST_F(CatalogueTest, TapsCountOnlyOnceThePictureShowsAndEveryTapAnew) {

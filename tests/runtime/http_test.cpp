@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -467,6 +469,72 @@ TEST_F(HttpTest, DestructionRunsNoFurtherCallbacks) {
   EXPECT_EQ(firstCalls, 1);
   EXPECT_EQ(http, nullptr);
   EXPECT_EQ(queued.calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Decoding runs on the client's own thread, never the caller's; its result (or its refusal)
+// arrives like any answer, in request order under settle(), and not at all once cancelled.
+TEST_F(HttpTest, BodiesAreDecodedOffTheCallersThreadAndArriveInRequestOrder) {
+  kh::Http http(quick());
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<std::string> order;
+  std::atomic<int> onCaller{0};
+  auto length = [&onCaller, caller](const kh::HttpResponse& r, std::size_t& n, std::string& why) {
+    if (std::this_thread::get_id() == caller) ++onCaller;
+    // A slow decode must not let a plain answer requested later overtake it.
+    std::this_thread::sleep_for(30ms);
+    if (r.body == "nope") {
+      why = "refused: " + r.body;
+      return false;
+    }
+    n = r.body.size();
+    return true;
+  };
+  auto note = [&order](std::string tag) {
+    return std::pair{[&order, tag](std::size_t n) { order.push_back(tag + ":" + std::to_string(n)); },
+                     [&order, tag](const std::string& why) { order.push_back(tag + ":fail " + why); }};
+  };
+  auto [d1, f1] = note("slow");
+  http.getDecoded<std::size_t>(url("/delay/80"), length, d1, f1);
+  http.get(url("/hello"), [&order](const kh::HttpResponse& r) { order.push_back("plain:" + r.body); },
+           [&order](const std::string&) { order.push_back("plain:fail"); });
+  auto [d2, f2] = note("bytes");
+  http.getDecoded<std::size_t>(url("/bytes/1234"), length, d2, f2);
+  auto [d3, f3] = note("cancelled");
+  const std::uint64_t gone = http.getDecoded<std::size_t>(url("/bytes/7"), length, d3, f3);
+  auto [d4, f4] = note("status");
+  http.getDecoded<std::size_t>(url("/status/500"), length, d4, f4);
+  // Drive the one to be cancelled into the decoder first, so cancel meets it there.
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  while (http.busy() && std::chrono::steady_clock::now() < giveUp && order.empty()) {
+    http.poll();
+    std::this_thread::sleep_for(5ms);
+  }
+  http.cancel(gone);
+  http.settle();
+  EXPECT_FALSE(http.busy());
+  EXPECT_EQ(onCaller, 0);
+  // poll() may have delivered the early ones; what is left comes in request order.
+  std::vector<std::string> want = {"slow:2", "plain:hello there", "bytes:1234", "status:fail HTTP 500"};
+  std::vector<std::string> got;
+  for (auto& o : order)
+    if (o.rfind("cancelled", 0) != 0) got.push_back(o);
+  EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), std::set<std::string>(want.begin(), want.end()));
+  EXPECT_EQ(std::count_if(order.begin(), order.end(), [](auto& o) { return o.rfind("cancelled", 0) == 0; }), 0);
+
+  // Under settle() alone, as the headless game runs, the order is the request order exactly.
+  order.clear();
+  auto [d5, f5] = note("slow");
+  http.getDecoded<std::size_t>(url("/delay/60"), length, d5, f5);
+  http.get(url("/hello"), [&order](const kh::HttpResponse& r) { order.push_back("plain:" + r.body); }, nullptr);
+  auto [d6, f6] = note("nope");
+  http.getDecoded<std::size_t>(url("/status/200"), length, d6, f6);
+  http.settle();
+  EXPECT_EQ(order, (std::vector<std::string>{"slow:2", "plain:hello there", "nope:fail refused: nope"}));
+  EXPECT_EQ(http.nextWakeMs(), -1);
 }
 
 }  // namespace

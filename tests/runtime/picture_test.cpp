@@ -25,38 +25,52 @@ std::string encode(int w, int h, Uint32 argb, bool jpeg = false) {
   return std::string(buf.data(), n);
 }
 
+bool decodes(const std::string& bytes, const PictureLimits& limits, std::string& error, DecodedPicture* into = nullptr) {
+  DecodedPicture p;
+  bool ok = decodePicture(bytes, limits, p, error);
+  if (into) *into = std::move(p);
+  return ok;
+}
+
 TEST(Picture, DecodesPngAndJpegWithinTheLimitsAndNothingElse) {
   std::string error;
-  auto b = decodePicture(encode(150, 100, 0x80ff0000), {}, error);
-  ASSERT_TRUE(b) << error;
-  EXPECT_EQ(b->width(), 150);
-  EXPECT_EQ(b->height(), 100);
-  EXPECT_EQ(b->pixels()[0], 0x80ff0000u);  // straight alpha, as the file has it
-  auto j = decodePicture(encode(40, 30, 0xff2060a0, true), {}, error);
-  ASSERT_TRUE(j) << error;
-  EXPECT_EQ(j->width(), 40);
+  DecodedPicture b, j;
+  ASSERT_TRUE(decodes(encode(150, 100, 0x80ff0000), {}, error, &b)) << error;
+  EXPECT_EQ(b.width, 150);
+  EXPECT_EQ(b.height, 100);
+  ASSERT_EQ(b.pixels.size(), 15000u);
+  EXPECT_EQ(b.pixels[0], 0x80ff0000u);  // straight alpha, as the file has it
+  ASSERT_TRUE(decodes(encode(40, 30, 0xff2060a0, true), {}, error, &j)) << error;
+  EXPECT_EQ(j.width, 40);
+  EXPECT_EQ(j.height, 30);
+  EXPECT_EQ(j.pixels[0] >> 24, 0xffu);
+  EXPECT_NEAR(double((j.pixels[0] >> 16) & 0xff), 0x20, 4);
+  EXPECT_NEAR(double(j.pixels[0] & 0xff), 0xa0, 4);
 
   std::string png = encode(150, 100, 0xff00ff00);
   PictureLimits small;
   small.maxWidth = 149;
-  EXPECT_FALSE(decodePicture(png, small, error));
+  EXPECT_FALSE(decodes(png, small, error));
+  EXPECT_NE(error.find("beyond"), std::string::npos) << error;
+  EXPECT_FALSE(decodes(encode(150, 100, 0xff000000, true), small, error));
   EXPECT_NE(error.find("beyond"), std::string::npos) << error;
   small = {};
   small.maxBytes = png.size() - 1;
-  EXPECT_FALSE(decodePicture(png, small, error));
+  EXPECT_FALSE(decodes(png, small, error));
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
 
   // A header that announces a small picture over a big one, and one that announces a giant.
   std::string lying = encode(300, 10, 0xff000000);
   lying[16] = 0, lying[17] = 0, lying[18] = 0, lying[19] = 10;  // width 10
-  EXPECT_FALSE(decodePicture(lying, {}, error));
+  EXPECT_FALSE(decodes(lying, {}, error));
   std::string giant = png;
   giant[16] = 0, giant[17] = 1, giant[18] = 0, giant[19] = 0;  // width 65536
-  EXPECT_FALSE(decodePicture(giant, {}, error));
+  EXPECT_FALSE(decodes(giant, {}, error));
   EXPECT_NE(error.find("beyond"), std::string::npos) << error;
   for (std::string bad : {std::string(), std::string("GIF89a") + std::string(100, '\0'), std::string("<svg/>"),
-                          png.substr(0, png.size() / 2), std::string("\xff\xd8\xff\xd9", 4)})
-    EXPECT_FALSE(decodePicture(bad, {}, error)) << bad.size() << " bytes";
+                          png.substr(0, png.size() / 2), std::string("\xff\xd8\xff\xd9", 4),
+                          encode(60, 40, 0xff000000, true).substr(0, 300)})
+    EXPECT_FALSE(decodes(bad, {}, error)) << bad.size() << " bytes";
 }
 
 TEST(Picture, AnImageIsDrawnAtItsPlaceAndHitWhereItIsOpaque) {
