@@ -362,6 +362,7 @@ bool Stage::key(const std::string& name) {
 }
 
 void Stage::focus(bool gained) {
+  windowFocused_ = gained;
   Event e;
   e.type = gained ? EventType::FocusGained : EventType::FocusLost;
   dispatchStage(e);

@@ -68,6 +68,9 @@ class Stage {
   // Whether anyone can see the stage (false while the window is minimised or hidden): unseen,
   // only what has scripts, tweens or timers needs its frames on time.
   void setShown(bool shown) { shown_ = shown; }
+  // Someone is at the window: it is seen and holds the application's focus (as the focus
+  // notices last said; a window starts focused, as a headless run stays).
+  bool attended() const { return shown_ && windowFocused_; }
 
   // Input, in window pixels. Mouse input is a touch point of its own (id 0 by convention).
   void pointerDown(double x, double y, int id);
@@ -213,6 +216,7 @@ class Stage {
   std::int64_t now_ = 0;
   std::int64_t frames_ = 0;   // frames run, including those that input commands run at once
   bool shown_ = true;
+  bool windowFocused_ = true;
   std::int64_t boundary_ = 0; // frame boundaries of the clock passed so far
   std::uint64_t serial_ = 0;
   std::function<void()> beforeFrame_;
