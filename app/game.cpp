@@ -313,10 +313,10 @@ bool Game::init(std::string& error) {
   sound_->setClock([st] { return double(st->now()) / 1e6; });
   if (options_.headless) stage_->setBeforeFrame([this] { http_->settle(); });
   else stage_->setBeforeFrame([this] { http_->poll(); });
-  stage_->setPrefetch([this](const Clip& holder, int frame) {
+  stage_->setPrefetch([this](const Clip& holder, int frame, bool soon) {
     if (!holder.symbol() || !holder.parent()) return;
     if (options_.headless && options_.rasterWorkers == 0) return;
-    renderer_->prefetch(*stage_, *holder.symbol(), frame, holder.globalMatrix());
+    renderer_->prefetch(*stage_, *holder.symbol(), frame, holder.globalMatrix(), soon);
   });
 
   return true;

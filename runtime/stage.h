@@ -156,11 +156,17 @@ class Stage {
   void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
   // Runs at the start of every frame (the HTTP layer delivers its results there).
   void setBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
-  // Asks the renderer to get a frame of a symbol ready ahead of need.
-  void prefetch(const Clip& holder, int frame) const {
-    if (prefetch_) prefetch_(holder, frame);
+  // Asks the renderer to get a frame of a symbol ready ahead of need; soon: within frames (an
+  // animation under way), before what may be needed some time (the views one move away).
+  void prefetch(const Clip& holder, int frame, bool soon = false) const {
+    if (prefetch_) prefetch_(holder, frame, soon);
   }
-  void setPrefetch(std::function<void(const Clip&, int)> fn) { prefetch_ = std::move(fn); }
+  void setPrefetch(std::function<void(const Clip&, int, bool)> fn) { prefetch_ = std::move(fn); }
+  // A clip set playing from a frame: the frames it will play through, up to its next stop, are
+  // got ready now. A drawing that grows, shrinks or turns needs rasters at scales no frame
+  // shown so far has used, and asked for only when its frame is drawn they come frames late,
+  // while a raster of another scale stands in, blurred or blocky.
+  void prefetchPlay(const Clip& clip, int frame) const;
 
 
  private:
@@ -247,7 +253,7 @@ class Stage {
   std::vector<std::string> log_;
   std::uint64_t errors_ = 0;
   std::function<void(const std::string&)> logSink_;
-  std::function<void(const Clip&, int)> prefetch_;
+  std::function<void(const Clip&, int, bool)> prefetch_;
 };
 
 }  // namespace kh

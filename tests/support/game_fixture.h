@@ -34,6 +34,7 @@ class GameFixture : public ::testing::Test {
     // Nothing listens on this port: the probe fails at once and the game plays offline.
     o.settings.gameServer = "http://127.0.0.1:9";
     o.videoWallClock = videoWallClock;
+    o.rasterWorkers = rasterWorkers;
     for (auto& [k, v] : settings) {
       std::string err;
       ASSERT_TRUE(o.settings.set(k, v, err)) << err;
@@ -89,6 +90,7 @@ class GameFixture : public ::testing::Test {
   std::unique_ptr<Game> game_;
   std::unique_ptr<Automation> automation_;
   bool videoWallClock = false;  // set before startGame()
+  int rasterWorkers = 0;        // set before startGame(): art as a window has it, asked ahead
 };
 
 }  // namespace kh::test
