@@ -242,6 +242,7 @@ class Stage {
   // game gives, so a hover never hides or overwrites the game's (a selected tile's, say).
   struct {
     std::weak_ptr<DisplayObject> obj;
+    std::vector<std::weak_ptr<DisplayObject>> worn;  // what wears the glow for it
     std::optional<Point> at;
   } hover_;
   std::optional<Glow> hoverGlow_;
@@ -250,6 +251,14 @@ class Stage {
   std::set<int> warming_;                        // asked of the workers for the hover already
   void refreshHover();
   void unhover();
+  // What wears the glow when the mouse is over usable: usable itself, unless it is a tap area
+  // that draws nothing to be seen; then the drawings of its own clip beneath it that lie within
+  // it (a lid under the lid's tap area), so the glow takes their shape. With none, the tap area
+  // wears it after all, a rim of its own shape.
+  std::vector<DisplayObject*> glowWearers(DisplayObject& usable);
+  // The drawn bounds of a drawing for the hover: measured on the spot headless; with art
+  // workers only once they have measured it (asked of them here), false until then.
+  bool hoverInk(int art, Rect& ink);
   std::vector<std::string> log_;
   std::uint64_t errors_ = 0;
   std::function<void(const std::string&)> logSink_;
