@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/controllers.h"
+#include "app/window_size.h"
 #include "runtime/asset_check.h"
 #include "runtime/assets_dir.h"
 #include "runtime/bounded.h"
@@ -212,12 +213,26 @@ bool Game::init(std::string& error) {
     sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+    int w = options_.width, h = options_.height;
+    SDL_Rect usable{};
+    if (!options_.sizeGiven && !options_.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      WindowSize fit = fitWindow({w, h}, {usable.w, usable.h}, {});
+      w = fit.w;
+      h = fit.h;
+    }
+    window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
     if (!makeWindowRenderer(error)) return false;
+    // After the renderer, which may make the window anew (a GL one does), placed as first asked.
+    if (!options_.sizeGiven && !options_.fullscreen && fitFirstWindow() && softwareWindow_) {
+      // The window's surface went with its first size.
+      SDL_DestroyRenderer(sdlRenderer_);
+      sdlRenderer_ = nullptr;
+      if (!makeSurfaceRenderer(error)) return false;
+    }
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -298,10 +313,10 @@ bool Game::init(std::string& error) {
   sound_->setClock([st] { return double(st->now()) / 1e6; });
   if (options_.headless) stage_->setBeforeFrame([this] { http_->settle(); });
   else stage_->setBeforeFrame([this] { http_->poll(); });
-  stage_->setPrefetch([this](const Clip& holder, int frame) {
+  stage_->setPrefetch([this](const Clip& holder, int frame, bool soon) {
     if (!holder.symbol() || !holder.parent()) return;
     if (options_.headless && options_.rasterWorkers == 0) return;
-    renderer_->prefetch(*stage_, *holder.symbol(), frame, holder.globalMatrix());
+    renderer_->prefetch(*stage_, *holder.symbol(), frame, holder.globalMatrix(), soon);
   });
 
   return true;
@@ -320,6 +335,31 @@ void Game::requestTitleArt() {
   const Matrix fit = Matrix::scale(fx, fy);
   Renderer::placedArt(symbols_, *root, 1, fit, ask);
   Renderer::placedArt(symbols_, *shell, std::max(1, shell->frameOf("start")), fit, ask);
+}
+
+bool Game::fitFirstWindow() {
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  // The window manager says how wide its frame is in a property of the window that it sets as
+  // it maps the window; SDL reads it when it handles the events queued meanwhile.
+  SDL_PumpEvents();
+  SDL_Rect usable{};
+  WindowFrame f;
+  // Not every window manager (nor every SDL video driver) says how wide its frame is.
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 ||
+      SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0)
+    return false;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  WindowSize fit = fitWindow({options_.width, options_.height}, {usable.w, usable.h}, f);
+  if (options_.verbose)
+    std::cerr << "window: usable area " << usable.w << "x" << usable.h << ", frame " << f.top << "/" << f.left << "/"
+              << f.bottom << "/" << f.right << ", size " << fit.w << "x" << fit.h << "\n";
+  if (fit == WindowSize{w, h}) return false;
+  SDL_SetWindowSize(window_, fit.w, fit.h);
+  // The frame's top-left corner where the whole framed window sits centred in the usable area.
+  SDL_SetWindowPosition(window_, usable.x + (usable.w - fit.w - f.left - f.right) / 2 + f.left,
+                        usable.y + (usable.h - fit.h - f.top - f.bottom) / 2 + f.top);
+  return true;
 }
 
 bool Game::makeWindowRenderer(std::string& error) {

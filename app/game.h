@@ -28,6 +28,7 @@ inline constexpr const char* kNoDisplay =
 struct GameOptions {
   bool headless = false;
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size: the window gets exactly that, fitting the screen or not
   bool fullscreen = false;
   bool verbose = false;
   std::uint64_t seed = 1;
@@ -86,6 +87,10 @@ class Game {
   void handle(const SDL_Event& e);
   void requestTitleArt();
   bool makeWindowRenderer(std::string& error);
+  // The first window's size fitted to the screen's usable area, less its frame once the window
+  // manager has told it (a window taller than the screen loses its bottom to the screen's edge).
+  // True when it changed the window's size.
+  bool fitFirstWindow();
   bool makeSurfaceRenderer(std::string& error);
   void makeRenderer();
   void show();  // hands the picture drawn last to the screen

@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
       opt.headless = true;
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, opt.width, opt.height)) return fail("--size needs WxH, e.g. --size 1280x720 (64 to 8192)");
+      opt.sizeGiven = true;
     } else if (a == "--assets") {
       if (!value(v)) return fail("--assets needs a DIR");
       opt.assets = v;

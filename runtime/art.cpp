@@ -240,10 +240,12 @@ Rect ArtLibrary::measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>
     r = render(*doc, e, geom, s, s);
   }
   int x0 = r->width, y0 = r->height, x1 = 0, y1 = 0;
+  std::uint32_t top = 0;
   for (int y = 0; y < r->height; ++y) {
     const std::uint32_t* row = r->pixels.data() + size_t(y) * size_t(r->width);
     for (int x = 0; x < r->width; ++x)
       if (row[x] >> 24) {
+        top = std::max(top, row[x] >> 24);
         x0 = std::min(x0, x);
         x1 = std::max(x1, x + 1);
         y0 = std::min(y0, y);
@@ -258,6 +260,8 @@ Rect ArtLibrary::measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>
     return {};
   }
   auto drawn = crop(*r, x0, y0, x1, y1);
+  // Under 3 % at its most opaque no pixel of it stands out from what lies beneath.
+  e.faint = top < 8;
   if (drawn->opaque && s == 1) {
     // One colour over the whole box: a plain rectangle.
     std::uint32_t c = drawn->pixels.front();
@@ -296,6 +300,11 @@ bool ArtLibrary::knownBounds(int art, Rect& out) const {
   if (!e.measured.load(std::memory_order_acquire)) return false;
   out = e.ink;
   return true;
+}
+
+bool ArtLibrary::faint(int art) const {
+  const Entry& e = entry(art);
+  return e.measured.load(std::memory_order_acquire) && e.faint;
 }
 
 bool ArtLibrary::solidColor(int art, std::uint32_t& argb) const {

@@ -69,6 +69,9 @@ class ArtLibrary {
   // Once the bounds are known: whether the drawing is one opaque colour filling its bounds (a
   // plain rectangle), which the renderer fills instead of keeping a texture of it.
   bool solidColor(int art, std::uint32_t& argb) const;
+  // Once the bounds are known: whether the drawing can hardly be seen at all (a tap area drawn
+  // nearly transparent, so that it takes taps): it shows nobody a shape.
+  bool faint(int art) const;
 
   // How much work was done: documents parsed and layers rendered (benchmarks).
   struct Stats {
@@ -101,6 +104,7 @@ class ArtLibrary {
     std::atomic<bool> measured{false};
     Rect ink;
     bool solid = false;  // set with ink, before measured
+    bool faint = false;  // likewise
     std::uint32_t solidColor = 0;
     std::mutex maskLock;
     std::shared_ptr<const Mask> mask;

@@ -191,6 +191,9 @@ void Clip::applyKeys(int frame) {
 
 void Clip::goTo(int frame, bool play) {
   frame = std::clamp(frame, 1, totalFrames());
+  // Set playing, or sent elsewhere while it plays; not the next frame of a playing timeline,
+  // nor its loop back to the start.
+  const bool starts = play && (!playing_ || (frame != frame_ + 1 && !(frame == 1 && frame_ == totalFrames())));
   // Off the stage nothing runs yet: the clip starts on this frame, scripts and all, when added.
   if (stage()) initialPending_ = false;
   playing_ = play;
@@ -200,8 +203,11 @@ void Clip::goTo(int frame, bool play) {
   std::vector<std::shared_ptr<DisplayObject>> fresh;
   buildFrame(frame, &fresh);
   if (!stage()) return;
+  const std::uint64_t serial = frameSerial_;
   if (controller_) controller_->onFrame(frame);
   runPendingChildren(&fresh);
+  // Set playing from here and left so by its scripts: the frames ahead are got ready now.
+  if (starts && playing_ && serial == frameSerial_ && stage()) stage()->prefetchPlay(*this, frame);
 }
 
 void Clip::runPendingChildren(const std::vector<std::shared_ptr<DisplayObject>>* fresh) {

@@ -143,8 +143,83 @@ void Stage::hover(double x, double y) {
 }
 
 void Stage::unhover() {
-  if (auto o = hover_.obj.lock()) o->hoverGlow.reset();
+  for (auto& w : hover_.worn)
+    if (auto o = w.lock()) o->hoverGlow.reset();
+  hover_.worn.clear();
   hover_.obj.reset();
+}
+
+namespace {
+// The shapes that draw under o (o included), as the draw walk finds them: hidden ones draw nothing.
+void drawnShapes(DisplayObject& o, std::vector<Shape*>& out) {
+  if (!o.visible || o.alpha <= 0) return;
+  if (o.kind() == DisplayObject::Kind::Shape) out.push_back(static_cast<Shape*>(&o));
+  if (Clip* c = o.asClip())
+    for (auto& k : c->children()) drawnShapes(*k, out);
+}
+
+bool takesInput(const DisplayObject& o) {
+  return o.buttonMode && (o.hasAny(EventType::Tap) || o.hasAny(EventType::Click) || o.hasAny(EventType::PointerDown));
+}
+}  // namespace
+
+bool Stage::hoverInk(int art, Rect& ink) {
+  if (art_.knownBounds(art, ink)) return true;
+  if (!hoverMeasured_) {
+    ink = art_.bounds(art);
+    return true;
+  }
+  if (warming_.insert(art).second) art_.warm({art});
+  return false;
+}
+
+std::vector<DisplayObject*> Stage::glowWearers(DisplayObject& usable) {
+  const std::vector<DisplayObject*> itself{&usable};
+  auto area = [this](const std::vector<Shape*>& shapes, bool& faint, bool& known) {
+    Rect box;
+    faint = true;
+    known = true;
+    for (Shape* s : shapes) {
+      Rect ink;
+      if (!hoverInk(s->art(), ink)) {
+        known = false;
+        continue;
+      }
+      if (art_.faint(s->art()) || ink.empty()) continue;
+      faint = false;
+      box = box.united(s->globalMatrix().map(ink));
+    }
+    return box;
+  };
+  std::vector<Shape*> own;
+  drawnShapes(usable, own);
+  bool faint = false, known = false;
+  area(own, faint, known);
+  Clip* parent = usable.parent();
+  if (own.empty() || !faint || !known || !parent) return itself;
+  Rect tap;
+  for (Shape* s : own) {
+    Rect ink;
+    if (art_.knownBounds(s->art(), ink)) tap = tap.united(s->globalMatrix().map(ink));
+  }
+  // A drawing may stand out of its tap area by a hair.
+  const double slack = 0.05 * std::max(tap.w, tap.h);
+  tap = {tap.x - slack, tap.y - slack, tap.w + 2 * slack, tap.h + 2 * slack};
+  std::vector<DisplayObject*> out;
+  for (auto& k : parent->children()) {
+    if (k.get() == &usable) break;
+    // Something usable of its own glows when the mouse is over it, not for another.
+    if (takesInput(*k)) continue;
+    std::vector<Shape*> shapes;
+    drawnShapes(*k, shapes);
+    bool kFaint = false, kKnown = false;
+    Rect box = area(shapes, kFaint, kKnown);
+    if (kFaint || !kKnown || box.x < tap.x || box.y < tap.y || box.right() > tap.right() || box.bottom() > tap.bottom())
+      continue;
+    for (Shape* s : shapes)
+      if (!art_.faint(s->art())) out.push_back(s);
+  }
+  return out.empty() ? itself : out;
 }
 
 void Stage::refreshHover() {
@@ -169,11 +244,21 @@ void Stage::refreshHover() {
         usable = o;
   }
   auto current = hover_.obj.lock();
-  if (current.get() == usable && (!usable || usable->hoverGlow == hoverGlow_)) return;
+  std::vector<DisplayObject*> wear;
+  if (usable) wear = glowWearers(*usable);
+  if (current.get() == usable) {
+    bool same = wear.size() == hover_.worn.size();
+    for (std::size_t i = 0; same && i < wear.size(); ++i)
+      same = hover_.worn[i].lock().get() == wear[i] && wear[i]->hoverGlow == hoverGlow_;
+    if (same) return;
+  }
   unhover();
   if (!usable) return;
   hover_.obj = usable->weak_from_this();
-  usable->hoverGlow = hoverGlow_;
+  for (DisplayObject* w : wear) {
+    w->hoverGlow = hoverGlow_;
+    hover_.worn.push_back(w->weak_from_this());
+  }
 }
 
 void Stage::dispatchOn(DisplayObject* obj, Event& e) {
@@ -362,6 +447,7 @@ bool Stage::key(const std::string& name) {
 }
 
 void Stage::focus(bool gained) {
+  windowFocused_ = gained;
   Event e;
   e.type = gained ? EventType::FocusGained : EventType::FocusLost;
   dispatchStage(e);

@@ -809,7 +809,7 @@ double Renderer::rasterScale(double scale, double fit) {
   return std::abs(scale - fit) <= 1e-9 * fit ? fit : bucket(scale);
 }
 
-void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m) {
+void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m, bool soon) {
   placedArt(stage.symbols(), symbol, frame, m, [&](int art, const Matrix& g) {
     Key k{art, expOf(g.scaleX(), false), expOf(g.scaleY(), true), {}};
     if (auto it = cache_.find(k); it != cache_.end()) {
@@ -830,10 +830,11 @@ void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, con
       if (kn->solid) return;
       bytes = std::size_t(std::ceil(kn->ink.w * g.scaleX() + 2) * std::ceil(kn->ink.h * g.scaleY() + 2)) * 4;
     }
-    if (inUse_ + aheadBytes_ + pendingBytes_ + bytes > budget_) return;
+    // What an animation on screen needs within frames may push out art for the views around.
+    if (inUse_ + (soon ? 0 : aheadBytes_) + pendingBytes_ + bytes > budget_) return;
     pending_.emplace(k, Pending{bytes, true});
     pendingBytes_ += bytes;
-    art_.request(art, scaleOf(k.bx, false), scaleOf(k.by, true), false);
+    art_.request(art, scaleOf(k.bx, false), scaleOf(k.by, true), soon);
   });
 }
 

@@ -71,7 +71,8 @@ class Renderer {
   void collect(bool all = false);
   // Asks the workers for the art of a frame of a symbol placed through a matrix (a view that the
   // player may reach next), so that entering it does not wait.
-  void prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m);
+  // soon: the art is wanted within frames, ahead of art asked for some time ahead.
+  void prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m, bool soon = false);
 
   // A fixed texture budget (tests); by default it follows the window's area (budgetFor).
   void setBudget(std::size_t bytes) {

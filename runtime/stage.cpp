@@ -151,6 +151,15 @@ void Stage::advanceTimelines() {
   }
 }
 
+void Stage::prefetchPlay(const Clip& clip, int frame) const {
+  const Symbol* sym = clip.symbol();
+  if (!prefetch_ || !sym) return;
+  for (int f = frame + 1; f <= clip.totalFrames(); ++f) {
+    prefetch_(clip, f, true);
+    if (sym->stops.count(f)) break;
+  }
+}
+
 void Stage::purgeOwner(DisplayObject* owner) {
   stageListeners_.erase(std::remove_if(stageListeners_.begin(), stageListeners_.end(),
                                        [&](const StageListener& l) { return l.ownerRaw == owner; }),

@@ -68,6 +68,9 @@ class Stage {
   // Whether anyone can see the stage (false while the window is minimised or hidden): unseen,
   // only what has scripts, tweens or timers needs its frames on time.
   void setShown(bool shown) { shown_ = shown; }
+  // Someone is at the window: it is seen and holds the application's focus (as the focus
+  // notices last said; a window starts focused, as a headless run stays).
+  bool attended() const { return shown_ && windowFocused_; }
 
   // Input, in window pixels. Mouse input is a touch point of its own (id 0 by convention).
   void pointerDown(double x, double y, int id);
@@ -153,11 +156,17 @@ class Stage {
   void setLogSink(std::function<void(const std::string&)> sink) { logSink_ = std::move(sink); }
   // Runs at the start of every frame (the HTTP layer delivers its results there).
   void setBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
-  // Asks the renderer to get a frame of a symbol ready ahead of need.
-  void prefetch(const Clip& holder, int frame) const {
-    if (prefetch_) prefetch_(holder, frame);
+  // Asks the renderer to get a frame of a symbol ready ahead of need; soon: within frames (an
+  // animation under way), before what may be needed some time (the views one move away).
+  void prefetch(const Clip& holder, int frame, bool soon = false) const {
+    if (prefetch_) prefetch_(holder, frame, soon);
   }
-  void setPrefetch(std::function<void(const Clip&, int)> fn) { prefetch_ = std::move(fn); }
+  void setPrefetch(std::function<void(const Clip&, int, bool)> fn) { prefetch_ = std::move(fn); }
+  // A clip set playing from a frame: the frames it will play through, up to its next stop, are
+  // got ready now. A drawing that grows, shrinks or turns needs rasters at scales no frame
+  // shown so far has used, and asked for only when its frame is drawn they come frames late,
+  // while a raster of another scale stands in, blurred or blocky.
+  void prefetchPlay(const Clip& clip, int frame) const;
 
 
  private:
@@ -213,6 +222,7 @@ class Stage {
   std::int64_t now_ = 0;
   std::int64_t frames_ = 0;   // frames run, including those that input commands run at once
   bool shown_ = true;
+  bool windowFocused_ = true;
   std::int64_t boundary_ = 0; // frame boundaries of the clock passed so far
   std::uint64_t serial_ = 0;
   std::function<void()> beforeFrame_;
@@ -232,6 +242,7 @@ class Stage {
   // game gives, so a hover never hides or overwrites the game's (a selected tile's, say).
   struct {
     std::weak_ptr<DisplayObject> obj;
+    std::vector<std::weak_ptr<DisplayObject>> worn;  // what wears the glow for it
     std::optional<Point> at;
   } hover_;
   std::optional<Glow> hoverGlow_;
@@ -240,10 +251,18 @@ class Stage {
   std::set<int> warming_;                        // asked of the workers for the hover already
   void refreshHover();
   void unhover();
+  // What wears the glow when the mouse is over usable: usable itself, unless it is a tap area
+  // that draws nothing to be seen; then the drawings of its own clip beneath it that lie within
+  // it (a lid under the lid's tap area), so the glow takes their shape. With none, the tap area
+  // wears it after all, a rim of its own shape.
+  std::vector<DisplayObject*> glowWearers(DisplayObject& usable);
+  // The drawn bounds of a drawing for the hover: measured on the spot headless; with art
+  // workers only once they have measured it (asked of them here), false until then.
+  bool hoverInk(int art, Rect& ink);
   std::vector<std::string> log_;
   std::uint64_t errors_ = 0;
   std::function<void(const std::string&)> logSink_;
-  std::function<void(const Clip&, int)> prefetch_;
+  std::function<void(const Clip&, int, bool)> prefetch_;
 };
 
 }  // namespace kh

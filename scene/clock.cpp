@@ -1,6 +1,7 @@
 // The game clock: one tick a second while the game is not paused, the pause panel, and the end
 // of the game.
 #include "inventory/bar.h"
+#include "scene/help.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 #include "state/my_var.h"
@@ -12,9 +13,20 @@ std::string SceneController::clockText() const {
   return t ? t->text : std::string();
 }
 
-void SceneController::gtimefun() {
+bool SceneController::clockHalted() const {
   ShellController* s = shell();
-  if (s && s->Pause) return;
+  if (s && s->Pause) return true;
+  // On a desktop the game is not being played while its window is in the background or
+  // minimised, nor while any panel of the help overlay covers the view, even after the volume
+  // panel's close has let the pause go.
+  if (!stage().attended()) return true;
+  HelpController* h = help();
+  return h && h->covers();
+}
+
+void SceneController::gtimefun() {
+  // A halted tick is lost, not counted later: play resumes where it stood.
+  if (clockHalted()) return;
   ++MyVar.gcount;
   sec = MyVar.gcount % 60;
   ssec = (sec < 10 ? "0" : "") + std::to_string(sec);

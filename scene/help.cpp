@@ -61,6 +61,22 @@ void HelpController::armPanels() {
     }
 }
 
+bool HelpController::covers() const {
+  if (clip.visible) return true;
+  auto shown = [this](const char* name) {
+    const Clip* p = panel(name);
+    return p && p->visible;
+  };
+  if (shown("wthrough1")) return true;
+  // The sliding panels are never hidden, only moved off the screen.
+  if (const Clip* p = panel("instMc"); p && p->visible && p->y > kInstHidden) return true;
+  if (const Clip* p = panel("catMc"); p && p->visible && p->y < kCatHidden) return true;
+  if (const Clip* p = panel("moreMc"); p && p->visible && p->y > kMoreHidden) return true;
+  if (ShellController* s = shell())
+    if (const DisplayObject* v = s->clip.child("soundMc"); v && v->visible) return true;
+  return false;
+}
+
 void HelpController::helpFunc() {
   ShellController* s = shell();
   if (!s) return;

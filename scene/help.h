@@ -34,6 +34,10 @@ class HelpController : public Controller {
   void wthrwfun();
   void wthrwClsFunc();
 
+  // The overlay or one of its panels (instructions, category menu, catalogue, walkthrough, the
+  // volume panel it opened) stands in front of the view, wholly or sliding: nobody plays then.
+  bool covers() const;
+
   // The panels' y positions: shown and hidden (drawn hidden, wholly off the screen).
   static constexpr double kInstHidden = -470, kCatHidden = 600, kMoreHidden = -600;
 

@@ -47,6 +47,8 @@ class SceneController : public Controller {
 
   // The clock.
   void gtimefun();
+  // Whether a tick now would be lost: the game is paused, or nobody can be playing it.
+  bool clockHalted() const;
   void pauseit();
   // A tap on the pause panel: resumes as the pause button's second tap would.
   void pausemcFun();

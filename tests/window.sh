@@ -63,4 +63,25 @@ timeout 20 xdotool search --sync --name '^Keyhole$' >/dev/null || fail "no windo
 kill -TERM $game_pid
 wait $game_pid || true
 [ "$(wc -l <"$dir/err")" -eq 1 ] && grep -q "no audio device" "$dir/err" || fail "wanted exactly the one audio line"
-echo "ok: $hidden frames before hiding, none while hidden, $frames in all"
+
+# Under a window manager the first window, with its frame, fits the 1280 x 720 screen.
+fitted="no window manager"
+if command -v openbox >/dev/null && command -v xwininfo >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  "$game" --set servers.game=http://127.0.0.1:9 2>"$dir/err" &
+  game_pid=$!
+  pids+=($game_pid)
+  win=$(timeout 20 xdotool search --sync --name '^Keyhole$' | head -1) || fail "no window under openbox"
+  sleep 1
+  frame=$(xwininfo -id "$win" -children | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  read -r x y w h < <(xwininfo -id "$frame" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+  kill -TERM $game_pid
+  wait $game_pid || true
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1280 ] && [ $((y + h)) -le 720 ] ||
+    fail "the framed window ${w}x${h}+${x}+${y} does not fit the 1280x720 screen"
+  fitted="framed window ${w}x${h}+${x}+${y}"
+fi
+echo "ok: $hidden frames before hiding, none while hidden, $frames in all; $fitted"

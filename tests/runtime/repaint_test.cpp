@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "runtime/art.h"
 #include "runtime/display.h"
 #include "runtime/render.h"
+#include "tests/support/game_fixture.h"
 
 namespace kh {
 namespace {
@@ -164,6 +166,95 @@ TEST(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
                         << ", full " << full.at(fx, fy) << std::dec << ")\nchanges:" << history.str();
   }
   EXPECT_GT(quiet, 20);
+}
+
+// The game's own art at the design size, drawn as a window draws it: art that is not there yet
+// is asked of the workers and a raster of another scale stands in meanwhile, and only what
+// changed is drawn again. The workers stand still here and do their work between two frames,
+// so what was asked for before a frame has come by then, and what a frame itself asks for
+// has not.
+class WindowRepaint : public test::GameFixture {
+ protected:
+  void SetUp() override {
+    rasterWorkers = 1;  // the game asks for art ahead, as in a window
+    startGame();
+    game_->art().setWorkers(0);
+  }
+  struct Pixels {
+    std::vector<Uint32> px;
+    int w = 0, h = 0;
+  };
+  static Pixels copy(const SDL_Surface* s) {
+    Pixels p{std::vector<Uint32>(size_t(s->w) * size_t(s->h)), s->w, s->h};
+    for (int y = 0; y < s->h; ++y)
+      std::memcpy(&p.px[size_t(y) * size_t(s->w)], static_cast<const char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch,
+                  size_t(s->w) * 4);
+    return p;
+  }
+  // The time between two frames of a window: the workers finish what was asked of them.
+  void betweenFrames() {
+    game_->art().drain();
+    game_->renderer().collect(true);
+  }
+  // How far the window's picture is from a full repaint of the same moment with the same
+  // rasters, as a message (empty when they are the same).
+  std::string differs(const std::string& when) {
+    Pixels inc = copy(game_->surface());
+    game_->renderer().invalidate();
+    game_->drawFrame(true);
+    Pixels ref = copy(game_->surface());
+    int wrong = 0, x0 = inc.w, y0 = inc.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < inc.h; ++y)
+      for (int x = 0; x < inc.w; ++x)
+        if (inc.px[size_t(y) * size_t(inc.w) + size_t(x)] != ref.px[size_t(y) * size_t(inc.w) + size_t(x)]) {
+          ++wrong;
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (!wrong) return "";
+    if (std::getenv("KEYHOLE_REPAINT_SHOTS")) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(inc.px.data(), inc.w, inc.h, 32, inc.w * 4, SDL_PIXELFORMAT_ARGB8888);
+      SDL_SaveBMP(s, "repaint_incremental.bmp");
+      SDL_FreeSurface(s);
+      SDL_SaveBMP(const_cast<SDL_Surface*>(game_->surface()), "repaint_full.bmp");
+    }
+    return when + ": " + std::to_string(wrong) + " pixels differ in " + std::to_string(x0) + "," + std::to_string(y0) +
+           " to " + std::to_string(x1) + "," + std::to_string(y1);
+  }
+};
+
+TEST_F(WindowRepaint, EveryFrameOfTheKeyTurningEqualsAFullRepaint) {
+  enterGame();
+  carry("Key1");
+  play("show f35\n");
+  for (int n = 1; n <= 5; ++n) {
+    carry("Piece" + std::to_string(n));
+    drop("Piece" + std::to_string(n), "pieceDoor.pieceHit");
+    play("wait 400\n");
+  }
+  play("wait 900\n");
+  ASSERT_EQ(frameOf("pieceDoor"), 3);
+  // The view as the player has been looking at it, the key on the bar at the bar's size.
+  for (int i = 0; i < 3; ++i) {
+    betweenFrames();
+    game_->drawFrame(false);
+  }
+  ASSERT_EQ(differs("before the key"), "");
+  // The drop sets the key turning and runs the frame after it at once: the workers get the
+  // time of one frame, as they do in a window from the release to the next frame.
+  drop("Key1", "pieceDoor.keyHit");
+  ASSERT_TRUE(MyVar.key1_Hitted);
+  betweenFrames();
+  Clip* turning = scene()->at("pieceDoor.keyAnim1");
+  ASSERT_NE(turning, nullptr);
+  int frames = 0;
+  while (scene() && scene()->view() == "f35") {
+    game_->drawFrame(false);
+    ASSERT_EQ(differs("frame " + std::to_string(turning->currentFrame()) + " of keyAnim1"), "");
+    ++frames;
+    betweenFrames();
+    play("wait 33\n");
+  }
+  EXPECT_EQ(frames, 29) << "frames 3 to 31: the drop runs frame 2, the last one changes the view";
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(HelpTest, HiddenPanelsLieWhollyOffTheScreenAndTheBarStillAnswers) {
   EXPECT_TRUE(shown("gameAll.games.HelpMc"));
 }
 
-TEST_F(HelpTest, VolumePanelsCloseLetsTheClockRunUnderTheOverlay) {
+TEST_F(HelpTest, VolumePanelsCloseLetsThePauseGoButTheOverlayHoldsTheClock) {
   open();
   play(std::string("tap ") + H + "musicMc");
   EXPECT_TRUE(shown("gameAll.soundMc"));
@@ -140,9 +140,11 @@ TEST_F(HelpTest, VolumePanelsCloseLetsTheClockRunUnderTheOverlay) {
   EXPECT_FALSE(shell()->Pause);
   EXPECT_FALSE(shell()->gameDisable);
   play("wait 2000");
-  EXPECT_EQ(kh::MyVar.gcount, before + 2) << "the clock counts under the overlay";
+  EXPECT_EQ(kh::MyVar.gcount, before) << "nobody plays behind the overlay";
   play(std::string("tap ") + H + "clsBtn");
   EXPECT_FALSE(shell()->Pause);
+  play("wait 1000");
+  EXPECT_EQ(kh::MyVar.gcount, before + 1);
 }
 
 struct WalkRow {

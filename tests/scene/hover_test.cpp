@@ -1,6 +1,9 @@
 // The hover highlight: what can be used glows under the mouse, and only that; fingers and the
 // purists' setting leave everything as drawn.
 #include <string>
+#include <vector>
+
+#include <SDL.h>
 
 #include "tests/support/game_fixture.h"
 
@@ -10,10 +13,23 @@ using kh::DisplayObject;
 
 class HoverTest : public kh::test::GameFixture {
  protected:
+  // The object, or what is drawn for it (the drawings under a tap area), wears the hover glow.
   bool glows(const std::string& path) {
     DisplayObject* o = find(path);
     EXPECT_NE(o, nullptr) << path;
-    return o && o->hoverGlow.has_value();
+    return o && (o->hoverGlow.has_value() || wornFor(o));
+  }
+  bool wornFor(DisplayObject* o) {
+    if (stage().hovered() != o) return false;
+    std::vector<DisplayObject*> todo{o->parent() ? static_cast<DisplayObject*>(o->parent()) : o};
+    while (!todo.empty()) {
+      DisplayObject* d = todo.back();
+      todo.pop_back();
+      if (d->hoverGlow) return true;
+      if (kh::Clip* c = d->asClip())
+        for (auto& k : c->children()) todo.push_back(k.get());
+    }
+    return false;
   }
 };
 
@@ -76,8 +92,7 @@ TEST_F(HoverTest, ABarItemGlowsAndADragCarriesNoGlow) {
 TEST_F(HoverTest, ATapThatChangesTheViewLeavesNoGlowBehind) {
   enterGame();
   play("move gameAll.games.mc1\n");
-  DisplayObject* mc1 = find("gameAll.games.mc1");
-  ASSERT_TRUE(mc1->hoverGlow.has_value());
+  ASSERT_TRUE(glows("gameAll.games.mc1"));
   play("tap gameAll.games.mc1\n");
   EXPECT_EQ(scene()->view(), "f4");
   // The mouse stays where it was: over the close-up, which has nothing usable there.
@@ -86,6 +101,36 @@ TEST_F(HoverTest, ATapThatChangesTheViewLeavesNoGlowBehind) {
   // The gate shut by a pick-up takes the highlight away even with the mouse still.
   play("move gameAll.games.PickDoll1.doll1\ntap gameAll.games.PickDoll1.doll1\nwait 34\n");
   EXPECT_EQ(stage().hovered(), nullptr);
+}
+
+// A tap area is drawn nearly transparent, so that it takes taps: glowing its own alpha made a
+// rectangle around a lid of another shape. The glow takes the shape of what its clip draws
+// beneath it, and only a tap area with nothing drawn for it keeps a rim of its own.
+TEST_F(HoverTest, ATapAreaGlowsInTheShapeOfWhatIsDrawnBeneathIt) {
+  enterGame();
+  auto pixel = [&](int x, int y) {
+    const SDL_Surface* s = game_->drawHeadless();
+    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+  };
+  play("show f27\nmove 5 5\n");
+  // The jewellery box's tap area spans 346..934 x 236..436; its lid is a trapezoid whose top
+  // edge runs from 390 to 890 at y = 246.
+  const int corner[2] = {341, 240}, aboveLid[2] = {640, 241};
+  Uint32 cornerBare = pixel(corner[0], corner[1]), aboveBare = pixel(aboveLid[0], aboveLid[1]);
+  play("move gameAll.games.DoorBtrfly2.btrfyDoor2\n");
+  DisplayObject* tap = find("gameAll.games.DoorBtrfly2.btrfyDoor2");
+  ASSERT_EQ(stage().hovered(), tap);
+  EXPECT_FALSE(tap->hoverGlow.has_value()) << "the tap area itself shows nothing";
+  EXPECT_TRUE(glows("gameAll.games.DoorBtrfly2.btrfyDoor2"));
+  EXPECT_NE(pixel(aboveLid[0], aboveLid[1]), aboveBare) << "the glow runs along the lid's edge";
+  EXPECT_EQ(pixel(corner[0], corner[1]), cornerBare) << "no glow by the tap area's corner, far off the lid";
+  play("move 5 5\n");
+  EXPECT_EQ(pixel(aboveLid[0], aboveLid[1]), aboveBare);
+
+  // A hotspot over a wall drawn in one piece, with nothing of its own clip beneath it, keeps the
+  // rim of its tap area (the board on the exit door is a rectangle).
+  play("show main\nmove gameAll.games.mc8\n");
+  EXPECT_TRUE(find("gameAll.games.mc8")->hoverGlow.has_value());
 }
 
 TEST_F(HoverTest, FingersAndThePuristsSettingHoverNothing) {

@@ -92,6 +92,20 @@ TEST_F(PauseTest, PanelsHaltTheClockWithoutCatchingUp) {
   }
 }
 
+TEST_F(PauseTest, AMinimisedWindowHaltsTheClockWithoutCatchingUp) {
+  // Minimised windows do not always lose the focus first: being unseen halts the clock itself.
+  enterGame();
+  play("wait 1000");
+  int counted = MyVar.gcount;
+  stage().setShown(false);
+  play("wait 5000");
+  EXPECT_EQ(MyVar.gcount, counted);
+  EXPECT_FALSE(shell()->Pause) << "the game itself is not paused";
+  stage().setShown(true);
+  play("wait 1000");
+  EXPECT_EQ(MyVar.gcount, counted + 1);
+}
+
 TEST_F(PauseTest, NothingOfTheSceneActsAfterCallCong) {
   enterGame();
   scene()->callCong();

@@ -36,6 +36,7 @@ class GameFixture : public ::testing::Test {
     o.videoWallClock = videoWallClock;
     o.width = width;
     o.height = height;
+    o.rasterWorkers = rasterWorkers;
     for (auto& [k, v] : settings) {
       std::string err;
       ASSERT_TRUE(o.settings.set(k, v, err)) << err;
@@ -92,6 +93,7 @@ class GameFixture : public ::testing::Test {
   std::unique_ptr<Automation> automation_;
   bool videoWallClock = false;  // set before startGame()
   int width = 1280, height = 720;  // the headless surface, set before startGame()
+  int rasterWorkers = 0;        // set before startGame(): art as a window has it, asked ahead
 };
 
 }  // namespace kh::test
