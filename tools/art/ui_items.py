@@ -312,8 +312,13 @@ def key(doc):
         '<path d="M -34 -6 A 12 12 0 0 1 -20 -12.5" fill="none" stroke="#fffbe8" stroke-width="2" stroke-opacity="0.8" stroke-linecap="round"/>',
         '<path d="M -4 -2 L 26 -2" stroke="#fffbe8" stroke-width="1.2" stroke-opacity="0.7"/>',
     ])
-    return (soft_shadow(f'<path d="{shape}"/>', (-38, -14, 33, 16), 3, 5, 2.5, 0.45, transform="rotate(-35)")
-            + f'<g transform="translate(2 0) rotate(-35)">{body}</g>')
+    # The key is shown up to five times its bar size as it turns in the door, so its shadow is one
+    # blurred silhouette: the stacked copies of the other items' shadows show as steps that large.
+    doc.defs["keyShadowBlur"] = ('<filter id="keyShadowBlur" x="-20%" y="-20%" width="140%" height="140%">'
+                                 '<feGaussianBlur stdDeviation="2.2"/></filter>')
+    shadow = (f'<g transform="translate(3 5) rotate(-35)" filter="url(#keyShadowBlur)">'
+              f'<path d="{shape}" fill="#000" fill-opacity="0.4"/></g>')
+    return shadow + f'<g transform="translate(2 0) rotate(-35)">{body}</g>'
 
 
 ICON_GLYPHS = {
