@@ -721,7 +721,8 @@ def shelf(d):
     o.append(panel(d, 1000, -180, 40, 1280, 77, WOOD[2], 2, True))
     o.append(rect(222, -200, 836, 40, d.lg([(0, "#c08a5d"), (0.3, WOOD[0]), (0.31, WOOD[1]), (1, WOOD[3])]), 5))
     o.append(rect(230, 1060, 820, 46, d.lg([(0, WOOD[1]), (1, WOOD[3])]), 3))
-    o.append(ellipse_shadow(d, 640, 460, 90, 8, 0.55, 6))
+    # No contact shadow for Box 2 here: the shelf stays when the box is taken, and the box's own
+    # drawing brings its shadow with it.
     return "".join(o)
 
 
