@@ -48,9 +48,11 @@ std::string clockText(double seconds) {
   return out;
 }
 
+// A player without a video (before its first cue, or after the stream failed for good) says
+// nothing: the failure is never reported to the player.
 const char* stateName(int s) {
   switch (s) {
-    case -1: return "Not started";
+    case -1: return "";
     case 0: return "Ended";
     case 1: return "Playing";
     case 2: return "Paused";
