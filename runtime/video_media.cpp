@@ -346,14 +346,14 @@ bool Media::openWith(std::unique_ptr<Source> source, const std::string& name, st
   if ((rc = avformat_find_stream_info(fmt_, nullptr)) < 0) return fail(error, "no streams in " + name + ": " + avError(rc));
   video_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (video_ < 0) return fail(error, "no video stream in " + name);
-  if (!openDecoder(video_, vdec_, error)) return false;
+  std::string why;
+  if (!openDecoder(video_, vdec_, why)) return fail(error, why + " (" + name + ")");
   if (vdec_->width < 1 || vdec_->height < 1 || vdec_->width > 4096 || vdec_->height > 4096)
     return fail(error, "unusable picture size in " + name);
   if (options_.soundRate > 0 && options_.soundChannels > 0) {
     audio_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, video_, nullptr, 0);
     if (audio_ >= 0) {
-      std::string ignored;
-      if (!openDecoder(audio_, adec_, ignored) || !openResampler()) {
+      if (!openDecoder(audio_, adec_, why) || !openResampler()) {
         if (adec_) avcodec_free_context(&adec_);
         audio_ = -1;
       }
@@ -477,19 +477,29 @@ Media::Step Media::step(int width, int height, std::vector<VideoPicture>& pictur
   return Step::More;
 }
 
+// Leaves everything else open: a sound stream that cannot be decoded only costs the sound.
 bool Media::openDecoder(int index, AVCodecContext*& ctx, std::string& error) {
   const AVStream* s = fmt_->streams[index];
   const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
-  if (!codec) return fail(error, "no decoder for the stream");
+  if (!codec) {
+    error = "no decoder for the stream";
+    return false;
+  }
   ctx = avcodec_alloc_context3(codec);
-  if (!ctx || avcodec_parameters_to_context(ctx, s->codecpar) < 0) return fail(error, "cannot set up the decoder");
-  ctx->thread_count = 2;
-  ctx->pkt_timebase = s->time_base;
-  AVDictionary* opts = nullptr;
-  av_dict_set(&opts, "codec_whitelist", kCodecs, 0);
-  const int rc = avcodec_open2(ctx, codec, &opts);
-  av_dict_free(&opts);
-  if (rc < 0) return fail(error, "cannot open the decoder");
+  int rc = ctx ? avcodec_parameters_to_context(ctx, s->codecpar) : AVERROR(ENOMEM);
+  if (rc >= 0) {
+    ctx->thread_count = 2;
+    ctx->pkt_timebase = s->time_base;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "codec_whitelist", kCodecs, 0);
+    rc = avcodec_open2(ctx, codec, &opts);
+    av_dict_free(&opts);
+  }
+  if (rc < 0) {
+    if (ctx) avcodec_free_context(&ctx);
+    error = "cannot open the decoder: " + avError(rc);
+    return false;
+  }
   return true;
 }
 

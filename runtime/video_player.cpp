@@ -40,18 +40,20 @@ bool validId(const std::string& id) {
 // mixer and the audio thread never sees a freed sink.
 struct VideoPlayer::Sink {
   static std::shared_ptr<Sink> acquire() {
-    static std::mutex m;
-    static std::weak_ptr<Sink> current;
-    std::lock_guard lk(m);
-    if (auto s = current.lock()) return s;
+    std::lock_guard lk(lock());
+    if (auto s = current().lock()) return s;
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate <= 0 || channels < 1 || channels > 8) return nullptr;
     if (format != AUDIO_S16SYS && format != AUDIO_F32SYS) return nullptr;
     auto s = std::shared_ptr<Sink>(new Sink(rate, channels, format));
     Mix_SetPostMix(&Sink::mix, s.get());
-    current = s;
+    current() = s;
     return s;
+  }
+  static bool held() {
+    std::lock_guard lk(lock());
+    return !current().expired();
   }
   // A mixer already closed has dropped the hook with its device; touching it then is not safe.
   ~Sink() {
@@ -79,6 +81,14 @@ struct VideoPlayer::Sink {
   }
 
  private:
+  static std::mutex& lock() {
+    static std::mutex m;
+    return m;
+  }
+  static std::weak_ptr<Sink>& current() {
+    static std::weak_ptr<Sink> c;
+    return c;
+  }
   Sink(int rate, int channels, Uint16 format)
       : rate_(rate), channels_(channels), format_(format), ring_(std::size_t(rate / 2) * channels, 0.0f) {}
 
@@ -311,6 +321,8 @@ VideoPlayer::~VideoPlayer() {
 }
 
 void VideoPlayer::useClock(Clock clock) { clock_ = std::move(clock); }
+
+bool VideoPlayer::soundHooked() { return Sink::held(); }
 
 double VideoPlayer::clockNow() const { return clock_ ? clock_() : double(steadyUs()) / 1e6; }
 

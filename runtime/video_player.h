@@ -84,6 +84,10 @@ class VideoPlayer {
   int width() const { return width_; }
   int height() const { return height_; }
 
+  // Whether some player holds the audio device's post-mix hook now. A player lets go of it when
+  // it is destroyed (or destroy() is called), whatever its worker is still doing.
+  static bool soundHooked();
+
   // The address of the video with this id, derived from the loaded one; empty when the id is not
   // a plain video id ([A-Za-z0-9_-], 1 to 64 characters) or nothing was loaded.
   std::string addressOf(const std::string& id) const;

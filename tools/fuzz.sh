@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing (libFuzzer, clang) of the readers of outside input: the headless script
-# reader, the settings reader and the clip-timeline reader. Builds each target with AddressSanitizer
+# reader, the settings reader, the clip-timeline reader and the walkthrough's video demuxer and decoders. Builds each target with AddressSanitizer
 # and UndefinedBehaviorSanitizer, then runs each for SECONDS (default 60) from the seed corpus in
 # fuzz/corpus/TARGET; what it learns is kept in build/fuzz/corpus/TARGET for the next run.
 # A crash leaves its input in build/fuzz/ and the command fails.
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(script settings timeline)
+[ ${#targets[@]} -gt 0 ] || targets=(script settings timeline media)
 root=$PWD
 out=${KEYHOLE_FUZZ_DIR:-build/fuzz}
 case $out in /*) ;; *) out=$root/$out ;; esac
@@ -19,12 +19,13 @@ cxx=${CXX_FUZZ:-clang++}
 command -v "$cxx" >/dev/null || { echo "fuzz: needs clang (tools/setup.sh installs it)"; exit 2; }
 mkdir -p "$out/obj"
 flags=(-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow
-  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo))
-libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo) -lpthread)
+  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo libavformat libavcodec libswscale libswresample libavutil))
+libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo libavformat libavcodec libswscale libswresample libavutil) -lpthread)
 declare -A sources=(
   [script]="app/script.cpp"
   [settings]="runtime/settings.cpp"
   [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp"
+  [media]="runtime/video_media.cpp"
 )
 # Objects are rebuilt only when a file they were compiled from is newer (the suite's short runs
 # share them). Every header counts, as the compiler listed them: a fuzz target compiled against an
@@ -47,7 +48,7 @@ compile() {
 }
 pids=()
 for t in "${targets[@]}"; do
-  [ -n "${sources[$t]:-}" ] || { echo "fuzz: no target $t (script, settings, timeline)"; exit 2; }
+  [ -n "${sources[$t]:-}" ] || { echo "fuzz: no target $t (script, settings, timeline, media)"; exit 2; }
   (
     objs=()
     for s in ${sources[$t]} "fuzz/${t}_fuzz.cpp"; do objs+=("$(compile "$s")"); done

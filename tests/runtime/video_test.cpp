@@ -256,6 +256,51 @@ TEST_F(VideoTest, SoundReachesTheOpenMixerDevice) {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// The sound device's hook goes with the player, on the owner's thread, even while the worker is
+// still inside a network call; the worker ends later without touching the device, closed by then.
+TEST_F(VideoTest, APlayerLetsGoOfTheSoundDeviceWhenItGoesNotWhenItsWorkerEnds) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+  server_->hold(true);
+  player_->load(server_->address("walk"));
+  EXPECT_TRUE(VideoPlayer::soundHooked());
+  ASSERT_TRUE(pumpUntil([&] { return server_->requests() > 0; }, 2000ms));
+  player_.reset();  // its worker waits for the held server
+  EXPECT_FALSE(VideoPlayer::soundHooked());
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  server_->hold(false);
+  // Another player's worker is buried after the first one has ended: the graveyard frees it.
+  makePlayer();
+  player_->load(server_->address("walk"));
+  EXPECT_FALSE(VideoPlayer::soundHooked()) << "no device, no hook";
+  player_.reset();
+}
+
+// A sound track no decoder takes (found by the fuzzer): the video plays without its sound. The
+// failed sound decoder used to close the whole stream and the worker then read through null.
+TEST_F(VideoTest, ASoundTrackThatCannotBeDecodedCostsOnlyTheSound) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+  std::string renamed = video_;
+  const auto at = renamed.find("A_OPUS");
+  ASSERT_NE(at, std::string::npos);
+  renamed.replace(at, 6, "A_OPUZ");
+  server_->add("mute", renamed);
+  ownClock();
+  player_->load(server_->address("mute"));
+  player_->update();
+  EXPECT_EQ(player_->state(), 5) << (log_.empty() ? "" : log_.front());
+  EXPECT_FALSE(player_->hasAudio());
+  player_->play();
+  now_ += 1.2;
+  player_->update();
+  EXPECT_TRUE(showsColour(kColours[2]));
+  player_.reset();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 // Each of these ends quietly: no ready, or the video dropped (state -1, never "ended"), a log
 // line, and nothing hangs.
 TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
