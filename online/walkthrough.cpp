@@ -119,7 +119,7 @@ void UiWalkPanel::startLoader() {
   my_loader = std::make_unique<VideoPlayer>();
   loadStarted_ = stage().now();
   if (sv.mediaClock) my_loader->useClock(sv.mediaClock);
-  my_loader->setLog([this](const std::string& l) { log("video: " + l); });
+  my_loader->setLog([this](const std::string& l) { log(l); });
   // 3. Its notice that the player's content is initialised.
   my_loader->onContentInit([this] { onLoaderInit(); });
   my_loader->load(sv.settings->videoHost + "/v/" + sv.settings->walkVideoId + "?version=3");
