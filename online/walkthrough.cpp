@@ -22,9 +22,11 @@ std::string clockText(double seconds) {
   return out;
 }
 
+// A player without a video (before its first cue, or after the stream failed for good) says
+// nothing: the failure is never reported to the player.
 const char* stateName(int s) {
   switch (s) {
-    case -1: return "Not started";
+    case -1: return "";
     case 0: return "Ended";
     case 1: return "Playing";
     case 2: return "Paused";
@@ -97,7 +99,7 @@ void UiWalkPanel::startLoader() {
   my_loader = std::make_unique<VideoPlayer>();
   loadStarted_ = stage().now();
   if (sv.mediaClock) my_loader->useClock(sv.mediaClock);
-  my_loader->setLog([this](const std::string& l) { log("video: " + l); });
+  my_loader->setLog([this](const std::string& l) { log(l); });
   // 3. Its notice that the player's content is initialised.
   my_loader->onContentInit([this] { onLoaderInit(); });
   my_loader->load(sv.settings->videoHost + "/v/" + sv.settings->walkVideoId + "?version=3");

@@ -180,7 +180,7 @@ bool VideoEncoder::open(const std::string& path, const VideoEncoderOptions& opti
   // The index goes in front of the pictures: a player streaming the file can then seek without
   // first fetching the end of it. 64 KiB holds the index of hours of video.
   AVDictionary* muxOptions = nullptr;
-  av_dict_set(&muxOptions, "reserve_index_space", "65536", 0);
+  if (options.indexInFront) av_dict_set(&muxOptions, "reserve_index_space", "65536", 0);
   rc = avformat_write_header(s.fmt, &muxOptions);
   av_dict_free(&muxOptions);
   if (rc < 0) {

@@ -20,6 +20,9 @@ struct VideoEncoderOptions {
   int quality = 34;        // VP9 constant quality, 0 (best) to 63
   int speed = 5;           // VP9 effort, 0 (slowest, smallest) to 8
   int keyframeSeconds = 2;  // a seek never decodes more than this many seconds of pictures
+  // The index in front of the pictures (64 KiB kept for it), for a player that streams the file;
+  // false puts it at the end, for files of a few kilobytes (the fuzzer's seeds).
+  bool indexInFront = true;
 };
 
 class VideoEncoder {

@@ -6,9 +6,11 @@
 // into the already open SDL_mixer device. Every notice (content initialised, ready, state
 // change) is delivered from update(), on the owner's thread, between frames.
 //
-// Failures (no server, refused, missing file, truncated or corrupt data, a server that stops
-// sending) never reach the owner as errors: the player goes quiet in a clean state and writes
-// one line to the log handler.
+// A connection that breaks, ends short or goes silent is reopened from where it stopped (see
+// runtime/video_media.h); the owner sees at most a while of buffering. Failures (no server,
+// refused, missing file, truncated or corrupt data, a connection that stays broken) never reach
+// the owner as errors or as an end: the player drops the video and goes quiet, state -1 as
+// before anything was loaded, and writes one line to the log handler.
 
 #include <cstdint>
 #include <functional>
@@ -16,21 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "runtime/video_media.h"
+
 namespace kh {
 
 // The customary numbers of an embedded web player's states.
 enum class VideoState : int { Unstarted = -1, Ended = 0, Playing = 1, Paused = 2, Buffering = 3, Cued = 5 };
 
-struct VideoPicture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  // width * height * 4, rows top to bottom, R G B A bytes
-  double seconds = 0.0;            // where in the video this picture stands
-};
-
 struct VideoPlayerOptions {
   int width = 650, height = 450;  // picture size until setSize says otherwise
   double openTimeoutSeconds = 8.0;   // connecting and reading the header
-  double stallTimeoutSeconds = 5.0;  // one read that brings nothing for this long ends the stream
+  double stallTimeoutSeconds = 5.0;  // a read that brings nothing for this long breaks the connection
+  int reconnects = 3;                // reopenings in a row that may bring nothing before it fails
   int maxQueuedPictures = 8;         // decoded pictures waiting ahead of the clock
   double maxQueuedAudioSeconds = 2.0;
 };
@@ -85,11 +84,16 @@ class VideoPlayer {
   int width() const { return width_; }
   int height() const { return height_; }
 
+  // Whether some player holds the audio device's post-mix hook now. A player lets go of it when
+  // it is destroyed (or destroy() is called), whatever its worker is still doing.
+  static bool soundHooked();
+
   // The address of the video with this id, derived from the loaded one; empty when the id is not
   // a plain video id ([A-Za-z0-9_-], 1 to 64 characters) or nothing was loaded.
   std::string addressOf(const std::string& id) const;
 
   struct Worker;
+  struct Sink;
 
  private:
   void open(const std::string& url, double start);
@@ -103,6 +107,7 @@ class VideoPlayer {
   std::function<void(int)> stateChange_;
   std::function<void(const std::string&)> log_;
 
+  std::shared_ptr<Sink> sink_;  // the audio device's hook, held on the owner's thread only
   std::unique_ptr<Worker> worker_;
   std::string url_;
   VideoState state_ = VideoState::Unstarted;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing (libFuzzer, clang) of the readers of outside input: the headless script
 # reader, the settings reader, the clip-timeline reader, the catalogue's feed reader and picture
-# decoder, the video service's policy reader, the dump's JSON writer, and what keyhole-server reads of a request and its catalogue. Builds each target with AddressSanitizer
+# decoder, the video service's policy reader, the walkthrough's video demuxer and decoders, the
+# dump's JSON writer, and what keyhole-server reads of a request and its catalogue. Builds each
+# target with AddressSanitizer
 # and UndefinedBehaviorSanitizer, then runs each for SECONDS (default 60) from the seed corpus in
 # fuzz/corpus/TARGET; what it learns is kept in build/fuzz/corpus/TARGET for the next run.
 # A crash leaves its input in build/fuzz/ and the command fails.
@@ -20,8 +22,8 @@ cxx=${CXX_FUZZ:-clang++}
 command -v "$cxx" >/dev/null || { echo "fuzz: needs clang (tools/setup.sh installs it)"; exit 2; }
 mkdir -p "$out/obj"
 flags=(-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow
-  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib))
-libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib) -lpthread)
+  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib libavformat libavcodec libswscale libswresample libavutil))
+libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib libavformat libavcodec libswscale libswresample libavutil) -lpthread)
 # What each target links besides fuzz/TARGET_fuzz.cpp (json: the writer is a header alone).
 declare -A sources=(
   [script]="app/script.cpp"
@@ -33,6 +35,7 @@ declare -A sources=(
   [json]=""
   [server_request]="server/request.cpp"
   [catalogue]="server/catalogue.cpp"
+  [media]="runtime/video_media.cpp"
 )
 # Inputs up to 4 KiB: long enough for every construct, short enough for many runs a second. A
 # picture needs more: its seeds include a 6 KB catalogue picture and a 40 KB one whose image data

@@ -1,71 +1,23 @@
 // End to end: the real game, headless, opens its catalogue from the real keyhole-server (started
 // as its own process on a free loopback port) and a tap is counted in the server's database.
 #include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "online/more_games.h"
 #include "tests/support/game_fixture.h"
-
-extern char** environ;
+#include "tests/support/keyhole_server.h"
 
 namespace kh::test {
 namespace {
 
-class RealServer {
+class RealServer : public KeyholeServer {
  public:
-  RealServer() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kh-cat-XXXXXX").string();
-    data_ = mkdtemp(tmpl.data());
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::string bin = KEYHOLE_SERVER_BIN;
-    std::vector<std::string> args = {bin, "--port", "0", "--data", data_};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, bin.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    // Its first line names the port it took.
-    FILE* out = fdopen(fds[0], "r");
-    char line[512] = {};
-    if (out && std::fgets(line, sizeof line, out)) {
-      std::string l = line;
-      auto at = l.find("127.0.0.1:");
-      if (at != std::string::npos) port_ = std::atoi(l.c_str() + at + 10);
-    }
-    if (out) std::fclose(out);
-  }
-  ~RealServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(data_, ec);
-  }
-  int port() const { return port_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string counts() const {
-    httplib::Client c("127.0.0.1", port_);
+    httplib::Client c("127.0.0.1", port());
     auto r = c.Get("/admin/?page=counts");
     return r ? r->body : std::string();
   }
-
- private:
-  std::string data_;
-  pid_t pid_ = -1;
-  int port_ = 0;
 };
 
 class CatalogueOnlineTest : public GameFixture {};

@@ -250,7 +250,7 @@ TEST_F(WalkthroughTest, FailuresAreSilentAndTheBackKeyStillCloses) {
     const char* name;
     std::function<void(VideoServer&)> arrange;
     bool noServer;
-    bool ready;  // the header can be read: ready, then the stream stops short
+    bool ready;  // the header can be read: ready, then the stream fails past its reopenings
   };
   const std::vector<Case> cases = {
       {"no server", [](VideoServer&) {}, true, false},
@@ -262,7 +262,7 @@ TEST_F(WalkthroughTest, FailuresAreSilentAndTheBackKeyStillCloses) {
       {"missing video", [](VideoServer& s) { s.remove("walk"); }, false, false},
       {"corrupt video", [&](VideoServer& s) { s.add("walk", noise); }, false, false},
       {"truncated video", [](VideoServer& s) { s.add("walk", video().substr(0, video().size() * 4 / 5)); }, false, true},
-      {"stall mid-stream", [](VideoServer& s) { s.add("walk", video(), VideoServer::Mode::Stall, video().size() * 4 / 5); }, false, true},
+      {"stall mid-stream", [](VideoServer& s) { s.add("walk", video(), VideoServer::Mode::StallForGood, video().size() * 4 / 5); }, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,8 +280,14 @@ TEST_F(WalkthroughTest, FailuresAreSilentAndTheBackKeyStillCloses) {
     EXPECT_EQ(closeShown(), c.ready);
     if (c.ready) {
       play("tap gameAll.games.wthrough1.vLoad.player.playBtn\nwait 3500\n");
-      EXPECT_EQ(player()->state(), 0) << "the stream stops cleanly";
-      EXPECT_LT(player()->currentTime(), 2.9);
+      // The video is dropped without a word: not "Ended", no picture, nothing to play.
+      EXPECT_EQ(player()->state(), -1) << "the stream stops cleanly";
+      EXPECT_EQ(colourShown(), -1);
+      auto* state = static_cast<kh::TextField*>(find("gameAll.games.wthrough1.vLoad.player.stateTxt"));
+      EXPECT_EQ(state->text, "");
+      EXPECT_EQ(dump().find("\"State is 0\""), std::string::npos);
+      play("tap gameAll.games.wthrough1.vLoad.player.playBtn\n");
+      EXPECT_EQ(player()->state(), -1);
     }
     play("key back\n");
     EXPECT_FALSE(panelShown());
@@ -292,8 +298,49 @@ TEST_F(WalkthroughTest, FailuresAreSilentAndTheBackKeyStillCloses) {
     EXPECT_NE(scene()->clockText(), clock) << "the game runs on";
     // Nothing reaches the player: no dialog, no notice on the screen.
     EXPECT_FALSE(find("gameAll.exitBg")->visibleOnStage());
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+    // A silent server costs the stall time and each reopening's (about 21 s), no more.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
   }
+}
+
+// The fault seen in play, through the panel: the scene loads the player, which reads ahead and
+// stops; the server drops the idle connection (after a second here, five for keyhole-server);
+// the player opens the panel later and plays the video through to its end, not to where the
+// dropped connection's bytes ran out.
+TEST_F(WalkthroughTest, OpenedLongAfterTheSceneLoadedItPlaysPastADroppedConnection) {
+  std::vector<Rgb> colours;
+  for (int i = 0; i < 8; ++i) colours.push_back(kColours[std::size_t(i) % kColours.size()]);
+  const fs::path p = fs::temp_directory_path() / ("keyhole_walk_noisy_" + std::to_string(::getpid()) + ".webm");
+  std::string error;
+  const std::string big = kh::test::makeVideo(p, colours, 0.5, 160, 120, true, error, 8, 20);
+  fs::remove(p);
+  ASSERT_GT(big.size(), 500'000u) << error;
+  VideoServer dropping(1);
+  dropping.add("walk", big);
+  videoWallClock = true;
+  start(dropping.root());
+  enterGame();
+  ASSERT_TRUE(framesUntil([&] { return shell()->walkLoaded; }));
+  const auto idle = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  framesUntil([&] { return std::chrono::steady_clock::now() > idle; });
+  openPanel();
+  play("tap gameAll.games.wthrough1.vLoad.player.bigPlay\n");
+  ASSERT_TRUE(framesUntil([&] { return player()->state() == 0 || player()->state() == -1; }));
+  EXPECT_EQ(player()->state(), 0);
+  EXPECT_NEAR(player()->currentTime(), 4.0, 0.05);
+  EXPECT_EQ(colourShown(), int(7 % kColours.size()));
+  auto* time = static_cast<kh::TextField*>(find("gameAll.games.wthrough1.vLoad.player.timeTxt"));
+  EXPECT_EQ(time->text, "0:04 / 0:04");
+  const std::string d = dump();
+  EXPECT_NE(d.find("reopening from there"), std::string::npos) << d.substr(d.find("\"log\""), 2000);
+  EXPECT_EQ(d.find("broke off"), std::string::npos);
+  // Played once to its end: one "ended", after it had played.
+  const auto ended = d.find("\"State is 0\"");
+  ASSERT_NE(ended, std::string::npos);
+  EXPECT_EQ(d.find("\"State is 0\"", ended + 1), std::string::npos);
+  EXPECT_LT(d.find("\"State is 1\""), ended);
+  play("key back\n");
+  EXPECT_FALSE(panelShown());
 }
 
 // The end-to-end script, twice: the same dumps and the same pictures every run.

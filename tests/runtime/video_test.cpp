@@ -9,13 +9,17 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/keyhole_server.h"
 #include "support/video_server.h"
 
 namespace {
@@ -252,15 +256,61 @@ TEST_F(VideoTest, SoundReachesTheOpenMixerDevice) {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Each of these ends quietly: no ready or a clean stop, a log line, and nothing hangs.
+// The sound device's hook goes with the player, on the owner's thread, even while the worker is
+// still inside a network call; the worker ends later without touching the device, closed by then.
+TEST_F(VideoTest, APlayerLetsGoOfTheSoundDeviceWhenItGoesNotWhenItsWorkerEnds) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+  server_->hold(true);
+  player_->load(server_->address("walk"));
+  EXPECT_TRUE(VideoPlayer::soundHooked());
+  ASSERT_TRUE(pumpUntil([&] { return server_->requests() > 0; }, 2000ms));
+  player_.reset();  // its worker waits for the held server
+  EXPECT_FALSE(VideoPlayer::soundHooked());
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  server_->hold(false);
+  // Another player's worker is buried after the first one has ended: the graveyard frees it.
+  makePlayer();
+  player_->load(server_->address("walk"));
+  EXPECT_FALSE(VideoPlayer::soundHooked()) << "no device, no hook";
+  player_.reset();
+}
+
+// A sound track no decoder takes (found by the fuzzer): the video plays without its sound. The
+// failed sound decoder used to close the whole stream and the worker then read through null.
+TEST_F(VideoTest, ASoundTrackThatCannotBeDecodedCostsOnlyTheSound) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+  std::string renamed = video_;
+  const auto at = renamed.find("A_OPUS");
+  ASSERT_NE(at, std::string::npos);
+  renamed.replace(at, 6, "A_OPUZ");
+  server_->add("mute", renamed);
+  ownClock();
+  player_->load(server_->address("mute"));
+  player_->update();
+  EXPECT_EQ(player_->state(), 5) << (log_.empty() ? "" : log_.front());
+  EXPECT_FALSE(player_->hasAudio());
+  player_->play();
+  now_ += 1.2;
+  player_->update();
+  EXPECT_TRUE(showsColour(kColours[2]));
+  player_.reset();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Each of these ends quietly: no ready, or the video dropped (state -1, never "ended"), a log
+// line, and nothing hangs.
 TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
   std::string corrupt = video_;
   for (std::size_t i = corrupt.size() / 3; i < corrupt.size(); i += 7) corrupt[i] = char(corrupt[i] ^ 0x5a);
   // The index sits in front (64 KiB reserved), so the pictures are the last part of the file.
   server_->add("truncated", video_.substr(0, video_.size() * 4 / 5));
   server_->add("corrupt", corrupt);
-  server_->add("stall", video_, VideoServer::Mode::Stall, video_.size() * 4 / 5);
-  server_->add("stall_early", video_, VideoServer::Mode::Stall, video_.size() / 3);
+  server_->add("stall", video_, VideoServer::Mode::StallForGood, video_.size() * 4 / 5);
+  server_->add("stall_early", video_, VideoServer::Mode::StallForGood, video_.size() / 3);
   // A playlist served over HTTP that points at a local file (which exists and would play): the
   // disk stays out of reach.
   server_->add("playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nfile://" + (dir_ / "walk.webm").string() +
@@ -287,15 +337,17 @@ TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
     if (player_->state() == 5) {
       EXPECT_TRUE(c.mayGetReady);
       player_->play();
-      ASSERT_TRUE(pumpUntil([&] { return player_->state() == 0; }, 5000ms)) << "still " << player_->state();
-      EXPECT_LT(player_->currentTime(), 2.0);
+      ASSERT_TRUE(pumpUntil([&] { return player_->state() == -1; }, 8000ms)) << "still " << player_->state();
+      EXPECT_EQ(std::count(events_.begin(), events_.end(), "0"), 0) << "a broken stream is not the end of the video";
+      EXPECT_EQ(player_->picture(), nullptr);
+      EXPECT_EQ(player_->duration(), 0.0);
     } else {
       EXPECT_EQ(player_->state(), -1);
       EXPECT_EQ(events_, (std::vector<std::string>{"-1"}));
     }
     EXPECT_FALSE(log_.empty());
-    // The stall is noticed after its one second, not when the server gives up after five.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
+    // A stall costs its one second and then one for each reopening, not the server's five.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 8s);
 
     // Nothing the owner does afterwards fails.
     player_->play();
@@ -308,9 +360,9 @@ TEST_F(VideoTest, BrokenServersAndFilesEndQuietly) {
 }
 
 // Following the owner's clock the player waits for the decoder, but a silent server is given up
-// on after the stall time, and the frame goes on.
-TEST_F(VideoTest, OwnersClockWaitsForAStalledServerOnlyAsLongAsTheStallTime) {
-  server_->add("stall", video_, VideoServer::Mode::Stall, video_.size() * 4 / 5);
+// on once the stall time and the reopenings are spent, and the frame goes on.
+TEST_F(VideoTest, OwnersClockWaitsForAStalledServerOnlyAsLongAsItsReopeningsTake) {
+  server_->add("stall", video_, VideoServer::Mode::StallForGood, video_.size() * 4 / 5);
   ownClock();
   player_->load(server_->address("stall"));
   player_->update();
@@ -320,10 +372,125 @@ TEST_F(VideoTest, OwnersClockWaitsForAStalledServerOnlyAsLongAsTheStallTime) {
   now_ += 1.5;
   player_->update();
   player_->update();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2500ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 8s);
+  EXPECT_EQ(player_->state(), -1);
+  // Three reopenings from the byte where it went silent, then the one line that gives up.
+  ASSERT_EQ(log_.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(log_[i].find("reopening from there, " + std::to_string(i + 1) + " of 3"), std::string::npos) << log_[i];
+  EXPECT_NE(log_[3].find("3 reopenings brought nothing"), std::string::npos) << log_[3];
+}
+
+// A connection that goes silent once is reopened from where it stopped, and the video plays on
+// to its end on the same clock.
+TEST_F(VideoTest, AConnectionThatGoesSilentOnceIsReopenedAndPlaysOn) {
+  server_->add("once", video_, VideoServer::Mode::Stall, video_.size() * 4 / 5);
+  ownClock();
+  player_->load(server_->address("once"));
+  player_->update();
+  ASSERT_EQ(player_->state(), 5);
+  player_->play();
+  for (int i = 0; i < 70 && player_->state() != 0; ++i) {
+    now_ += 1.0 / 30;
+    player_->update();
+  }
   EXPECT_EQ(player_->state(), 0);
-  EXPECT_LT(player_->currentTime(), 1.5);
-  EXPECT_EQ(log_.size(), 1u);
+  EXPECT_TRUE(showsColour(kColours[3]));
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "0"), 1);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("nothing came for 1 s"), std::string::npos) << log_[0];
+}
+
+// The fault seen in play: the player reads ahead until its queues are full and then stops
+// reading; a server that closes connections idle for a second (keyhole-server does after five)
+// drops it. When play starts minutes later the bytes already in flight run out early: the player
+// must reopen from that byte, not end the video there.
+TEST_F(VideoTest, AConnectionDroppedWhileIdleIsReopenedFromWhereItStopped) {
+  // Four seconds of noisy colour: several times what a connection holds in flight.
+  const std::vector<Rgb> colours = {{230, 30, 30},  {30, 200, 40},  {40, 50, 220},  {240, 220, 40},
+                                    {220, 40, 220}, {40, 220, 220}, {230, 130, 30}, {200, 200, 200}};
+  std::string error;
+  const std::string big = kh::test::makeVideo(dir_ / "noisy.webm", colours, 0.5, 160, 120, true, error, 8, 20);
+  ASSERT_FALSE(big.empty()) << error;
+  ASSERT_GT(big.size(), 500'000u);
+  VideoServer dropping(1);
+  dropping.add("walk", big);
+  player_->load(dropping.address("walk"));
+  ASSERT_TRUE(pumpUntil([&] { return player_->state() == 5; }, 3000ms));
+  // The panel stays closed for a while: the server gives up on the idle connection.
+  pumpUntil([] { return false; }, 2500ms);
+  player_->play();
+  ASSERT_TRUE(pumpUntil([&] { return player_->state() == 0 || player_->state() == -1; }, 10000ms))
+      << "still " << player_->state();
+  EXPECT_EQ(player_->state(), 0) << (log_.empty() ? "" : log_.back());
+  EXPECT_NEAR(player_->currentTime(), 4.0, 0.05);
+  EXPECT_TRUE(showsColour(colours.back()));
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "0"), 1) << "the video ended once, at its end";
+  // The break was seen and mended: a note, and a request for the rest from a byte past the start.
+  ASSERT_FALSE(log_.empty());
+  EXPECT_NE(log_[0].find("reopening from there, 1 of 3"), std::string::npos) << log_[0];
+  const auto ranges = dropping.ranges();
+  EXPECT_TRUE(std::any_of(ranges.begin() + 1, ranges.end(), [&](const std::string& r) {
+    return r.rfind("bytes=", 0) == 0 && std::stoll(r.substr(6)) > 100'000 && std::stoll(r.substr(6)) < std::int64_t(big.size());
+  })) << ranges.size() << " requests";
+  for (const auto& line : log_) EXPECT_EQ(line.find("broke off"), std::string::npos) << line;
+}
+
+// The same against the real keyhole-server and its five-second write timeout; the video is large
+// enough that the server cannot hand all of it to the kernel before it times out.
+TEST_F(VideoTest, KeyholeServerDroppingAnIdleConnectionDoesNotEndTheVideo) {
+  const std::vector<Rgb> colours = {{230, 30, 30}, {30, 200, 40}, {40, 50, 220}, {240, 220, 40},
+                                    {220, 40, 220}, {40, 220, 220}, {230, 130, 30}};
+  const std::filesystem::path videos = dir_ / "served";
+  std::filesystem::create_directories(videos);
+  std::string error;
+  const std::string big = kh::test::makeVideo(videos / "walk.webm", colours, 1.0, 320, 240, false, error, 8, 30);
+  ASSERT_GT(big.size(), 5'000'000u) << error;
+  kh::test::KeyholeServer server(videos.string());
+  ASSERT_GT(server.port(), 0);
+  ownClock();
+  player_->load(server.url() + "/v/walk?version=3");
+  player_->update();
+  ASSERT_EQ(player_->state(), 5) << (log_.empty() ? "" : log_.front());
+  std::this_thread::sleep_for(6500ms);
+  player_->play();
+  for (int i = 0; i < 7 * 30 + 10 && player_->state() == 1; ++i) {
+    now_ += 1.0 / 30;
+    player_->update();
+  }
+  EXPECT_EQ(player_->state(), 0) << (log_.empty() ? "" : log_.back());
+  EXPECT_NEAR(player_->currentTime(), 7.0, 0.05);
+  EXPECT_TRUE(showsColour(colours.back()));
+  ASSERT_FALSE(log_.empty()) << "the server did not drop the connection: the test saw nothing";
+  EXPECT_NE(log_[0].find("reopening from there"), std::string::npos) << log_[0];
+}
+
+// The walkthrough with one byte in 997 inverted, a seek sent while the worker fails on it (the
+// panel sizes the player as soon as it is ready, and that seeks): on the owner's clock every
+// frame used to wait its full bound for a picture that never came. The player ends in its
+// failure state at once, and the frames go on without waiting.
+TEST_F(VideoTest, ACorruptVideoAndASeekInFlightEndInTheFailureState) {
+  std::ifstream in(KEYHOLE_ASSETS_DIR "/video/keyhole-walkthrough.webm", std::ios::binary);
+  std::string flipped(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(flipped.size(), 1'000'000u);
+  for (std::size_t i = 996; i < flipped.size(); i += 997) flipped[i] = char(~flipped[i]);
+  server_->add("flipped", flipped);
+  ownClock();
+  player_->load(server_->address("flipped"));
+  player_->update();
+  ASSERT_GE(events_.size(), 3u);
+  EXPECT_EQ(events_[2], "ready") << "the header survives; the pictures do not";
+  player_->play();
+  for (int i = 0; i < 60; ++i) {
+    now_ += 1.0 / 30;
+    player_->update();
+    player_->seekTo(0.5);  // what a player taps on the track, after the failure too
+  }
+  EXPECT_EQ(player_->state(), -1);
+  EXPECT_EQ(player_->picture(), nullptr);
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "0"), 0);
+  ASSERT_FALSE(log_.empty());
+  EXPECT_NE(log_[0].find("corrupt video data"), std::string::npos) << log_[0];
+  for (const auto& line : log_) EXPECT_EQ(line.find("no picture in time"), std::string::npos) << line;
 }
 
 // The encoder's file, read back without the player: every picture, and a sound stream.

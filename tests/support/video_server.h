@@ -2,6 +2,7 @@
 // Small videos made with the game's own encoder, and a loopback server that hands them out the way
 // the game's server does (/v/<id>, byte ranges), with the ways a real server goes wrong.
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +27,10 @@ struct Rgb {
 };
 
 // Solid colours, one per `segmentSeconds`, and a steady 440 Hz tone. Returns the file's bytes.
+// With `noise`, every pixel strays up to that far from its colour at random: pictures that hardly
+// compress, for a video many times larger than what a connection holds in flight.
 inline std::string makeVideo(const std::filesystem::path& path, const std::vector<Rgb>& colours, double segmentSeconds,
-                             int width, int height, bool audio, std::string& error, int speed = 8) {
+                             int width, int height, bool audio, std::string& error, int speed = 8, int noise = 0) {
   VideoEncoder enc;
   VideoEncoderOptions o;
   o.width = width;
@@ -40,14 +44,17 @@ inline std::string makeVideo(const std::filesystem::path& path, const std::vecto
   std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
   const double tau = 6.283185307179586;
   std::int64_t sample = 0;
+  std::mt19937 rng(1);
+  auto stray = [&](int v) { return std::uint8_t(noise ? std::clamp(v + int(rng() % unsigned(2 * noise + 1)) - noise, 0, 255) : v); };
   for (const Rgb& c : colours) {
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-      rgba[i] = std::uint8_t(c.r);
-      rgba[i + 1] = std::uint8_t(c.g);
-      rgba[i + 2] = std::uint8_t(c.b);
-      rgba[i + 3] = 255;
-    }
     for (int f = 0; f < perColour; ++f) {
+      if (f == 0 || noise)
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+          rgba[i] = stray(c.r);
+          rgba[i + 1] = stray(c.g);
+          rgba[i + 2] = stray(c.b);
+          rgba[i + 3] = 255;
+        }
       if (!enc.addPicture(rgba.data(), width, height, width * 4, VideoEncoder::Layout::RGBA, error)) return {};
       if (audio) {
         const int n = o.sampleRate / o.fps;
@@ -64,9 +71,25 @@ inline std::string makeVideo(const std::filesystem::path& path, const std::vecto
 
 class VideoServer {
  public:
-  enum class Mode { Whole, Stall };
+  // Stall: a connection that reads across `cut` stays open and goes silent there; one that starts
+  // at or past it is answered, so reopening from where the bytes stopped works. StallForGood: the
+  // bytes from `cut` on never arrive, on any connection (only the last `kTail` bytes, where WebM
+  // keeps its tags, are answered, so the header can be read and the stall comes mid-stream).
+  enum class Mode { Whole, Stall, StallForGood };
+  static constexpr std::size_t kTail = 4096;
 
-  VideoServer() {
+  // dropIdleAfter > 0: a connection whose client has not taken what was sent for that many
+  // seconds is closed, as keyhole-server does after its write timeout. A small send buffer makes
+  // that happen after a few hundred kilobytes instead of megabytes.
+  explicit VideoServer(int dropIdleAfter = 0) {
+    if (dropIdleAfter > 0) {
+      server_.set_write_timeout(dropIdleAfter, 0);
+      server_.set_socket_options([](socket_t sock) {
+        int yes = 1, small = 8192;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+      });
+    }
     server_.Get("/crossdomain.xml", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lk(m_);
       paths_.push_back("/crossdomain.xml");
@@ -78,6 +101,7 @@ class VideoServer {
       {
         std::unique_lock lk(m_);
         paths_.push_back(req.path);
+        ranges_.push_back(req.get_header_value("Range"));
         // A held server answers nothing until it is let go (or stops).
         released_.wait(lk, [this] { return !held_ || stopping_; });
       }
@@ -93,15 +117,14 @@ class VideoServer {
         res.set_content(it->second.bytes, "video/webm");
         return;
       }
-      // The part from `cut` on never arrives: a connection that reads across it stays open and
-      // goes silent there. Reads that start past it (WebM's tags at the end of the file) are
-      // answered, so the header can be read and the stall comes mid-stream.
-      if (!req.ranges.empty() && req.ranges[0].first >= 0 && std::size_t(req.ranges[0].first) >= it->second.cut) {
-        res.set_content(it->second.bytes, "video/webm");
+      const std::size_t from = !req.ranges.empty() && req.ranges[0].first >= 0 ? std::size_t(req.ranges[0].first) : 0;
+      const Video& v = it->second;
+      if (v.mode == Mode::Stall ? from >= v.cut : from + kTail >= v.bytes.size()) {
+        res.set_content(v.bytes, "video/webm");
         return;
       }
-      auto bytes = std::make_shared<std::string>(it->second.bytes);
-      const std::size_t cut = it->second.cut;
+      auto bytes = std::make_shared<std::string>(v.bytes);
+      const std::size_t cut = v.cut;
       res.set_content_provider(bytes->size(), "video/webm",
                                [this, bytes, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                  if (offset < cut) return sink.write(bytes->data() + offset, std::min(length, cut - offset));
@@ -155,6 +178,11 @@ class VideoServer {
     std::lock_guard lk(m_);
     return paths_;
   }
+  // The Range header of each video request ("" for none), in the order they arrived.
+  std::vector<std::string> ranges() {
+    std::lock_guard lk(m_);
+    return ranges_;
+  }
 
  private:
   struct Video {
@@ -168,7 +196,7 @@ class VideoServer {
   bool held_ = false;
   std::string policy_ = "<?xml version=\"1.0\"?>\n<cross-domain-policy>\n  <allow-access-from domain=\"*\"/>\n</cross-domain-policy>\n";
   int policyStatus_ = 200;
-  std::vector<std::string> paths_;
+  std::vector<std::string> paths_, ranges_;
   std::map<std::string, Video> videos_;
   int port_ = 0;
   std::thread thread_;
