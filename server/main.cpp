@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  khs::HttpServer server(catalogue, *store, opt.videoDir, opt.publicUrl, {}, metricsFrom);
+  khs::ServerLimits limits;
+  limits.send = std::chrono::seconds(opt.sendTimeout);
+  khs::HttpServer server(catalogue, *store, opt.videoDir, opt.publicUrl, limits, metricsFrom);
   int port = server.bind(opt.host, opt.port);
   if (port <= 0) {
     std::fprintf(stderr, "keyhole-server: cannot listen on %s:%d\n", opt.host.c_str(), opt.port);

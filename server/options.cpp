@@ -17,6 +17,7 @@ const char* const kUsage =
     "  --videos DIR     the walkthrough videos (default: the ones installed with the server)\n"
     "  --public URL     address the feed gives for pictures (default: taken from each request's Host)\n"
     "  --metrics-from NET  a network besides loopback that may read /metrics (e.g. 10.0.0.0/8)\n"
+    "  --send-timeout S seconds a client may read nothing of an answer before it is dropped (default 60)\n"
     "  --counts         print the click counts and exit\n"
     "  --version        print the version and exit\n"
     "  --help           show this text\n";
@@ -92,6 +93,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!takeValue()) return false;
       if (value.empty()) return error = "--metrics-from needs a network such as 10.0.0.0/8", false;
       out.metricsFrom = value;
+    } else if (flag == "--send-timeout") {
+      if (!takeValue()) return false;
+      int seconds = -1;
+      if (!parsePort(value, seconds) || seconds < 1 || seconds > 3600)
+        return error = "--send-timeout needs a number of seconds from 1 to 3600, not \"" + value + "\"", false;
+      out.sendTimeout = seconds;
     } else if (flag == "--catalogue") {
       if (!takeValue()) return false;
       if (value.empty()) return error = "--catalogue needs a file", false;

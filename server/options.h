@@ -14,6 +14,7 @@ struct Options {
   std::string videoDir;            // walkthrough videos, <id>.webm or <id>.mp4. Empty: the shipped ones
   std::string publicUrl;           // when set, the feed's picture addresses start with it
   std::string metricsFrom;         // a network besides loopback that may read /metrics
+  int sendTimeout = 60;            // seconds a reader may take nothing of an answer before it is dropped
   bool counts = false;
   bool help = false;
   bool version = false;

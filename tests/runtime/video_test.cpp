@@ -435,8 +435,8 @@ TEST_F(VideoTest, AConnectionDroppedWhileIdleIsReopenedFromWhereItStopped) {
   for (const auto& line : log_) EXPECT_EQ(line.find("broke off"), std::string::npos) << line;
 }
 
-// The same against the real keyhole-server and its five-second write timeout; the video is large
-// enough that the server cannot hand all of it to the kernel before it times out.
+// The same against the real keyhole-server dropping a reader that takes nothing for five seconds;
+// the video is large enough that the server cannot hand all of it to the kernel before that.
 TEST_F(VideoTest, KeyholeServerDroppingAnIdleConnectionDoesNotEndTheVideo) {
   const std::vector<Rgb> colours = {{230, 30, 30}, {30, 200, 40}, {40, 50, 220}, {240, 220, 40},
                                     {220, 40, 220}, {40, 220, 220}, {230, 130, 30}};
@@ -445,7 +445,7 @@ TEST_F(VideoTest, KeyholeServerDroppingAnIdleConnectionDoesNotEndTheVideo) {
   std::string error;
   const std::string big = kh::test::makeVideo(videos / "walk.webm", colours, 1.0, 320, 240, false, error, 8, 30);
   ASSERT_GT(big.size(), 5'000'000u) << error;
-  kh::test::KeyholeServer server(videos.string());
+  kh::test::KeyholeServer server(videos.string(), {"--send-timeout", "5"});
   ASSERT_GT(server.port(), 0);
   ownClock();
   player_->load(server.url() + "/v/walk?version=3");

@@ -266,6 +266,9 @@ TEST(ServerOptions, FlagsAndTheirErrors) {
       {{"--public", "javascript:alert(1)"}, false},
       {{"--public", "http://a.example/path"}, false},
       {{"--verbose"}, false},
+      {{"--send-timeout", "5"}, true},
+      {{"--send-timeout", "0"}, false},
+      {{"--send-timeout", "x"}, false},
       {{"8765"}, false},
   };
   for (const Case& c : cases) {

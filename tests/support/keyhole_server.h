@@ -18,11 +18,12 @@ namespace kh::test {
 
 class KeyholeServer {
  public:
-  explicit KeyholeServer(const std::string& videoDir = "") {
+  explicit KeyholeServer(const std::string& videoDir = "", const std::vector<std::string>& more = {}) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kh-server-XXXXXX").string();
     data_ = mkdtemp(tmpl.data());
     std::vector<std::string> args = {KEYHOLE_SERVER_BIN, "--port", "0", "--data", data_};
     if (!videoDir.empty()) args.insert(args.end(), {"--videos", videoDir});
+    args.insert(args.end(), more.begin(), more.end());
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t fa;
