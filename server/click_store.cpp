@@ -9,15 +9,21 @@ namespace khs {
 ClickStore::~ClickStore() { close(); }
 
 void ClickStore::close() {
-  if (writer_.joinable()) {
-    {
-      std::lock_guard q(queueMutex_);
-      stop_ = true;
-    }
-    work_.notify_all();
-    writer_.join();
+  stopWriter();
+  std::lock_guard lock(mutex_);
+  closeConnection();
+}
+
+void ClickStore::stopWriter() {
+  {
+    std::lock_guard q(queueMutex_);
+    accepting_ = false;
   }
-  stop_ = false;
+  work_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
+void ClickStore::closeConnection() {
   sqlite3_finalize(add_);
   sqlite3_finalize(counts_);
   add_ = counts_ = nullptr;
@@ -26,8 +32,11 @@ void ClickStore::close() {
 }
 
 bool ClickStore::open(const std::string& dir, std::string& error) {
-  close();
+  // Hits and counts may arrive from other threads meanwhile: they are refused until the writer
+  // runs again, and wait for the connection's lock while it is replaced.
+  stopWriter();
   std::lock_guard lock(mutex_);
+  closeConnection();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return error = "cannot create " + dir + ": " + ec.message(), false;
@@ -35,7 +44,7 @@ bool ClickStore::open(const std::string& dir, std::string& error) {
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
       SQLITE_OK) {
     error = file + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
-    close();
+    closeConnection();
     return false;
   }
   // Another process (keyhole-server --counts) may hold a lock for a moment.
@@ -48,7 +57,7 @@ bool ClickStore::open(const std::string& dir, std::string& error) {
   if (sqlite3_exec(db_, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
     error = file + ": " + (msg ? msg : "set-up failed");
     sqlite3_free(msg);
-    close();
+    closeConnection();
     return false;
   }
   if (sqlite3_prepare_v2(db_,
@@ -58,8 +67,12 @@ bool ClickStore::open(const std::string& dir, std::string& error) {
       sqlite3_prepare_v2(db_, "SELECT game_id, count FROM clicks ORDER BY game_id", -1, &counts_, nullptr) !=
           SQLITE_OK) {
     error = file + ": " + sqlite3_errmsg(db_);
-    close();
+    closeConnection();
     return false;
+  }
+  {
+    std::lock_guard q(queueMutex_);
+    accepting_ = true;
   }
   writer_ = std::thread([this] { writer(); });
   return true;
@@ -67,7 +80,7 @@ bool ClickStore::open(const std::string& dir, std::string& error) {
 
 bool ClickStore::add(std::int64_t gameId, std::string& error) {
   std::unique_lock q(queueMutex_);
-  if (!writer_.joinable() || stop_) return error = "database not open", false;
+  if (!accepting_) return error = "database not open", false;
   if (!open_) open_ = std::make_shared<Batch>();
   std::shared_ptr<Batch> mine = open_;
   mine->ids.push_back(gameId);
@@ -80,7 +93,7 @@ bool ClickStore::add(std::int64_t gameId, std::string& error) {
 void ClickStore::writer() {
   std::unique_lock q(queueMutex_);
   for (;;) {
-    work_.wait(q, [&] { return stop_ || open_; });
+    work_.wait(q, [&] { return !accepting_ || open_; });
     if (!open_) return;  // stopping, and every hit that came is committed
     std::shared_ptr<Batch> batch = std::move(open_);
     open_.reset();

@@ -50,6 +50,10 @@ class ClickStore {
     std::string error;
   };
   void close();
+  // Refuses further hits and waits until the writer has committed every queued one and ended.
+  void stopWriter();
+  // With the connection's lock held.
+  void closeConnection();
   void writer();
   bool commit(const std::vector<std::int64_t>& ids, std::string& error);
 
@@ -57,7 +61,7 @@ class ClickStore {
   std::mutex queueMutex_;
   std::condition_variable work_, done_;
   std::shared_ptr<Batch> open_;  // the batch the next hits join
-  bool stop_ = false;
+  bool accepting_ = false;  // hits are taken (under queueMutex_): the writer runs or is starting
   std::thread writer_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* add_ = nullptr;

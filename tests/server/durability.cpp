@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -99,6 +100,48 @@ TEST_F(ServerTest, LoadOf64ClientsCountsEveryHitExactlyOnce) {
   std::string error;
   ASSERT_TRUE(store.counts(rows, error)) << error;
   EXPECT_EQ((std::map<std::int64_t, std::int64_t>(rows.begin(), rows.end())), r.acknowledged);
+}
+
+// The store is opened again (as open() does on an open store) while server workers add hits and
+// read the counts: every hit answered as stored is in the database, every other one was refused
+// with a message, and nothing reads a connection or statement being torn down.
+TEST(ClickStoreReopen, HitsAndCountsDuringAReopenAreStoredOrRefusedNeverLost) {
+  TempDir data;
+  ClickStore store;
+  std::string error;
+  ASSERT_TRUE(store.open(data.str(), error)) << error;
+  std::atomic<bool> done{false};
+  std::atomic<std::int64_t> stored{0}, refused{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&, w] {
+      while (!done) {
+        std::string e;
+        if (store.add(101 + w, e)) ++stored;
+        else if (e.empty()) ADD_FAILURE() << "a refused hit without a message";
+        else ++refused;
+      }
+    });
+  std::thread reader([&] {
+    while (!done) {
+      std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+      std::string e;
+      store.counts(rows, e);
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(store.open(data.str(), error)) << error;
+  }
+  done = true;
+  for (auto& t : workers) t.join();
+  reader.join();
+  std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+  ASSERT_TRUE(store.counts(rows, error)) << error;
+  std::int64_t total = 0;
+  for (auto& [id, n] : rows) total += n;
+  EXPECT_GT(stored.load(), 0);
+  EXPECT_EQ(total, stored.load()) << refused.load() << " refused";
 }
 
 TEST(ServerProcess, EveryAnsweredHitSurvivesSigkillMidLoad) {
