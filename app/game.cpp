@@ -311,7 +311,13 @@ bool Game::init(std::string& error) {
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
   Stage* st = stage_.get();
   sound_->setClock([st] { return double(st->now()) / 1e6; });
-  if (options_.headless) stage_->setBeforeFrame([this] { http_->settle(); });
+  if (options_.headless)
+    stage_->setBeforeFrame([this] {
+      http_->settle();
+      // Art the workers made is taken every frame, as a window's loop takes it; left waiting, a
+      // run that never draws would hold every raster made for it.
+      if (options_.rasterWorkers > 0) renderer_->collect();
+    });
   else stage_->setBeforeFrame([this] { http_->poll(); });
   stage_->setPrefetch([this](const Clip& holder, int frame, bool soon) {
     if (!holder.symbol() || !holder.parent()) return;

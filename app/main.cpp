@@ -35,6 +35,8 @@ const char* kUsage =
     "  --script FILE|-       headless: run this script (- reads standard input)\n"
     "  --seed N              seed of the game's random choices (headless default 1, else a fresh one)\n"
     "  --record FILE         headless: record the script's run as a WebM video (960x540, 30 fps)\n"
+    "  --workers N           headless: rasterize art on N worker threads, as a window does (default 0:\n"
+    "                        on the spot, so every run is the same)\n"
     "  --help, --version\n";
 
 // SIGINT and SIGTERM are the system ending the application: the run ends at once with exit code
@@ -155,6 +157,8 @@ int main(int argc, char** argv) {
       haveScript = true;
     } else if (a == "--record") {
       if (!value(record)) return fail("--record needs a FILE");
+    } else if (a == "--workers") {
+      if (!value(v) || !wholeNumber(v, 0, 64, opt.rasterWorkers)) return fail("--workers needs a whole number from 0 to 64");
     } else if (a == "--seed") {
       if (!value(v) || !wholeNumber<std::uint64_t>(v, 0, UINT64_MAX, opt.seed))
         return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
     }
   }
   if (haveScript && !opt.headless) return fail("--script needs --headless");
+  if (opt.rasterWorkers > 0 && !opt.headless) return fail("--workers needs --headless");
   if (!record.empty() && !haveScript) return fail("--record needs --headless and --script");
   // Before SDL starts: SDL leaves a handler that is already there in place.
   if (opt.headless) installEndSignals();

@@ -136,8 +136,8 @@ ArtLibrary::Entry& ArtLibrary::entry(int art) const {
 
 std::shared_ptr<ArtLibrary::Document> ArtLibrary::document(const std::string& file) {
   // A parsed view weighs megabytes: only the few used last are kept (rasterizing goes view by
-  // view, and a view's art mostly lives in one file). A thread still using a dropped one keeps
-  // it alive until it is done.
+  // view, and a view's art mostly lives in one file). One that some thread still holds is not
+  // dropped: the next thread to need it would parse the file a second time.
   constexpr std::size_t kKeep = 6;
   std::shared_ptr<Document> d;
   {
@@ -151,11 +151,44 @@ std::shared_ptr<ArtLibrary::Document> ArtLibrary::document(const std::string& fi
     if (!d) {
       d = std::make_shared<Document>();
       docs_.emplace_back(file, d);
-      if (docs_.size() > kKeep) docs_.pop_front();
+      // Only the cache holds a count of one, and only under this lock can anyone take another.
+      for (auto it = docs_.begin(); docs_.size() > kKeep && it != docs_.end();)
+        it = it->second.use_count() == 1 ? docs_.erase(it) : std::next(it);
     }
   }
   return d;
 }
+
+// A document held for drawing, on any thread. Its file counts as busy meanwhile, as a worker's
+// job's file does, so the workers take other files' jobs rather than wait for this one.
+struct ArtLibrary::Use {
+  ArtLibrary& lib;
+  std::multiset<std::string>::iterator busy;
+  std::shared_ptr<Document> doc;
+  std::unique_lock<std::mutex> held;
+  Use(ArtLibrary& l, const std::string& file) : lib(l) {
+    {
+      std::lock_guard g(lib.lock_);
+      busy = lib.busyFiles_.insert(file);
+    }
+    doc = lib.document(file);
+    held = std::unique_lock(doc->use);
+  }
+  ~Use() {
+    held.unlock();
+    bool freed;
+    {
+      std::lock_guard g(lib.lock_);
+      const std::string file = *busy;
+      lib.busyFiles_.erase(busy);
+      freed = !lib.queue_.empty() && !lib.busyFiles_.count(file);
+    }
+    // Its jobs may have been passed over meanwhile.
+    if (freed) lib.wake_.notify_all();
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+};
 
 namespace {
 // The handle of a document whose lock the caller holds, parsed now if nobody has.
@@ -232,12 +265,11 @@ Rect ArtLibrary::measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>
   std::shared_ptr<Raster> r;
   double s = 1;
   {
-    auto doc = document(e.file);
-    std::lock_guard use(doc->use);
-    Rect geom = geometry(*doc, e);
+    Use use(*this, e.file);
+    Rect geom = geometry(*use.doc, e);
     if (geom.empty()) return {};
     s = referenceScale(geom);
-    r = render(*doc, e, geom, s, s);
+    r = render(*use.doc, e, geom, s, s);
   }
   int x0 = r->width, y0 = r->height, x1 = 0, y1 = 0;
   std::uint32_t top = 0;
@@ -315,9 +347,8 @@ bool ArtLibrary::solidColor(int art, std::uint32_t& argb) const {
 }
 
 std::shared_ptr<Raster> ArtLibrary::render(Entry& e, const Rect& ink, double sx, double sy) {
-  auto doc = document(e.file);
-  std::lock_guard use(doc->use);
-  return render(*doc, e, ink, sx, sy);
+  Use use(*this, e.file);
+  return render(*use.doc, e, ink, sx, sy);
 }
 
 std::shared_ptr<Raster> ArtLibrary::render(Document& d, Entry& e, const Rect& ink, double sx, double sy) {

@@ -98,6 +98,7 @@ class ArtLibrary {
 
  private:
   struct Document;
+  struct Use;
   struct Entry {
     std::string file, id, ref;
     std::once_flag boundsOnce;
@@ -122,7 +123,7 @@ class ArtLibrary {
   Rect boundsOf(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse);
   Rect measure(Entry& e, double sx, double sy, std::shared_ptr<Raster>* reuse);
   // The parsed document of a file, shared by all threads; parsed on first use. Its handle is
-  // used under the document's own lock, one thread at a time.
+  // used under the document's own lock, one thread at a time, through a Use.
   std::shared_ptr<Document> document(const std::string& file);
   Rect geometry(Document& d, Entry& e);
   std::shared_ptr<Raster> render(Document& d, Entry& e, const Rect& region, double sx, double sy);
@@ -146,8 +147,8 @@ class ArtLibrary {
   int busy_ = 0;
   bool stopping_ = false;
   std::function<void()> notify_;
-  // Files a worker is rasterizing from: their other jobs wait for that worker, so a document is
-  // parsed once and never used by two threads at once.
+  // Files a worker is rasterizing from, or another thread is drawing from: their other jobs wait,
+  // so a document is parsed once and no worker waits for a document another thread holds.
   std::multiset<std::string> busyFiles_;
   std::mutex docsLock_;
   std::list<std::pair<std::string, std::shared_ptr<Document>>> docs_;  // most recent last

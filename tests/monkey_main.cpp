@@ -3,6 +3,8 @@
 // keyhole_monkey soak MINUTES SEED: the monkey played for MINUTES of game time, the whole window
 // drawn every 10 s of it as a window would show it, with the memory and what the game holds
 // printed every 10 minutes (tools/soak.sh).
+// --workers N first: the art is rasterized on N worker threads as in a window (the game's
+// --workers), so the run takes the threaded path; without it the run repeats exactly.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -26,9 +28,15 @@ long rssKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int workers = 0;
+  if (argc >= 3 && std::string(argv[1]) == "--workers") {
+    workers = std::atoi(argv[2]);
+    argc -= 2;
+    argv += 2;
+  }
   const bool soak = argc == 4 && std::string(argv[1]) == "soak";
-  if (argc != 3 && !soak) {
-    std::cerr << "usage: keyhole_monkey STEPS SEED | keyhole_monkey soak MINUTES SEED\n";
+  if ((argc != 3 && !soak) || workers < 0 || workers > 64) {
+    std::cerr << "usage: keyhole_monkey [--workers N] STEPS SEED | keyhole_monkey [--workers N] soak MINUTES SEED\n";
     return 2;
   }
   const long long steps = soak ? -1 : std::atoll(argv[1]);
@@ -37,6 +45,7 @@ int main(int argc, char** argv) {
   kh::MyVar = kh::MyVarRecord{};
   kh::GameOptions o;
   o.headless = true;
+  o.rasterWorkers = workers;
   o.settings.gameServer = "http://127.0.0.1:9";  // nothing listens: the game plays offline
   kh::Game game(o);
   std::string err;
@@ -75,6 +84,7 @@ int main(int argc, char** argv) {
   if (soak) report(monkey.stats().steps);
   const auto& s = monkey.stats();
   std::cout << "seed " << seed << ": " << s.steps << " steps, " << s.congs << " games won, " << s.guided << " guided, "
-            << s.taps << " taps, " << s.drags << " drags, " << s.views << " views changed by code, nothing broken\n";
+            << s.taps << " taps, " << s.drags << " drags, " << s.views << " views changed by code"
+            << (workers ? ", " + std::to_string(workers) + " art workers" : "") << ", nothing broken\n";
   return 0;
 }

@@ -84,4 +84,26 @@ if command -v openbox >/dev/null && command -v xwininfo >/dev/null; then
     fail "the framed window ${w}x${h}+${x}+${y} does not fit the 1280x720 screen"
   fitted="framed window ${w}x${h}+${x}+${y}"
 fi
-echo "ok: $hidden frames before hiding, none while hidden, $frames in all; $fitted"
+# Through the exit dialog, as a player quits: exit code 0, with the sanitizers' leak check on.
+# Mesa's software GL driver (swrast_dri.so, llvmpipe), which SDL unloads with the display, keeps
+# 240 bytes that only its own data points to: once it is unmapped they read as leaked from an
+# "<unknown module>", which no suppression can name. Loaded from the start, it stays to the end.
+preload=${LD_PRELOAD:-}
+asan=$(ldd "$game" | awk '/libasan/ {print $3}')
+driver=$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib64/dri/swrast_dri.so 2>/dev/null | head -1 || true)
+[ -n "$asan" ] && [ -n "$driver" ] && preload=$asan:$driver${preload:+:$preload}
+LD_PRELOAD=$preload ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=1 \
+  "$game" --set servers.game=http://127.0.0.1:9 2>"$dir/err" &
+game_pid=$!
+pids+=($game_pid)
+win=$(timeout 20 xdotool search --sync --name '^Keyhole$' | head -1) || fail "no window"
+sleep 2
+xdotool key --window "$win" Escape   # the back key: the exit dialog
+sleep 1
+xdotool mousemove --window "$win" 750 431 click 1   # its exit button
+rc=0
+timeout 30 tail --pid=$game_pid -f /dev/null || fail "still running 30 s after the exit button"
+wait $game_pid || rc=$?
+[ $rc -eq 0 ] || fail "exit $rc through the exit dialog, wanted 0"
+
+echo "ok: $hidden frames before hiding, none while hidden, $frames in all; $fitted; the exit dialog ends it with 0"

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -143,6 +151,109 @@ TEST_F(ArtShapes, WorkersAndTheCallerAgreeOnMasks) {
   EXPECT_TRUE(art.mask(ring)->at(30, 30));
   EXPECT_FALSE(art.mask(ring)->at(50, 50));
   EXPECT_FALSE(art.mask(ell)->at(150, 150));
+}
+
+// Art files in a fresh folder, one of which can be made to hold whoever parses it: it becomes a
+// named pipe, so the parse waits, with its document in use, until the test writes the drawing.
+class HeldDocument : public ::testing::Test {
+ protected:
+  HeldDocument() {
+    std::string tmpl = (fs::temp_directory_path() / "kh-art-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    write("f0.svg", held);
+    for (int i = 1; i <= 6; ++i)
+      write("f" + std::to_string(i) + ".svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                                               "<rect id='x' x='" + std::to_string(i * 10) + "' y='0' width='10' height='10'/></svg>");
+    art = std::make_unique<kh::ArtLibrary>(dir);
+  }
+  ~HeldDocument() override {
+    release();
+    user = {};
+    art.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  int get(const std::string& ref) {
+    std::string error;
+    int i = art->resolve(ref, error);
+    EXPECT_GE(i, 0) << ref << ": " << error;
+    return i;
+  }
+  // f0.svg holds its reader from now on (resolve has read its ids already).
+  void hold() {
+    fs::remove(dir / "f0.svg");
+    ASSERT_EQ(mkfifo((dir / "f0.svg").c_str(), 0600), 0);
+  }
+  // Returns once somebody is parsing f0.svg: its document is in use until release().
+  void waitForReader() {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20); writer < 0;) {
+      writer = ::open((dir / "f0.svg").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) break;
+      ASSERT_TRUE(std::chrono::steady_clock::now() < end) << "nobody parsed f0.svg";
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  // The waiting parse gets the drawing; a later one would read the file as a file.
+  void release() {
+    if (writer < 0) return;
+    write("f0.regular", held);
+    fs::rename(dir / "f0.regular", dir / "f0.svg");
+    EXPECT_EQ(::write(writer, held.data(), held.size()), ssize_t(held.size()));
+    ::close(writer);
+    writer = -1;
+  }
+
+  const std::string held =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+      "<rect id='a' x='10' y='10' width='20' height='20'/><rect id='b' x='50' y='40' width='30' height='10'/></svg>";
+  fs::path dir;
+  std::unique_ptr<kh::ArtLibrary> art;
+  std::jthread user;
+  int writer = -1;
+};
+
+// More files than the document cache keeps pass through it while one is being parsed: that one
+// is still used, so it stays, and its next drawing comes from the same parse.
+TEST_F(HeldDocument, ADocumentInUseStaysCachedAndIsParsedOnce) {
+  int a = get("f0.svg#a"), b = get("f0.svg#b");
+  std::vector<int> others;
+  for (int i = 1; i <= 6; ++i) others.push_back(get("f" + std::to_string(i) + ".svg#x"));
+  hold();
+  art->setWorkers(1);
+  art->warm({a});
+  waitForReader();
+  for (int o : others) EXPECT_EQ(art->bounds(o).w, 10);
+  release();
+  kh::Rect rb = art->bounds(b);
+  EXPECT_EQ(rb.x, 50);
+  EXPECT_EQ(rb.w, 30);
+  art->drain();
+  EXPECT_EQ(art->bounds(a).w, 20);
+  EXPECT_EQ(art->stats().parses, 7) << "f0.svg was parsed again while its first parse was in use";
+}
+
+// A caller outside the workers (the frame's thread) is using a document: the workers leave that
+// file's jobs queued and do the others, instead of one of them waiting behind the caller.
+TEST_F(HeldDocument, WorkersPassOverAFileTheCallerIsUsing) {
+  int a = get("f0.svg#a"), b = get("f0.svg#b"), x = get("f1.svg#x");
+  hold();
+  art->setWorkers(1);
+  user = std::jthread([&] { EXPECT_EQ(art->bounds(a).w, 20); });
+  waitForReader();
+  art->warm({b, x});
+  kh::Rect r;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10); !art->knownBounds(x, r);) {
+    ASSERT_TRUE(std::chrono::steady_clock::now() < end) << "the worker waited behind the caller's document";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(art->knownBounds(b, r)) << "f0.svg's job ran while the caller held its document";
+  release();
+  user = {};
+  art->drain();
+  ASSERT_TRUE(art->knownBounds(b, r));
+  EXPECT_EQ(r.w, 30);
+  EXPECT_EQ(art->stats().parses, 2);
 }
 
 }  // namespace

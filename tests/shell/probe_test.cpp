@@ -92,10 +92,12 @@ TEST_F(ProbeTest, OfflineOutcomes) {
 }
 
 TEST_F(ProbeTest, AServerThatNeverAnswersTimesOutInsteadOfHangingTheLoadingSign) {
-  LoopbackServer* self = nullptr;
+  // The handler, on the server's thread, learns its server only once the server exists.
+  std::atomic<LoopbackServer*> self{nullptr};
   LoopbackServer server([&self](const httplib::Request&, httplib::Response& r) {
-    std::unique_lock g(self->lock);
-    self->cv.wait(g, [&] { return self->released; });
+    LoopbackServer* s = self.load();
+    std::unique_lock g(s->lock);
+    s->cv.wait(g, [&] { return s->released; });
     r.set_content("late", "text/plain");
   });
   self = &server;
