@@ -95,3 +95,7 @@ add_dependencies(programs keyhole)
 if(TARGET keyhole-server)
   add_dependencies(programs keyhole-server)
 endif()
+
+# Every file of the tree says its licence (tests/reuse.sh).
+add_test(NAME licence.reuse COMMAND ${CMAKE_SOURCE_DIR}/tests/reuse.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(licence.reuse PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
