@@ -540,6 +540,7 @@ void Game::flushInput() {
     if (in.kind == InputEvent::Kind::Key && (in.key == "F11" || in.key == "Alt+Return")) {
       bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
       SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      stage_->log(full ? "full screen off" : "full screen on");
       continue;
     }
     SdlInput::deliver(*stage_, in);

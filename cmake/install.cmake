@@ -103,7 +103,7 @@ if(DESKTOP_FILE_VALIDATE)
 endif()
 if(APPSTREAMCLI)
   add_test(NAME desktop.metainfo
-           COMMAND ${APPSTREAMCLI} validate --no-net ${CMAKE_SOURCE_DIR}/data/${KEYHOLE_APP_ID}.metainfo.xml)
+           COMMAND ${APPSTREAMCLI} validate --pedantic --no-net ${CMAKE_SOURCE_DIR}/data/${KEYHOLE_APP_ID}.metainfo.xml)
   set_tests_properties(desktop.metainfo PROPERTIES LABELS unit)
 endif()
 
@@ -117,3 +117,9 @@ endif()
 # Every file of the tree says its licence (tests/reuse.sh).
 add_test(NAME licence.reuse COMMAND ${CMAKE_SOURCE_DIR}/tests/reuse.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(licence.reuse PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+# The manual pages name every option of --help and every settings key (tests/manpages.sh).
+if(TARGET keyhole-server)
+  add_test(NAME manpages COMMAND ${CMAKE_SOURCE_DIR}/tests/manpages.sh $<TARGET_FILE:keyhole> ${CMAKE_BINARY_DIR}/man/keyhole.6
+                                 $<TARGET_FILE:keyhole-server> ${CMAKE_BINARY_DIR}/man/keyhole-server.8)
+  set_tests_properties(manpages PROPERTIES LABELS unit)
+endif()

@@ -101,3 +101,6 @@ if(DPKG_DEB)
   add_test(NAME package.deb COMMAND ${CMAKE_SOURCE_DIR}/tests/package.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(package.deb PROPERTIES LABELS "package;end-to-end" SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+# Two builds in two folders make the same packages (tests/reproducible.sh: two release builds).
+add_test(NAME package.reproducible COMMAND ${CMAKE_SOURCE_DIR}/tests/reproducible.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(package.reproducible PROPERTIES LABELS "package" TIMEOUT 2400 RUN_SERIAL ON)

@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config
   # what the repository's scripts and tests call: art and icon rasterizing (tools/assets.py,
   # tools/icons.sh), the generators, the desktop-file validators, packaging, the window tests
   # and benchmarks
-  python3 curl librsvg2-bin sox desktop-file-utils appstream dpkg-dev file gzip xvfb xdotool
+  python3 curl librsvg2-bin sox desktop-file-utils appstream dpkg-dev file gzip xvfb xdotool x11-utils
   # the licence check of every file, and the package checks: lintian, hardening-check (devscripts),
   # a comparison of two builds, a dpkg of the test's own to install into a temporary root
   reuse lintian devscripts diffoscope-minimal fakeroot
