@@ -16,43 +16,44 @@ InputEvent translated(SdlInput& in, const SDL_Event& e, int w = 2560, int h = 14
   return out;
 }
 
-// On a display scaled by 2 SDL reports the mouse in points while the stage is in pixels: a press
-// at point (100, 50) is at pixel (200, 100), a finger's normalised place already in pixels.
-TEST(SdlInput, MouseFollowsTheWindowsPixelsPerPoint) {
-  SdlInput in;
-  in.setPointScale(2, 2);
+SDL_Event pointerEvent(Uint32 type, float x, float y) {
   SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = 100;
-  e.button.y = 50;
-  InputEvent down = translated(in, e);
-  EXPECT_EQ(down.kind, InputEvent::Kind::PointerDown);
-  EXPECT_DOUBLE_EQ(down.x, 200);
-  EXPECT_DOUBLE_EQ(down.y, 100);
-  e = {};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = 640;
-  e.motion.y = 360;
-  InputEvent move = translated(in, e);
-  EXPECT_DOUBLE_EQ(move.x, 1280);
-  EXPECT_DOUBLE_EQ(move.y, 720);
-  e = {};
-  e.type = SDL_FINGERDOWN;
-  e.tfinger.x = 0.5f;
-  e.tfinger.y = 0.5f;
-  InputEvent finger = translated(in, e);
-  EXPECT_DOUBLE_EQ(finger.x, 1280);
-  EXPECT_DOUBLE_EQ(finger.y, 720);
-  // A window not yet sized (no points) keeps the mouse as it comes.
-  in.setPointScale(0, 0);
-  e = {};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = 7;
-  e.motion.y = 9;
-  InputEvent plain = translated(in, e);
-  EXPECT_DOUBLE_EQ(plain.x, 7);
-  EXPECT_DOUBLE_EQ(plain.y, 9);
+  e.type = type;
+  if (type == SDL_MOUSEBUTTONDOWN) {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(x);
+    e.button.y = int(y);
+  } else if (type == SDL_MOUSEMOTION) {
+    e.motion.x = int(x);
+    e.motion.y = int(y);
+  } else {
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+  }
+  return e;
+}
+
+// On a display scaled by 2 SDL reports the mouse in points while the stage is in pixels: a press
+// at point (100, 50) is at pixel (200, 100); a finger's normalised place is in pixels already.
+// A window not yet sized (no points) keeps the mouse as it comes.
+TEST(SdlInput, MouseFollowsTheWindowsPixelsPerPoint) {
+  struct Case {
+    double scale;
+    Uint32 type;
+    float x, y;
+    double wantX, wantY;
+  } cases[] = {
+      {2, SDL_MOUSEBUTTONDOWN, 100, 50, 200, 100}, {2, SDL_MOUSEMOTION, 640, 360, 1280, 720},
+      {2, SDL_FINGERDOWN, 0.5f, 0.5f, 1280, 720},  {0, SDL_MOUSEMOTION, 7, 9, 7, 9},
+      {1, SDL_MOUSEMOTION, 7, 9, 7, 9},
+  };
+  for (const Case& c : cases) {
+    SdlInput in;
+    in.setPointScale(c.scale, c.scale);
+    InputEvent out = translated(in, pointerEvent(c.type, c.x, c.y));
+    EXPECT_DOUBLE_EQ(out.x, c.wantX) << c.type << " at scale " << c.scale;
+    EXPECT_DOUBLE_EQ(out.y, c.wantY) << c.type << " at scale " << c.scale;
+  }
 }
 
 TEST(SdlInput, AltReturnIsTheFullScreenKeyAndReturnStaysReturn) {
