@@ -12,8 +12,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' "$src/data/debian/changelog" | head -1)" +%s)
 export SOURCE_DATE_EPOCH
 
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Each build compiles for itself: a compiler cache would hand the second build the first one's
+# objects and hide a path compiled into them.
+export CCACHE_DISABLE=1
 build() { # TREE BUILD_DIR: copy the tree there, build what the packages hold, package it
   local tree=$1 out=$2
   mkdir -p "$tree" "$out"
@@ -21,7 +22,7 @@ build() { # TREE BUILD_DIR: copy the tree there, build what the packages hold, p
     (cd "$src" && xargs -0 cp --parents -P -t "$tree" 2>/dev/null || true)
   # Only the packaged programs: the install does not wait for the tests and benchmarks.
   cmake -S "$tree" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYHOLE_WERROR=ON -DKEYHOLE_BENCHMARKS=OFF \
-        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}" >"$out.log" 2>&1 || { cat "$out.log"; fail "configure in $out"; }
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$out.log" 2>&1 || { cat "$out.log"; fail "configure in $out"; }
   cmake --build "$out" -j "${JOBS:-4}" --target keyhole keyhole-server keyhole_man keyhole_server_man keyhole_deb_doc \
         >>"$out.log" 2>&1 || { tail -50 "$out.log"; fail "build in $out"; }
   (cd "$out" && cpack -G DEB -B "$out/pkg") >>"$out.log" 2>&1 || { tail -50 "$out.log"; fail "cpack in $out"; }
