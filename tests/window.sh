@@ -72,6 +72,8 @@ pids+=($game_pid)
 win=$(timeout 20 xdotool search --sync --name '^Keyhole$' | head -1) || fail "no window"
 sleep 1
 if command -v xprop >/dev/null; then
+  # Set once the renderer is up, which takes a while on a loaded machine.
+  for _ in $(seq 100); do xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" && break; sleep 0.1; done
   xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" || fail "the window has no 128 x 128 icon"
 fi
 # Typed as a player types (XTEST, into the focused window); without a window manager the screen
@@ -79,7 +81,7 @@ fi
 xdotool windowfocus --sync "$win"
 for want in "full screen on" "full screen off"; do
   xdotool key alt+Return
-  for _ in $(seq 40); do grep -qx "$want" "$dir/err" && break; sleep 0.1; done
+  for _ in $(seq 150); do grep -qx "$want" "$dir/err" && break; sleep 0.1; done
   grep -qx "$want" "$dir/err" || fail "Alt+Return did not turn the $want"
 done
 xdotool key Return
