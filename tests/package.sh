@@ -54,7 +54,7 @@ done
 [ "$(field "$data" Version)" = "$version" ] || fail "keyhole-data has another version"
 for d in "$tmp"/pkg/*.deb; do
   [ "$(field "$d" Section)" = games ] || fail "$(basename "$d") is not in games"
-  field "$d" Description | awk -v f="$(basename "$d")" 'length($0) + 1 > 80 { print "FAIL: " f ": a description line is wider than 80 columns: " $0; bad = 1 } END { exit bad }'
+  field "$d" Description | awk -v f="$(basename "$d")" 'length($0) > 80 { print "FAIL: " f ": a description line is wider than 80 columns: " $0; bad = 1 } END { exit bad }'
 done
 
 root=$tmp/root

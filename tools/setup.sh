@@ -12,8 +12,8 @@ packages=(build-essential cmake ninja-build pkg-config
   # and benchmarks
   python3 curl librsvg2-bin sox desktop-file-utils appstream dpkg-dev file gzip xvfb xdotool x11-utils
   # the licence check of every file, and the package checks: lintian, hardening-check (devscripts),
-  # a comparison of two builds, a dpkg of the test's own to install into a temporary root
-  reuse lintian devscripts diffoscope-minimal fakeroot
+  # what two builds' packages differ in; xprop for the window's icon
+  reuse lintian devscripts diffoscope-minimal
   # fuzzing the readers (tools/fuzz.sh) and opening addresses outside the game
   clang libclang-rt-14-dev xdg-utils
   # the server's shared store and the load balancer and cache in front of several servers, which
