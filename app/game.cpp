@@ -212,7 +212,9 @@ bool Game::init(std::string& error) {
     }
     sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
   } else {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // HiDPI-aware: on a scaled display the art is drawn at the display's real pixels (the stage
+    // takes the renderer's output size), not at points blown up by the compositor.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     int w = options_.width, h = options_.height;
     SDL_Rect usable{};
     if (!options_.sizeGiven && !options_.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -233,6 +235,8 @@ bool Game::init(std::string& error) {
       sdlRenderer_ = nullptr;
       if (!makeSurfaceRenderer(error)) return false;
     }
+    setWindowIcon();
+    followPointScale();
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     wakeEvent_ = SDL_RegisterEvents(1);
@@ -292,6 +296,7 @@ bool Game::init(std::string& error) {
   services.settings = &options_.settings;
   services.openUrl = [this](const std::string& u) { openUrl(u); };
   services.seed = options_.seed;
+  services.startMuted = options_.mute;
   services.quit = [this](int code) {
     quitting_ = true;
     exitCode_ = code;
@@ -536,6 +541,7 @@ void Game::handle(const SDL_Event& e) {
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
         renderer_->setFitScale(w / kDesignW, h / kDesignH);
         stage_->resize(w, h);
+        followPointScale();
       } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
         shown(false);
       } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -550,15 +556,37 @@ void Game::handle(const SDL_Event& e) {
   }
 }
 
+// The icon the desktop shows for the window (X11's _NET_WM_ICON), from the assets folder: the
+// package's copy of the 128-pixel icon. A folder without one costs the icon, nothing else.
+void Game::setWindowIcon() {
+  const auto file = options_.assets / "icon.png";
+  SDL_Surface* icon = IMG_Load(file.c_str());
+  if (!icon) {
+    // Before the stage and its log exist: the development log's own way, standard error.
+    if (options_.verbose) std::cerr << "no window icon: " << file.string() << ": " << IMG_GetError() << "\n";
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+void Game::followPointScale() {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(sdlRenderer_, &pw, &ph);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww > 0 && wh > 0) input_.setPointScale(double(pw) / ww, double(ph) / wh);
+}
+
 void Game::flushInput() {
   // While the picture on screen is older than the game (a view whose art is still on its way),
   // input waits: a tap belongs to what the player sees. A second at most, whatever happens.
   if (incomplete_ && heldSince_ >= 0 && processStartUs() - heldSince_ < 1000000) return;
   InputEvent in;
   while (!quitting_ && input_.next(in)) {
-    if (in.kind == InputEvent::Kind::Key && in.key == "F11") {
+    if (in.kind == InputEvent::Kind::Key && (in.key == "F11" || in.key == "Alt+Return")) {
       bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
       SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      stage_->log(full ? "full screen off" : "full screen on");
       continue;
     }
     SdlInput::deliver(*stage_, in);

@@ -31,6 +31,7 @@ struct GameOptions {
   bool sizeGiven = false;  // --size: the window gets exactly that, fitting the screen or not
   bool fullscreen = false;
   bool verbose = false;
+  bool mute = false;  // the music and the effects start at volume 0 (the volume panel raises them)
   std::uint64_t seed = 1;
   int rasterWorkers = 0;  // 0: the default (none headless, a few in a window)
   // Headless only: videos follow the wall clock as in a window, so a test can have a player that
@@ -95,6 +96,8 @@ class Game {
   void makeRenderer();
   void show();  // hands the picture drawn last to the screen
   void flushInput();
+  void setWindowIcon();
+  void followPointScale();
   bool present(bool wait);
   void openUrl(const std::string& url);
   void shown(bool on);  // the window was minimised or hidden (false), or is seen again

@@ -1,5 +1,6 @@
 // keyhole: the game. See README.md for the command line and the headless script mode.
 #include <SDL.h>
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -24,10 +25,11 @@ const char* kUsage =
     "usage: keyhole [options]\n"
     "       keyhole --headless [--size WxH] [--script FILE|-] [options]\n"
     "\n"
-    "  --fullscreen          start full-screen (F11 toggles)\n"
-    "  --windowed            start in a window (the default)\n"
-    "  --size WxH            window or headless surface size (default 1280x720)\n"
-    "  --verbose             write the development log to standard error\n"
+    "  -f, --fullscreen      start full-screen (F11 or Alt+Return toggles)\n"
+    "  -w, --windowed        start in a window (the default)\n"
+    "  -s, --size WxH        window or headless surface size (default 1280x720)\n"
+    "  -v, --verbose         write the development log to standard error\n"
+    "  --mute                start with the music and the effects at volume 0\n"
     "  --config FILE         settings file (default: $XDG_CONFIG_HOME/keyhole/keyhole.toml if present)\n"
     "  --set KEY=VALUE       override one setting, e.g. --set servers.game=http://127.0.0.1:8765\n"
     "  --assets DIR          the assets folder (default: found beside the executable)\n"
@@ -37,7 +39,40 @@ const char* kUsage =
     "  --record FILE         headless: record the script's run as a WebM video (960x540, 30 fps)\n"
     "  --workers N           headless: rasterize art on N worker threads, as a window does (default 0:\n"
     "                        on the spot, so every run is the same)\n"
-    "  --help, --version\n";
+    "  -h, --help, --version\n"
+    "Every option that takes a value takes it as the next word or after =, e.g. --size=800x600.\n";
+
+// The command line, GNU style (getopt_long): a long option's value as the next word or after "=",
+// short forms for the common ones. The table is the one list of options; the loop in main() gives
+// each its meaning by its long name.
+const option kOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 0},
+    {"fullscreen", no_argument, nullptr, 'f'},
+    {"windowed", no_argument, nullptr, 'w'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"mute", no_argument, nullptr, 0},
+    {"headless", no_argument, nullptr, 0},
+    {"size", required_argument, nullptr, 's'},
+    {"assets", required_argument, nullptr, 0},
+    {"config", required_argument, nullptr, 0},
+    {"set", required_argument, nullptr, 0},
+    {"script", required_argument, nullptr, 0},
+    {"record", required_argument, nullptr, 0},
+    {"seed", required_argument, nullptr, 0},
+    {"workers", required_argument, nullptr, 0},
+    {nullptr, 0, nullptr, 0},
+};
+// "+": options end at the first word that is none (every such word is refused, as before);
+// ":": a missing value is reported to main(), which says what the option needs.
+const char* kShortOptions = "+:hfwvs:";
+
+// The table's entry of a short option (getopt_long gives only the character).
+const option* shortOption(int c) {
+  for (const option* o = kOptions; o->name; ++o)
+    if (o->val == c) return o;
+  return nullptr;
+}
 
 // SIGINT and SIGTERM are the system ending the application: the run ends at once with exit code
 // 0. A headless script may be blocked reading its input, so there the handler ends the process
@@ -119,15 +154,37 @@ int main(int argc, char** argv) {
   std::string config, script, record;
   bool haveScript = false, seedGiven = false;
   std::vector<std::pair<std::string, std::string>> sets;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+  opterr = 0;
+  for (;;) {
+    int index = -1;
+    const int c = getopt_long(argc, argv, kShortOptions, kOptions, &index);
+    if (c == -1) break;
+    // What getopt stopped at: the word as given, and for a long one the option it names (any
+    // unambiguous beginning of its name, up to an "=").
+    const std::string word = argv[optind - 1];
+    const option* named = nullptr;
+    if (word.rfind("--", 0) == 0) {
+      const std::string stem = word.substr(0, word.find('='));
+      for (const option* p = kOptions; p->name && !named; ++p)
+        if ((std::string("--") + p->name).rfind(stem, 0) == 0) named = p;
+    }
+    const option* o = index >= 0 ? &kOptions[index] : c == ':' || c == '?' ? nullptr : shortOption(c);
+    if (c == ':') o = word.rfind("--", 0) == 0 ? named : shortOption(optopt);
+    if (c == '?' && named && word.find('=') != std::string::npos && named->has_arg == no_argument)
+      return fail(std::string("--") + named->name + " takes no value (see keyhole --help)");
+    if (!o) {
+      const bool isShort = word.rfind("--", 0) != 0 && optopt && optopt != '?';
+      return fail("unknown option " + (isShort ? std::string("-") + char(optopt) : word) + " (see keyhole --help)");
+    }
+    const std::string a = std::string("--") + o->name;
+    const char* given = c == ':' ? nullptr : optarg;
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
+      if (!given) return false;
+      out = given;
       return true;
     };
     std::string v;
-    if (a == "--help" || a == "-h") {
+    if (a == "--help") {
       std::cout << kUsage;
       return 0;
     } else if (a == "--version") {
@@ -139,6 +196,8 @@ int main(int argc, char** argv) {
       opt.fullscreen = false;
     } else if (a == "--verbose") {
       opt.verbose = true;
+    } else if (a == "--mute") {
+      opt.mute = true;
     } else if (a == "--headless") {
       opt.headless = true;
     } else if (a == "--size") {
@@ -167,6 +226,7 @@ int main(int argc, char** argv) {
       return fail("unknown option " + a + " (see keyhole --help)");
     }
   }
+  if (optind < argc) return fail(std::string("unknown option ") + argv[optind] + " (see keyhole --help)");
   if (haveScript && !opt.headless) return fail("--script needs --headless");
   if (opt.rasterWorkers > 0 && !opt.headless) return fail("--workers needs --headless");
   if (!record.empty() && !haveScript) return fail("--record needs --headless and --script");

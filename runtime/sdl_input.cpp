@@ -13,6 +13,8 @@ std::string keyName(const SDL_Keysym& k) {
     case SDLK_APPLICATION: return "menu";
     case SDLK_AC_SEARCH: return "search";
     case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? "Shift+Tab" : "Tab";
+    // Alt+Return is the desktop's full-screen key (the window's, never the game's Return).
+    case SDLK_RETURN: return (k.mod & KMOD_ALT) ? "Alt+Return" : "Return";
     default: return SDL_GetKeyName(k.sym);
   }
 }
@@ -27,14 +29,14 @@ bool SdlInput::translate(const SDL_Event& e, int width, int height) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
       mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
       in.kind = mouseDown_ ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
-      in.x = e.button.x;
-      in.y = e.button.y;
+      in.x = e.button.x * pointX_;
+      in.y = e.button.y * pointY_;
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
       in.kind = mouseDown_ ? InputEvent::Kind::PointerMove : InputEvent::Kind::Hover;
-      in.x = e.motion.x;
-      in.y = e.motion.y;
+      in.x = e.motion.x * pointX_;
+      in.y = e.motion.y * pointY_;
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -86,7 +88,7 @@ void SdlInput::followFocus(const Stage& stage) {
   if (want) {
     // The input method's window opens beside the field, not over it.
     Rect b = f->bounds(nullptr);
-    SDL_Rect r{int(b.x), int(b.y), int(b.w), int(b.h)};
+    SDL_Rect r{int(b.x / pointX_), int(b.y / pointY_), int(b.w / pointX_), int(b.h / pointY_)};
     if (r.x != imeRect_.x || r.y != imeRect_.y || r.w != imeRect_.w || r.h != imeRect_.h || !textOn_) {
       imeRect_ = r;
       SDL_SetTextInputRect(&r);

@@ -36,6 +36,13 @@ class SdlInput {
   // method follow it) and off otherwise; call once per pass of the loop.
   void followFocus(const Stage& stage);
 
+  // Window pixels per point of the mouse's coordinates: above 1 on a HiDPI display, where the
+  // window is drawn at the display's real pixels but SDL reports the mouse in points.
+  void setPointScale(double sx, double sy) {
+    pointX_ = sx > 0 ? sx : 1;
+    pointY_ = sy > 0 ? sy : 1;
+  }
+
   // Hands one event to the stage (a Hover moves the hover highlight; the cursor is the loop's).
   static void deliver(Stage& stage, const InputEvent& e);
 
@@ -45,6 +52,7 @@ class SdlInput {
   FingerIds fingers_;
   bool textOn_ = true;  // SDL starts with text input on
   SDL_Rect imeRect_{0, 0, 0, 0};
+  double pointX_ = 1, pointY_ = 1;
 };
 
 }  // namespace kh

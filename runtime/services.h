@@ -26,6 +26,8 @@ struct Services {
   std::function<double()> mediaClock;
   // Seed of the game's random choices: fixed in headless runs, so a script repeats exactly.
   std::uint64_t seed = 1;
+  // The player asked for silence at the start: the music and the effects begin at volume 0.
+  bool startMuted = false;
 };
 
 }  // namespace kh

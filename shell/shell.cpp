@@ -29,11 +29,11 @@ void ShellController::onFrame(int frame) {
       if (auto* e = clip.child("exitBg")) e->visible = false;
       sound = true;
       Pause = false;
-      soundVolume = 0.5;
+      soundVolume = stage().services().startMuted ? 0.0 : 0.5;
       startMusic();
       backButOpt = 0;
       scm = -1;
-      svol = 0.5;
+      svol = soundVolume;
       gameDisable = false;
       stage().on(EventType::FocusLost, &clip, "sndOff", [this](Event&) { sndOff(); });
       stage().on(EventType::FocusGained, &clip, "sndOn", [this](Event&) { sndOn(); });

@@ -75,6 +75,11 @@ void VolumePanelController::onFrame(int frame) {
     t.knob->on(EventType::PointerDown, t.pressKey, [this, press](Event&) { (this->*press)(); });
     stage().on(EventType::PointerUp, &clip, t.releaseKey, [this, release](Event&) { (this->*release)(); });
   }
+  // The knobs are the volumes' truth (the art places them at half); a player who started the
+  // game muted finds them at the left end, where dragging them right brings the sound back.
+  if (stage().services().startMuted)
+    for (Clip* knob : {slider(), slider1()})
+      if (knob) knob->x = 0;
   setCurVolume();
   setCurVolume1();
   if (ShellController* s = shell()) {

@@ -1,40 +1,80 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: built by CPack, unpacked into a temporary root, and
-# played there. Usage: tests/package.sh BUILD_DIR SOURCE_DIR
-# Exit 77 (skipped) only when everything else holds but this build's game cannot yet find its
-# assets beside its executable.
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
+# The Debian packages as a maintainer takes them and a player gets them: built by CPack, clean for
+# lintian --pedantic (no error, no warning), hardened, complete, then installed with a dpkg
+# database of the test's own into a temporary root, played and served there, and removed without
+# a trace. Usage: tests/package.sh BUILD_DIR SOURCE_DIR
+# Exit 77 (skipped) only when lintian or hardening-check is missing (tools/setup.sh installs them).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+spid=
+cleanup() {
+  [ -z "$spid" ] || kill "$spid" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+for tool in lintian hardening-check; do
+  command -v $tool >/dev/null || { echo "SKIP: no $tool (tools/setup.sh installs it)"; exit 77; }
+done
 [ -f "$src/assets/art/f19.svg" ] || fail "the source tree lacks the drawing the test takes out"
+release=0
+grep -qx "CMAKE_BUILD_TYPE:STRING=Release" "$build/CMakeCache.txt" && release=1
 
+# The date of the latest Debian changelog entry, as dpkg-buildpackage would take it.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' "$src/data/debian/changelog" | head -1)" +%s)
+fi
+export SOURCE_DATE_EPOCH
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack"; }
 deb=$(ls "$tmp"/pkg/keyhole_*.deb)
-dpkg-deb -x "$deb" "$tmp/root"
-root=$tmp/root
+data=$(ls "$tmp"/pkg/keyhole-data_*.deb)
+sdeb=$(ls "$tmp"/pkg/keyhole-server_*.deb 2>/dev/null || true)
+version=$(dpkg-deb -f "$deb" Version)
 
-# The package says what it needs from the system: the libraries the binary links, and the fonts
-# it links to instead of carrying copies.
-depends=$(dpkg-deb -f "$deb" Depends)
+# lintian --pedantic: errors and warnings fail; information and pedantic tags are listed.
+for d in "$tmp"/pkg/*.deb; do
+  lintian --pedantic --display-info "$d" 2>/dev/null >"$tmp/lintian" || true
+  sed "s|^|lintian $(basename "$d"): |" "$tmp/lintian"
+  if grep -q '^[EW]: ' "$tmp/lintian"; then fail "lintian finds errors or warnings in $(basename "$d")"; fi
+done
+
+# What each package says of itself.
+field() { dpkg-deb -f "$1" "$2"; }
+depends=$(field "$deb" Depends)
 for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 librsvg2-2 libcairo2 libcurl4 libc6; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
-for f in "$root"/usr/share/keyhole/assets/fonts/*; do
-  if [ -L "$f" ]; then
-    [[ "$depends" == *fonts-dejavu-core* ]] || fail "$(basename "$f") links to a system font but fonts-dejavu-core is not a dependency"
-    [ -e "$f" ] || fail "$(basename "$f") links to a font this system lacks"
-  fi
+[[ ", $depends," == *", keyhole-data (= $version),"* ]] || fail "keyhole does not want exactly its own keyhole-data: $depends"
+[[ "$(field "$deb" Recommends)" == *xdg-utils* ]] || fail "keyhole does not recommend xdg-utils, which opens its links"
+[ "$(field "$data" Architecture)" = all ] || fail "keyhole-data is not architecture all"
+[ "$(field "$data" Version)" = "$version" ] || fail "keyhole-data has another version"
+for d in "$tmp"/pkg/*.deb; do
+  [ "$(field "$d" Section)" = games ] || fail "$(basename "$d") is not in games"
+  field "$d" Description | awk -v f="$(basename "$d")" 'length($0) > 80 { print "FAIL: " f ": a description line is wider than 80 columns: " $0; bad = 1 } END { exit bad }'
 done
+
+root=$tmp/root
+for d in "$tmp"/pkg/*.deb; do dpkg-deb -x "$d" "$root"; done
 
 # Everything in its place, and what names another file names one that is there.
 id=example.keyhole.Keyhole
-for f in usr/bin/keyhole usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+for f in usr/games/keyhole usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/man/man6/keyhole.6.gz usr/share/icons/hicolor/scalable/apps/$id.svg \
-         usr/share/keyhole/assets/clips/root.toml usr/share/keyhole/assets/sounds/bg.ogg; do
-  [ -e "$root/$f" ] || fail "the package lacks /$f"
+         usr/share/keyhole/assets/clips/root.toml usr/share/keyhole/assets/sounds/bg.ogg \
+         usr/share/keyhole/assets/icon.png; do
+  [ -e "$root/$f" ] || fail "the packages lack /$f"
+done
+for p in keyhole keyhole-data ${sdeb:+keyhole-server}; do
+  for f in copyright changelog.gz changelog.Debian.gz; do
+    [ -f "$root/usr/share/doc/$p/$f" ] || fail "$p lacks /usr/share/doc/$p/$f"
+  done
+  zcat "$root/usr/share/doc/$p/changelog.Debian.gz" | head -1 | grep -qF "($version)" ||
+    fail "the Debian changelog of $p does not start with $version"
+  grep -q '^License: CC-BY-4.0$' "$root/usr/share/doc/$p/copyright" || fail "$p's copyright lacks the art's licence"
 done
 for n in 16 22 24 32 48 64 128 256 512; do
   png=$root/usr/share/icons/hicolor/${n}x${n}/apps/$id.png
@@ -48,55 +88,67 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/sh
   fail "the metainfo launches another desktop entry"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$root/usr/share/applications/$id.desktop"; fi
 zcat "$root/usr/share/man/man6/keyhole.6.gz" | grep -qF '.B \-\-headless' || fail "the manual page lacks --headless"
-# A release binary carries no path of the machine that built it; a debug one names its headers in
-# its assertions (some through the build folder's include root), which is fine for a developer.
-if grep -qx "CMAKE_BUILD_TYPE:STRING=Release" "$build/CMakeCache.txt"; then
-  [ -z "$(find "$root/usr/bin" -type f -exec grep -l "$build" {} +)" ] || fail "the binary refers to the build folder"
-fi
 
-# The server's package, when this build has the server: complete, and serving from its own
-# files alone, with the source and build trees out of sight.
-for sdeb in "$tmp"/pkg/keyhole-server_*.deb; do
-  [ -e "$sdeb" ] || continue
-  dpkg-deb -x "$sdeb" "$tmp/server"
-  sroot=$tmp/server
-  for f in usr/bin/keyhole-server usr/share/doc/keyhole-server/examples/keyhole-server.service \
-           usr/share/doc/keyhole-server/examples/haproxy.cfg usr/share/doc/keyhole-server/examples/nginx-keyhole.conf \
-           usr/share/keyhole-server/catalogue.toml usr/share/keyhole-server/videos/keyhole-walkthrough.webm \
-           usr/share/man/man8/keyhole-server.8.gz; do
-    [ -e "$sroot/$f" ] || fail "the server's package lacks /$f"
-  done
-  [ "$(ls "$sroot/usr/share/keyhole-server/pictures" | wc -l)" -ge 48 ] || fail "the server's package lacks its pictures"
-  [[ "$(dpkg-deb -f "$sdeb" Depends)" == *libc6* ]] || fail "the server's package depends on nothing"
-  grep -qx "ExecStart=/usr/bin/keyhole-server --data /var/lib/keyhole-server" \
-    "$sroot/usr/share/doc/keyhole-server/examples/keyhole-server.service" || fail "the unit starts the server otherwise"
-  "$sroot/usr/bin/keyhole-server" --version | grep -q "keyhole-server" || fail "no --version"
-  if grep -qx "CMAKE_BUILD_TYPE:STRING=Release" "$build/CMakeCache.txt"; then
-    ! grep -q -e "$build" -e "$src" "$sroot/usr/bin/keyhole-server" || fail "the server's binary names a build or source path"
-  fi
-  hide=()
-  if unshare -m true 2>/dev/null; then
-    hide=(unshare -m sh -c "mount -t tmpfs none '$build' && mount -t tmpfs none '$src' && exec \"\$0\" \"\$@\"")
-  fi
-  "${hide[@]}" "$sroot/usr/bin/keyhole-server" --port 0 --data "$tmp/counts" >"$tmp/serve.out" 2>&1 &
+# The fonts are relative links to the system's DejaVu copies, which keyhole-data depends on.
+for f in "$root"/usr/share/keyhole/assets/fonts/*; do
+  [ -L "$f" ] || continue
+  target=$(readlink "$f")
+  [[ "$target" != /* ]] || fail "$(basename "$f") is an absolute link: $target"
+  [[ "$(field "$data" Depends)" == *fonts-dejavu-core* ]] || fail "$(basename "$f") links to a system font but fonts-dejavu-core is not a dependency"
+  [ -e "$(realpath -m "/usr/share/keyhole/assets/fonts/$target")" ] || fail "$(basename "$f") links to a font this system lacks"
+done
+
+# Hardened binaries that name no folder of the machine that built them (a debug build names its
+# headers in its assertions, which is fine for a developer). Control-flow protection (CET) is
+# asked for only where the C library's start-up files carry it: Debian 12's do not, so no program
+# linked there has it, however it was compiled.
+cet=()
+scrt=$(${CXX:-g++} -print-file-name=Scrt1.o 2>/dev/null || true)
+if [ -f "$scrt" ] && ! readelf -n "$scrt" 2>/dev/null | grep -q IBT; then cet=(--nocfprotection); fi
+for bin in "$root"/usr/games/*; do
+  hardening-check "${cet[@]}" "$bin" >"$tmp/hardening" || { cat "$tmp/hardening"; [ $release -eq 0 ] || fail "hardening-check $(basename "$bin")"; }
+  if [ $release -eq 1 ] && grep -q -e "$build" -e "$src" "$bin"; then fail "$(basename "$bin") names a build or source path"; fi
+done
+[ $release -eq 0 ] || echo "ok: hardening-check ${cet[*]} passes on $(cd "$root/usr/games" && echo *)"
+
+# The server, serving from its own files alone with the source and build trees out of sight.
+hide=()
+if unshare -m true 2>/dev/null; then
+  hide=(unshare -m sh -c "mount -t tmpfs none '$build' && mount -t tmpfs none '$src' && exec \"\$0\" \"\$@\"")
+fi
+serve() { # ROOT: start the server of that root, and check the probe, the feed, a picture and a video range
+  local r=$1
+  "${hide[@]}" "$r/usr/games/keyhole-server" --port 0 --data "$tmp/counts" >"$tmp/serve.out" 2>&1 &
   spid=$!
   for _ in $(seq 100); do grep -q serving "$tmp/serve.out" && break; sleep 0.05; done
+  local sport base picture ok=1
   sport=$(sed -n 's/.*serving http:\/\/[^:]*:\([0-9]*\).*/\1/p' "$tmp/serve.out")
-  [ -n "$sport" ] || { cat "$tmp/serve.out"; kill $spid 2>/dev/null; fail "the unpacked server did not start"; }
+  [ -n "$sport" ] || { cat "$tmp/serve.out"; fail "the installed server did not start"; }
   base=http://127.0.0.1:$sport
-  ok=1
   curl -fsS "$base/amfphp/gateway.php" >/dev/null || ok=0
   picture=$(curl -fsS "$base/admin/new_xmlview.php" | sed -n 's/.*<icon>\([^<]*\)<\/icon>.*/\1/p' | head -1)
   [ -n "$picture" ] && curl -fsS "$picture" -o "$tmp/picture.png" || ok=0
   [ "$(head -c 4 "$tmp/picture.png" | tail -c 3)" = "PNG" ] || ok=0
   [ "$(curl -fsS -r 0-99 "$base/v/keyhole-walkthrough?version=3" | wc -c)" -eq 100 ] || ok=0
   kill $spid; wait $spid 2>/dev/null || true
-  [ $ok -eq 1 ] || { cat "$tmp/serve.out"; fail "the unpacked server did not serve the probe, the feed, a picture and a video range"; }
-  echo "ok: $(basename "$sdeb") served from its own files${hide:+ with the source and build trees hidden}"
-done
+  spid=
+  [ $ok -eq 1 ] || { cat "$tmp/serve.out"; fail "the installed server did not serve the probe, the feed, a picture and a video range"; }
+}
+if [ -n "$sdeb" ]; then
+  for f in usr/games/keyhole-server usr/share/doc/keyhole-server/examples/keyhole-server.service \
+           usr/share/doc/keyhole-server/examples/haproxy.cfg usr/share/doc/keyhole-server/examples/nginx-keyhole.conf \
+           usr/share/keyhole-server/catalogue.toml usr/share/keyhole-server/videos/keyhole-walkthrough.webm \
+           usr/share/man/man8/keyhole-server.8.gz; do
+    [ -e "$root/$f" ] || fail "the server's package lacks /$f"
+  done
+  [ "$(ls "$root/usr/share/keyhole-server/pictures" | wc -l)" -ge 48 ] || fail "the server's package lacks its pictures"
+  [[ "$(field "$sdeb" Depends)" == *libc6* ]] || fail "the server's package depends on nothing"
+  [[ "$(field "$sdeb" Depends)" == *"keyhole-data (= $version)"* ]] || fail "the server does not want the keyhole-data of its video"
+  grep -qx "ExecStart=/usr/games/keyhole-server --data /var/lib/keyhole-server" \
+    "$root/usr/share/doc/keyhole-server/examples/keyhole-server.service" || fail "the unit starts the server otherwise"
+  "$root/usr/games/keyhole-server" --version | grep -q "keyhole-server" || fail "no --version"
+fi
 
-# Played from the unpacked root.
-game=$root/usr/bin/keyhole
 cat >"$tmp/play.khs" <<KHS
 wait 100
 expect screen "start"
@@ -107,22 +159,39 @@ tap gameAll.games.mc1
 expect view "f4"
 shot $tmp/f4.png
 KHS
-"$game" --headless --verbose --script "$tmp/play.khs" >"$tmp/out" 2>"$tmp/err" || { cat "$tmp/err"; fail "the unpacked game did not play the script"; }
-[ -s "$tmp/f4.png" ] || fail "no screenshot"
 
-# The assets it played with are the package's: a copy of the unpacked root with one drawing
+# Installed as apt would install them: this machine has what they depend on (a simulated
+# install resolves every dependency), and dpkg, with a database of the test's own, puts them into
+# a root of their own. The system's DejaVu fonts stand in for fonts-dejavu-core there.
+if command -v apt-get >/dev/null; then
+  apt-get install -s -qq "$deb" "$data" ${sdeb:+"$sdeb"} >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log"; fail "apt-get cannot resolve the packages' dependencies"; }
+fi
+croot=$tmp/clean
+mkdir -p "$croot/var/lib/dpkg/info" "$croot/var/lib/dpkg/updates"
+touch "$croot/var/lib/dpkg/status" "$croot/var/lib/dpkg/available"
+dpkg=(dpkg --root="$croot" --force-depends --force-not-root --log=/dev/null)
+"${dpkg[@]}" -i "$deb" "$data" ${sdeb:+"$sdeb"} >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -i"; }
+fonts=$croot/usr/share/fonts/truetype/dejavu
+mkdir -p "$fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVu{Sans,Sans-Bold,Serif,Serif-Bold}.ttf "$fonts/"
+"$croot/usr/games/keyhole" --headless --verbose --script "$tmp/play.khs" >"$tmp/out" 2>"$tmp/err" ||
+  { cat "$tmp/err"; fail "the installed game did not play the script"; }
+[ -s "$tmp/f4.png" ] || fail "no screenshot"
+[ -z "$sdeb" ] || serve "$croot"
+
+# The assets it played with are the package's: a copy of the installed root with one drawing
 # taken out must stop, naming it (the source tree still has that drawing).
-cp -a "$root" "$tmp/copy"
+cp -a "$croot" "$tmp/copy"
 rm "$tmp/copy/usr/share/keyhole/assets/art/f19.svg"
 rc=0
-"$tmp/copy/usr/bin/keyhole" --headless --verbose --script "$tmp/play.khs" >"$tmp/out2" 2>"$tmp/err2" || rc=$?
-if [ $rc -eq 2 ] && grep -q "f19.svg" "$tmp/err2"; then
-  echo "ok: $(basename "$deb") unpacked, played with its own assets; Depends: $depends"
-  exit 0
-fi
-[ $rc -eq 0 ] || { cat "$tmp/err2"; fail "exit $rc"; }
-if ! "$game" --help | grep -q -- '--assets'; then
-  echo "SKIP: this build's game reads the assets it was compiled with, not the package's (no asset discovery yet)"
-  exit 77
-fi
-fail "the unpacked game played with assets other than the package's"
+"$tmp/copy/usr/games/keyhole" --headless --verbose --script "$tmp/play.khs" >"$tmp/out2" 2>"$tmp/err2" || rc=$?
+[ $rc -eq 2 ] && grep -q "f19.svg" "$tmp/err2" || { cat "$tmp/err2"; fail "the installed game played with assets other than the package's (exit $rc)"; }
+rm -rf "$tmp/copy"
+
+# Removed, nothing of them is left: only the stand-in fonts and dpkg's own database.
+"${dpkg[@]}" --purge keyhole keyhole-data ${sdeb:+keyhole-server} >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg --purge"; }
+rm -rf "$croot/usr/share/fonts"
+rmdir -p "$croot/usr/share" 2>/dev/null || true
+left=$(cd "$croot" && find . -mindepth 1 -not -path './var' -not -path './var/lib' -not -path './var/lib/dpkg' -not -path './var/lib/dpkg/*')
+[ -z "$left" ] || fail "removed, the packages leave: $left"
+echo "ok: $(cd "$tmp/pkg" && echo *.deb) lintian-clean, installed, played${sdeb:+ and served}, removed without a trace"

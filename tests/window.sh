@@ -106,4 +106,29 @@ timeout 30 tail --pid=$game_pid -f /dev/null || fail "still running 30 s after t
 wait $game_pid || rc=$?
 [ $rc -eq 0 ] || fail "exit $rc through the exit dialog, wanted 0"
 
-echo "ok: $hidden frames before hiding, none while hidden, $frames in all; $fitted; the exit dialog ends it with 0"
+# The window carries the game's icon (128 x 128, from the assets), and Alt+Return makes it fill
+# the screen and gives it back its size, as F11 does.
+SDL_AUDIODRIVER=dummy "$game" --verbose --size 640x360 --set servers.game=http://127.0.0.1:9 2>"$dir/err" &
+game_pid=$!
+pids+=($game_pid)
+win=$(timeout 20 xdotool search --sync --name '^Keyhole$' | head -1) || fail "no window"
+sleep 1
+if command -v xprop >/dev/null; then
+  # Set once the renderer is up, which takes a while on a loaded machine.
+  for _ in $(seq 100); do xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" && break; sleep 0.1; done
+  xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" || fail "the window has no 128 x 128 icon"
+fi
+# Typed as a player types (XTEST, into the focused window); without a window manager the screen
+# does not change, so the game's log says what it asked SDL for.
+xdotool windowfocus --sync "$win"
+for want in "full screen on" "full screen off"; do
+  xdotool key alt+Return
+  for _ in $(seq 150); do grep -qx "$want" "$dir/err" && break; sleep 0.1; done
+  grep -qx "$want" "$dir/err" || fail "Alt+Return did not turn the $want"
+done
+xdotool key Return
+sleep 0.5
+[ "$(grep -c "^full screen" "$dir/err")" -eq 2 ] || fail "Return alone toggled full screen"
+kill -TERM $game_pid
+wait $game_pid || true
+echo "ok: $hidden frames before hiding, none while hidden, $frames in all; $fitted; the exit dialog ends it with 0; the icon; Alt+Return"

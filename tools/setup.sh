@@ -9,8 +9,11 @@ packages=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   # what the repository's scripts and tests call: art and icon rasterizing (tools/assets.py,
   # tools/icons.sh), the generators, the desktop-file validators, packaging, the window tests
-  # and benchmarks
+  # (x11-utils: xprop, for the window's icon) and benchmarks
   python3 curl librsvg2-bin sox desktop-file-utils appstream dpkg-dev file gzip xvfb xdotool openbox x11-utils
+  # the licence check of every file, and the package checks: lintian, hardening-check (devscripts),
+  # what two builds' packages differ in
+  reuse lintian devscripts diffoscope-minimal
   # fuzzing the readers (tools/fuzz.sh) and opening addresses outside the game
   clang libclang-rt-14-dev xdg-utils
   # the server's shared store and the load balancer and cache in front of several servers, which
