@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inventory/drop_target.h"
 #include "scene/scene.h"
+#include "scene/view_walk.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -37,6 +39,17 @@ void BarController::onFrame(int frame) {
 }
 
 void BarController::invPrepare() {
+  // Keys and pads let a held item go on the shown view's drop areas; only its clips are on the tree.
+  std::weak_ptr<DisplayObject> alive = clip.weak_from_this();
+  stage().ring().setDropPlaces([this, alive] {
+    std::vector<DisplayObject*> out;
+    auto self = alive.lock();
+    SceneController* sc = self && self->onStage() ? scene() : nullptr;
+    if (!sc) return out;
+    for (DropTarget* t : controllersBelow<DropTarget>(sc->clip))
+      for (DisplayObject* a : t->dropAreas()) out.push_back(a);
+    return out;
+  });
   invArray.assign(1, nullptr);
   initInd.assign(1, 0);
   for (const std::string& n : barItemNames()) {
