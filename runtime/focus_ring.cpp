@@ -97,7 +97,8 @@ bool FocusRing::holding() const {
 bool FocusRing::reaches(DisplayObject& obj, Point& at) const {
   if (!obj.onStage() || !seen(obj)) return false;
   auto p = drawnPoint(stage_, obj);
-  if (!p) return false;
+  // Panels put away off the window are there for the hit test, not for the player.
+  if (!p || p->x < 0 || p->y < 0 || p->x >= stage_.width() || p->y >= stage_.height()) return false;
   if (!inside(stage_.hitTest(*p), &obj)) return false;
   at = *p;
   return true;
