@@ -136,6 +136,10 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   j.key("focusRing");
   if (DisplayObject* r = st.ring().shown() ? st.ring().current() : nullptr) j.value(r->path());
   else j.null();
+  j.key("pads").value(double(game_.pad().connected()));
+  j.key("padCursor");
+  if (auto p = game_.pad().cursor()) j.beginArray().value(std::round(p->x)).value(std::round(p->y)).endArray();
+  else j.null();
   j.key("time_ms").value(st.nowMs());
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
@@ -377,6 +381,16 @@ int Automation::run(std::istream& in, const std::string& source) {
         keyConsumed_ = st.key(c->text);
         st.step();
         break;
+      case Op::Pad: {
+        PadInput& pad = game_.pad();
+        bool ok = c->pad == "attach"   ? pad.attachVirtual(st, err)
+                  : c->pad == "detach" ? pad.detachVirtual(st, err)
+                  : c->pad == "button" ? pad.setButton(st, c->text, c->gained, err)
+                                       : pad.setAxis(st, c->text, c->width, err);
+        if (!ok) return bad(err);
+        st.step();
+        break;
+      }
       case Op::Type:
         // One character at a time, as a keyboard commits them.
         for (char32_t ch : codePoints(c->text)) {

@@ -247,6 +247,13 @@ void BarController::invSetupFun() {
     r->on(EventType::PointerDown, "invRightMoves", [this](Event&) { invMoveNum = pressed_ = 2; });
     r->on(EventType::PointerUp, "invRightStop", [this](Event&) { invMoveNum = 0; });
   }
+  // A pad's shoulder buttons press the bar's arrows (a slot a press) and its Start the help button,
+  // through the pointer's path: only where a finger could.
+  stage().on(EventType::Key, &clip, "padButtons", [this, &games, b](Event& e) {
+    const char* name = e.key == "Pad LeftShoulder" ? "Larrow" : e.key == "Pad RightShoulder" ? "Rarrow" : nullptr;
+    DisplayObject* target = name ? games.child(name) : e.key == "Pad Start" ? b->child("helpBut") : nullptr;
+    if (target && stage().ring().tap(target)) e.consume();
+  });
   stage().on(EventType::EnterFrame, &clip, "invMoveFun", [this](Event&) { invMoveFun(); });
   // The scroll step acts only while an arrow is held or the strip settles; the rest of the time the game may idle.
   stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0 || pressed_ != 0 || settle_ != 0; });

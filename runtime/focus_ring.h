@@ -47,6 +47,8 @@ class FocusRing {
   bool cancel();
   // Moves the ring onto an object (shown), as Tab would have landed there.
   void place(DisplayObject* obj);
+  // Takes the ring away without letting go of what it holds (a pad's cursor points elsewhere).
+  void hide() { unshow(); }
 
   DisplayObject* current() const;
   bool shown() const { return shown_ && current(); }
