@@ -160,6 +160,10 @@ void FocusRing::unshow() {
 
 void FocusRing::place(DisplayObject* obj) { show(obj); }
 
+void FocusRing::focusMoved(DisplayObject* to) {
+  if (shown() && asInput(to)) show(to);
+}
+
 void FocusRing::next(bool backwards) {
   bool dragging = holding();
   std::vector<DisplayObject*> order = dragging ? dragStops() : stops();

@@ -45,6 +45,9 @@ class FocusRing {
   bool activate();
   // Puts a held drag back where it was lifted.
   bool cancel();
+  // The keyboard focus moved (a lock moves it on after each character): a ring that shows follows
+  // it to the field that takes the typing now, so Return never presses the field left behind.
+  void focusMoved(DisplayObject* to);
   // Moves the ring onto an object (shown), as Tab would have landed there.
   void place(DisplayObject* obj);
   // Takes the ring away without letting go of what it holds (a pad's cursor points elsewhere).

@@ -395,6 +395,7 @@ bool Stage::setFocus(DisplayObject* obj) {
   if (old.get() == obj) return true;
   focus_ = obj ? obj->weak_from_this() : std::weak_ptr<DisplayObject>();
   fields::focusMoved(*this, old.get(), obj);
+  ring_->focusMoved(obj);
   // The FocusOut handlers may move focus again; the FocusIn goes out only if they did not.
   if (old && old->onStage()) {
     Event out;

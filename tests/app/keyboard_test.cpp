@@ -84,6 +84,17 @@ TEST_F(KeyboardTest, OnlyWhatAFingerCouldReachIsAStop) {
   EXPECT_FALSE(has(help, "gameAll.games.rightbtn"));
 }
 
+TEST_F(KeyboardTest, ALockKeepsItsFieldsAndTheRingFollowsTheTyping) {
+  enterGame();
+  play("show f20\nexpect focus \"gameAll.games.NumberLock.txt1\"\nkey Tab\nexpect focus \"gameAll.games.NumberLock.txt2\"\n");
+  play("expect focusRing \"gameAll.games.NumberLock.txt2\"\ntype 7\nexpect focusRing \"gameAll.games.NumberLock.txt3\"\n");
+  // Return presses the field being typed into, never the one just filled.
+  play("key Return\nexpect objects.gameAll.games.NumberLock.txt2.text \"7\"\n");
+  play("key Tab\nexpect focus \"gameAll.games.NumberLock.txt1\"\n");
+  // Down leaves the lock as its arrow does.
+  play("key Down\nexpect view \"f2\"\n");
+}
+
 TEST_F(KeyboardTest, ArrowKeysPressTheArrowsShownWithTheirSound) {
   enterGame();
   struct Row {
