@@ -11,6 +11,7 @@
 #include "app/script.h"
 #include "online/walkthrough.h"
 #include "runtime/bounded.h"
+#include "runtime/focus_ring.h"
 #include "online/more_games.h"
 #include "runtime/sound.h"
 #include "runtime/text_input.h"
@@ -24,8 +25,6 @@
 namespace kh {
 
 namespace {
-
-constexpr double kDesignWidth = 1280, kDesignHeight = 720;
 
 // Flattens JSON text (as written by the dump) into "a.b.c" -> value text; arrays index from 0.
 void flatten(const std::string& j, size_t& i, const std::string& prefix, std::map<std::string, std::string>& out) {
@@ -111,27 +110,7 @@ DisplayObject* Automation::find(const std::string& path) const {
   return walk(game_.stage().root(), 0);
 }
 
-std::optional<Point> Automation::pointOf(DisplayObject* obj) const {
-  Rect b = obj->bounds(nullptr);
-  if (b.empty()) return std::nullopt;
-  Point c{b.x + b.w / 2, b.y + b.h / 2};
-  if (obj->drawsPoint(c)) return c;
-  // Rings around the centre: the nearest drawn pixel. The rings are one design pixel apart, not
-  // one window pixel, so the search costs the same in any window (one pixel apart, the cost grew
-  // with the square of the window's size: seconds at 8192 x 8192).
-  const Stage& st = game_.stage();
-  double step = std::max(1.0, std::min(st.width() / kDesignWidth, st.height() / kDesignHeight));
-  double maxR = std::hypot(b.w, b.h);
-  for (double r = step; r <= maxR; r += step) {
-    int n = std::max(8, int(2 * M_PI * r / step));
-    for (int i = 0; i < n; ++i) {
-      double a = 2 * M_PI * i / n;
-      Point p{std::round(c.x + r * std::cos(a)), std::round(c.y + r * std::sin(a))};
-      if (b.contains(p) && obj->drawsPoint(p)) return p;
-    }
-  }
-  return std::nullopt;
-}
+std::optional<Point> Automation::pointOf(DisplayObject* obj) const { return drawnPoint(game_.stage(), *obj); }
 
 std::string Automation::dump(const std::vector<std::string>& paths, bool consume) {
   Stage& st = game_.stage();
@@ -153,6 +132,13 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   else j.null();
   j.key("focus");
   if (DisplayObject* f = st.focused()) j.value(f->path());
+  else j.null();
+  j.key("focusRing");
+  if (DisplayObject* r = st.ring().shown() ? st.ring().current() : nullptr) j.value(r->path());
+  else j.null();
+  j.key("pads").value(double(game_.pad().connected()));
+  j.key("padCursor");
+  if (auto p = game_.pad().cursor()) j.beginArray().value(std::round(p->x)).value(std::round(p->y)).endArray();
   else j.null();
   j.key("time_ms").value(st.nowMs());
   j.key("MyVar").beginObject();
@@ -395,6 +381,16 @@ int Automation::run(std::istream& in, const std::string& source) {
         keyConsumed_ = st.key(c->text);
         st.step();
         break;
+      case Op::Pad: {
+        PadInput& pad = game_.pad();
+        bool ok = c->pad == "attach"   ? pad.attachVirtual(st, err)
+                  : c->pad == "detach" ? pad.detachVirtual(st, err)
+                  : c->pad == "button" ? pad.setButton(st, c->text, c->gained, err)
+                                       : pad.setAxis(st, c->text, c->width, err);
+        if (!ok) return bad(err);
+        st.step();
+        break;
+      }
       case Op::Type:
         // One character at a time, as a keyboard commits them.
         for (char32_t ch : codePoints(c->text)) {

@@ -424,6 +424,8 @@ void Game::start() {
   if (window_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
   stage_->start("AppRoot", w, h);
   trace("root built");
+  // A window's pads are there from the start and come and go; a headless run attaches its own.
+  if (!options_.headless) pad_.start(*stage_);
 }
 
 void Game::openUrl(const std::string& url) {
@@ -516,6 +518,7 @@ void Game::handle(const SDL_Event& e) {
   if (input_.translate(e, stage_->width(), stage_->height())) return;
   // Input queued before this event reaches the stage first: the order stays the order SDL gave.
   flushInput();
+  if (pad_.handle(*stage_, e)) return;
   switch (e.type) {
     case SDL_QUIT:
       quitting_ = true;

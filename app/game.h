@@ -14,6 +14,7 @@
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/input_safety.h"
+#include "runtime/pad_input.h"
 #include "runtime/render.h"
 #include "runtime/sdl_input.h"
 #include "runtime/sound.h"
@@ -57,6 +58,7 @@ class Game {
   int run();
 
   Stage& stage() { return *stage_; }
+  PadInput& pad() { return pad_; }
   Sound& sound() { return *sound_; }
   const GameOptions& options() const { return options_; }
   bool quitting() const { return quitting_; }
@@ -128,6 +130,7 @@ class Game {
   std::vector<std::string> opened_;
   std::int64_t firstFrameUs_ = -1;
   SdlInput input_;
+  PadInput pad_;
   bool openFailed_ = false;
   long presented_ = 0, passes_ = 0;
 };

@@ -129,6 +129,23 @@ std::optional<ScriptCommand> parseScriptLine(std::string_view raw, int lineNo, s
     if (args.size() < 2) return bad("dump needs a FILE");
     c.text = args[1];
     c.paths.assign(args.begin() + 2, args.end());
+  } else if (cmd == "pad") {
+    c.op = ScriptCommand::Op::Pad;
+    const char* usage = "pad attach, pad detach, pad button NAME down|up or pad axis NAME VALUE (-32768 to 32767)";
+    if (args.size() == 2 && (args[1] == "attach" || args[1] == "detach")) {
+      c.pad = args[1];
+    } else if (args.size() == 4 && args[1] == "button" && (args[3] == "down" || args[3] == "up")) {
+      c.pad = "button";
+      c.text = args[2];
+      c.gained = args[3] == "down";
+    } else if (double v; args.size() == 4 && args[1] == "axis" && number(args[3], v) && v >= -32768 && v <= 32767 &&
+                         v == std::floor(v)) {
+      c.pad = "axis";
+      c.text = args[2];
+      c.width = int(v);
+    } else {
+      return bad(usage);
+    }
   } else if (cmd == "expect") {
     // expect KEY VALUE: VALUE is the rest of the line, spaces and all.
     c.op = ScriptCommand::Op::Expect;

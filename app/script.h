@@ -19,7 +19,7 @@ struct ScriptTarget {
 };
 
 struct ScriptCommand {
-  enum class Op { Tap, Press, Move, Release, Drag, Swipe, Key, Type, Focus, Resize, Wait, Show, Shot, Dump, Expect };
+  enum class Op { Tap, Press, Move, Release, Drag, Swipe, Key, Type, Focus, Resize, Wait, Show, Shot, Dump, Expect, Pad };
   Op op = Op::Wait;
   int line = 0;
   ScriptTarget from, to;           // pointer commands; `to` only for drag
@@ -30,6 +30,9 @@ struct ScriptCommand {
   std::string text;                // key name, typed text, view, file, expect key
   std::string value;               // expect value (JSON text)
   std::vector<std::string> paths;  // dump
+  // pad: "attach", "detach", "button" (text the name, gained down or up), "axis" (text the name,
+  // width the value)
+  std::string pad;
 };
 
 // Limits on what a script may be: a line or a file beyond them is an error, never an endless read.

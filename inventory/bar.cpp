@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "inventory/drop_target.h"
 #include "scene/scene.h"
+#include "scene/view_walk.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -37,6 +39,17 @@ void BarController::onFrame(int frame) {
 }
 
 void BarController::invPrepare() {
+  // Keys and pads let a held item go on the shown view's drop areas; only its clips are on the tree.
+  std::weak_ptr<DisplayObject> alive = clip.weak_from_this();
+  stage().ring().setDropPlaces([this, alive] {
+    std::vector<DisplayObject*> out;
+    auto self = alive.lock();
+    SceneController* sc = self && self->onStage() ? scene() : nullptr;
+    if (!sc) return out;
+    for (DropTarget* t : controllersBelow<DropTarget>(sc->clip))
+      for (DisplayObject* a : t->dropAreas()) out.push_back(a);
+    return out;
+  });
   invArray.assign(1, nullptr);
   initInd.assign(1, 0);
   for (const std::string& n : barItemNames()) {
@@ -234,6 +247,13 @@ void BarController::invSetupFun() {
     r->on(EventType::PointerDown, "invRightMoves", [this](Event&) { invMoveNum = pressed_ = 2; });
     r->on(EventType::PointerUp, "invRightStop", [this](Event&) { invMoveNum = 0; });
   }
+  // A pad's shoulder buttons press the bar's arrows (a slot a press) and its Start the help button,
+  // through the pointer's path: only where a finger could.
+  stage().on(EventType::Key, &clip, "padButtons", [this, &games, b](Event& e) {
+    const char* name = e.key == "Pad LeftShoulder" ? "Larrow" : e.key == "Pad RightShoulder" ? "Rarrow" : nullptr;
+    DisplayObject* target = name ? games.child(name) : e.key == "Pad Start" ? b->child("helpBut") : nullptr;
+    if (target && stage().ring().tap(target)) e.consume();
+  });
   stage().on(EventType::EnterFrame, &clip, "invMoveFun", [this](Event&) { invMoveFun(); });
   // The scroll step acts only while an arrow is held or the strip settles; the rest of the time the game may idle.
   stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0 || pressed_ != 0 || settle_ != 0; });

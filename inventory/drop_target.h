@@ -4,6 +4,7 @@
 // for the item says no and the item goes back to the bar. A new puzzle takes drops by giving its
 // holder's controller this role.
 #include <string>
+#include <vector>
 
 #include "runtime/display.h"
 
@@ -16,6 +17,9 @@ class DropTarget {
   virtual ~DropTarget() = default;
   // True when the item was taken.
   virtual bool drop(Clip& item) = 0;
+  // Where an item can be let go on this target now: what the ring of the keys and pads offers
+  // first while an item is held. Empty while the target takes nothing.
+  virtual std::vector<DisplayObject*> dropAreas() = 0;
 };
 
 // What a target takes an item into: the area the item must overlap, the slot clip that shows it

@@ -13,6 +13,7 @@ const DoorRow& butterflyBoardDoor() {
 }
 
 bool ButterflyBoardController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Btrfly", "fly"); }
+std::vector<DisplayObject*> ButterflyBoardController::dropAreas() { return {&clip}; }
 
 void ButterflyBoardController::slotPlaced() {
   if (!MyVar.butterfly) btrflyCheck();

@@ -14,6 +14,7 @@ class ButterflyBoardController : public DoorController, public DropTarget, publi
  public:
   explicit ButterflyBoardController(Clip& c) : DoorController(c, butterflyBoardDoor()) {}
   bool drop(Clip& item) override;
+  std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override;
   void btrflyCheck();
 };

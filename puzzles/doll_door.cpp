@@ -13,6 +13,7 @@ void DollDoorController::onFrame(int) {
 }
 
 bool DollDoorController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Doll", "d"); }
+std::vector<DisplayObject*> DollDoorController::dropAreas() { return {&clip}; }
 
 void DollDoorController::slotPlaced() {
   if (!MyVar.dolls) dollCheck();

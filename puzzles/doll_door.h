@@ -11,6 +11,7 @@ class DollDoorController : public Controller, public DropTarget, public SlotHold
   using Controller::Controller;
   void onFrame(int frame) override;
   bool drop(Clip& item) override;
+  std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override;
   void dollCheck();
 };

@@ -12,7 +12,14 @@ bool BoxB1Controller::drop(Clip& item) {
   return place(*scene, item, {clip.child("bHit"), clip.clip("bb1"), "box1_Hitted", false});
 }
 
+std::vector<DisplayObject*> BoxB1Controller::dropAreas() {
+  if (clip.currentFrame() != 1) return {};
+  if (DisplayObject* a = clip.child("bHit")) return {a};
+  return {};
+}
+
 bool BoxBWinController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Wood", "w"); }
+std::vector<DisplayObject*> BoxBWinController::dropAreas() { return {&clip}; }
 
 void BoxBWinController::slotPlaced() {
   if (!MyVar.woods) woodCheck();

@@ -12,6 +12,7 @@ class BoxB1Controller : public Controller, public DropTarget, public SlotHolder 
   using Controller::Controller;
   void onFrame(int) override { clip.stop(); }
   bool drop(Clip& item) override;
+  std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override { clip.gotoAndStop(2); }
 };
 
@@ -20,6 +21,7 @@ class BoxBWinController : public Controller, public DropTarget, public SlotHolde
   using Controller::Controller;
   void onFrame(int) override { clip.stop(); }
   bool drop(Clip& item) override;
+  std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override;
   void woodCheck();
 };

@@ -106,6 +106,15 @@ bool BtnDoorController::drop(Clip& item) {
   return false;
 }
 
+std::vector<DisplayObject*> BtnDoorController::dropAreas() {
+  std::vector<DisplayObject*> out;
+  Clip* row = MyVar.btnClue ? clip.clip("btn1") : nullptr;
+  for (int hole = 1; row && hole <= 5; ++hole)
+    if (DisplayObject* area = row->child("ht" + std::to_string(hole)); area && !MyVar.flag("h" + std::to_string(hole) + "_Hitted"))
+      out.push_back(area);
+  return out;
+}
+
 void BtnDoorController::btnCheck() {
   for (int n = 1; n <= 5; ++n)
     if (!MyVar.flag("icon" + std::to_string(n) + "_Hitted")) return;

@@ -51,6 +51,7 @@ class BtnDoorController : public Controller, public DropTarget, public BackMoveH
   using Controller::Controller;
   void onFrame(int frame) override;
   bool drop(Clip& item) override;
+  std::vector<DisplayObject*> dropAreas() override;
   void beforeBackMove() override;
   void btnCheck();
   // An icon has just settled in its hole: the check, and with every hole filled and the lock

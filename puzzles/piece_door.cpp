@@ -18,6 +18,12 @@ bool PieceDoorController::drop(Clip& item) {
   return false;
 }
 
+std::vector<DisplayObject*> PieceDoorController::dropAreas() {
+  DisplayObject* a = clip.currentFrame() == 1 ? clip.child("pieceHit") : clip.currentFrame() == 3 ? clip.child("keyHit") : nullptr;
+  if (a) return {a};
+  return {};
+}
+
 void PieceDoorController::slotPlaced() {
   if (!MyVar.pieces) pieceCheck();
 }

@@ -12,6 +12,7 @@ class PieceDoorController : public Controller, public DropTarget, public SlotHol
   using Controller::Controller;
   void onFrame(int frame) override;
   bool drop(Clip& item) override;
+  std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override;
   void pieceCheck();
 };

@@ -11,4 +11,9 @@ bool Box2WinController::drop(Clip& item) {
   return place(*scene, item, {clip.child("b2Hit"), clip.clip("bx2"), "box2_Hitted", false});
 }
 
+std::vector<DisplayObject*> Box2WinController::dropAreas() {
+  if (DisplayObject* a = clip.child("b2Hit")) return {a};
+  return {};
+}
+
 }  // namespace kh

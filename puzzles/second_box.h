@@ -11,6 +11,7 @@ class Box2WinController : public Controller, public DropTarget, public SlotHolde
   using Controller::Controller;
   void onFrame(int) override { clip.stop(); }
   bool drop(Clip& item) override;
+  std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override { clip.gotoAndStop(2); }
 };
 

@@ -45,6 +45,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Set by the stage while the mouse hovers this object and it can be used; drawn when the object
   // has no glow of its own.
   std::optional<Glow> hoverGlow;
+  // Set by the stage's focus ring while it rests on this object (keys and pads); drawn over the
+  // hover's, since the player who uses keys looks for the ring.
+  std::optional<Glow> focusGlow;
   ColorTransform colorTransform;
 
   Clip* parent() const { return parent_; }

@@ -17,7 +17,7 @@ void walk(const DisplayObject& o, const Matrix& parent, double alpha, const Colo
   if (a <= kInvisibleAlpha) return;
   Matrix m = parent * o.localMatrix();
   ColorTransform ct = o.colorTransform.identity() ? color : color * o.colorTransform;
-  const std::optional<Glow>& g = o.glow ? o.glow : o.hoverGlow ? o.hoverGlow : glow;
+  const std::optional<Glow>& g = o.glow ? o.glow : o.focusGlow ? o.focusGlow : o.hoverGlow ? o.hoverGlow : glow;
   // What every leaf's record holds; the kinds add their own.
   auto record = [&](DrawRecord::Kind kind) -> DrawRecord& {
     DrawRecord& r = out.emplace_back();

@@ -137,6 +137,8 @@ void Stage::setHoverGlow(std::optional<Glow> g) {
 }
 
 void Stage::hover(double x, double y) {
+  // A mouse that moves takes over from the keys; one that only reports where it rests does not.
+  if (!hover_.at || hover_.at->x != x || hover_.at->y != y) ring_->pointerUsed();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) hover_.at.reset();
   else hover_.at = Point{x, y};
   refreshHover();
@@ -343,6 +345,7 @@ struct InputTouch {
 }  // namespace
 
 void Stage::pointerDown(double x, double y, int id) {
+  if (id != kKeyPointer) ring_->pointerUsed();
   InputTouch touch(inputTouch_, id);
   DisplayObject* t = hitTest({x, y});
   presses_[id] = {t ? t->weak_from_this() : std::weak_ptr<DisplayObject>(), x, y, nextSerial()};
@@ -353,12 +356,13 @@ void Stage::pointerDown(double x, double y, int id) {
     auto still = wt.lock();
     t = still && still->onStage() ? still.get() : nullptr;
   }
-  if (id != 0) hover_.at.reset();  // a finger on the screen: no mouse pointer to speak of
+  if (id != 0 && id != kKeyPointer) hover_.at.reset();  // a finger on the screen: no mouse pointer to speak of
   refreshHover();
   dispatchTouchAndPointer(EventType::TouchBegin, EventType::PointerDown, x, y, id, t);
 }
 
 void Stage::pointerMove(double x, double y, int id) {
+  if (id != kKeyPointer && presses_.count(id)) ring_->pointerUsed();
   if (id == 0 && !presses_.count(0)) hover(x, y);
   InputTouch touch(inputTouch_, id);
   if (auto obj = drag_.obj.lock(); obj && obj->parent() && (drag_.touch < 0 || drag_.touch == id)) {
@@ -431,14 +435,21 @@ void Stage::pointerUp(double x, double y, int id) {
 }
 
 bool Stage::key(const std::string& name) {
+  if (ring_->key(name, true)) return true;
   Event e;
   e.type = EventType::Key;
   e.key = name;
   dispatch(e, focused());
   if (e.consumed) return true;
-  // What the keys do to fields when no handler took them.
-  if (name == "Tab") return fields::tab(*this, false);
-  if (name == "Shift+Tab") return fields::tab(*this, true);
+  // What the keys do to fields when no handler took them: fields that take typing keep their own
+  // tab order (the ring shows on the one focused); elsewhere Tab moves the ring.
+  if (name == "Tab" || name == "Shift+Tab") {
+    if (fields::tab(*this, name == "Shift+Tab")) {
+      ring_->place(focused());
+      return true;
+    }
+    return ring_->key(name, false);
+  }
   if (name == "Backspace") return fields::erase(*this);
   // On a phone the system would act on a back key the game leaves alone; the desktop has no
   // such action, so the key only leaves a trace.
@@ -470,6 +481,7 @@ bool Stage::setFocus(DisplayObject* obj) {
   if (old.get() == obj) return true;
   focus_ = obj ? obj->weak_from_this() : std::weak_ptr<DisplayObject>();
   fields::focusMoved(*this, old.get(), obj);
+  ring_->focusMoved(obj);
   // The FocusOut handlers may move focus again; the FocusIn goes out only if they did not.
   if (old && old->onStage()) {
     Event out;

@@ -64,6 +64,12 @@ void RatingService::show() {
       q->scaleY = stage_.height() / 720.0;
     }
   });
+  // Return takes the prompt's gentlest answer, "Ask Me Later", through a tap on it.
+  stage_.on(EventType::Key, p.get(), "default", [this](Event& e) {
+    auto q = prompt_.lock();
+    if (!q || (e.key != "Return" && e.key != "Keypad Enter")) return;
+    if (stage_.ring().tap(q->child("laterBtn"))) e.consume();
+  });
   if (events_.displayed) events_.displayed();
 }
 

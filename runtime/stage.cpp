@@ -82,6 +82,7 @@ void Stage::runFrame() {
   dispatchStage(e);
   // What lies under a still mouse changes with the frames (a view shown, the input gate shut).
   if (hover_.at) refreshHover();
+  ring_->frame();
 }
 
 bool Stage::busy() const {

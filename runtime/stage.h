@@ -14,6 +14,7 @@
 
 #include "runtime/clip.h"
 #include "runtime/display_object.h"
+#include "runtime/focus_ring.h"
 #include "runtime/event.h"
 #include "runtime/geometry.h"
 #include "runtime/services.h"
@@ -117,6 +118,11 @@ class Stage {
   void startDrag(DisplayObject* obj, std::optional<Rect> bounds = std::nullopt);
   void stopDrag();
   DisplayObject* dragged() const { return drag_.obj.lock().get(); }
+  int dragTouch() const { return drag_.touch; }  // the touch point the drag follows; -1 none
+
+  // Keys and pads: the ring Tab moves and Return presses with (runtime/focus_ring.h).
+  FocusRing& ring() { return *ring_; }
+  const FocusRing& ring() const { return *ring_; }
 
   // The mouse over the window with no button down (touch has no hover). What can be used under
   // it (an object with the hand cursor that answers presses) wears the hover glow; a point off
@@ -263,6 +269,7 @@ class Stage {
   std::uint64_t errors_ = 0;
   std::function<void(const std::string&)> logSink_;
   std::function<void(const Clip&, int, bool)> prefetch_;
+  std::unique_ptr<FocusRing> ring_ = std::make_unique<FocusRing>(*this);
 };
 
 }  // namespace kh

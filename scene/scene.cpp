@@ -100,6 +100,7 @@ void SceneController::enterView(int frame) {
   if (frame != shownFrame_) EnabledFunc();
   shownFrame_ = frame;
   if (BarController* b = bar()) b->viewEntered(std::string(v->label));
+  stage().on(EventType::Key, &clip, "arrowKey", [this](Event& e) { arrowKey(e); });
   auto show = [&](const char* n, bool on) {
     if (auto* o = clip.child(n)) o->visible = on;
   };
@@ -209,6 +210,15 @@ void SceneController::onTouchEnd(const Event& e) {
       backMove();
     }
   }
+}
+
+void SceneController::arrowKey(Event& e) {
+  const char* name = e.key == "Left" ? "leftbtn" : e.key == "Right" ? "rightbtn" : e.key == "Down" ? "downbtn" : nullptr;
+  if (!name) return;
+  DisplayObject* a = clip.child(name);
+  if (e.key == "Down" && !(a && a->visible))
+    if (auto* c = clip.child("closebtn"); c && c->visible) a = c;
+  if (a && a->visible && stage().ring().tap(a)) e.consume();
 }
 
 void SceneController::rightbtnFun() {

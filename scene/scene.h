@@ -33,6 +33,9 @@ class SceneController : public Controller {
   void remov();
   void onTouchBegin(const Event& e);
   void onTouchEnd(const Event& e);
+  // The arrow keys press the arrow buttons (down also the box close-ups' close button) through
+  // the pointer's path, so they act only where a finger could.
+  void arrowKey(Event& e);
   void rightbtnFun();
   void leftbtnFun();
   void downbtnFun();

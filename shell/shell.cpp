@@ -204,6 +204,13 @@ Clip* ShellController::walkthroughPanel() const {
 }
 
 void ShellController::CheckKeypress(Event& e) {
+  // Return takes the exit dialog's default, continue, as a tap on it would (nothing happens
+  // while something covers it: the rating prompt answers its own Return first).
+  if (e.key == "Return" || e.key == "Keypad Enter") {
+    auto* d = clip.clip("exitBg");
+    if (d && d->visible && stage().ring().tap(d->child("conBtn"))) e.consume();
+    return;
+  }
   // The menu and search keys, like every other key, are left to the system.
   if (e.key != "back") return;
   AppRootController* r = root();

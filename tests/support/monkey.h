@@ -224,6 +224,8 @@ class Monkey {
       static const char* keys[] = {"back", "back", "menu", "search", "Tab", "Shift+Tab", "Backspace", "Return", "Space",
                                    "3", "A", "F11"};
       std::string k = keys[pick(int(std::size(keys)))];
+      // Return and Space press what the focus ring rests on: never a button that quits.
+      if ((k == "Return" || k == "Space") && st().ring().shown() && quits(st().ring().current())) k = "Tab";
       st().key(k);
       st().step();
       return "key " + k;

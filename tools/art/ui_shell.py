@@ -347,6 +347,11 @@ def draw_rating():
             + rating_star(590, 222, 22, star) + rating_star(640, 212, 30, star) + rating_star(690, 222, 22, star))
     doc.add("rp_btn_accent", button(doc, *RP_RATE, "", cx=RP_RATE[0] / 2, cy=RP_RATE[1] / 2))
     doc.add("rp_btn_plain", button(doc, *RP_PLAIN, "", colour="#8a6a8a", cx=RP_PLAIN[0] / 2, cy=RP_PLAIN[1] / 2))
+    # The soft cursor a pad's stick moves: a brass arrow whose tip is the symbol's origin, outlined
+    # in ink so it reads on the light walls and the dark floor alike.
+    brass = doc.lin([(0, "#f8e6a8"), (0.5, BRASS[1]), (1, BRASS[2])], 0, 0, 1, 1)
+    doc.add("pad_cursor", f'<path d="M 0 0 L 0 34 L 8.5 26 L 14.5 39.5 L 21 36.5 L 15 23.5 L 26 23.5 Z" fill="{brass}"'
+            f' stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>')
     doc.write("runtime.svg")
 
 
@@ -372,6 +377,8 @@ def write_rating_toml():
         t.child(sym, art=f"runtime.svg#{art}")
         t.child(sym, name="label", text="", font=size, minFont=13, bold=True, color="#fffaf0", width=bw - 36,
                 height=bh - 12, align="center", x=18, y=6)
+    t.symbol("RuntimePadCursor", frames=1)
+    t.child("RuntimePadCursor", art="runtime.svg#pad_cursor")
     t.write("runtime.toml")
 
 
