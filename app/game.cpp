@@ -24,6 +24,7 @@
 #include "runtime/assets_dir.h"
 #include "runtime/bounded.h"
 #include "runtime/browser.h"
+#include "runtime/translation.h"
 
 namespace kh {
 
@@ -113,6 +114,19 @@ bool drawsOnCpu(SDL_Renderer* r) {
 }
 }  // namespace
 
+void Game::chooseLanguage() {
+  // An install keeps its catalogues in <prefix>/share/locale, a bundle beside the executable; a
+  // build tree reads the ones the build made.
+  std::filesystem::path exe = executableDir();
+  std::vector<std::filesystem::path> dirs{exe / ".." / "share" / "locale", exe / "locale", KEYHOLE_LOCALE_DIR};
+  // A headless run reads the same on every machine: only ui.language changes its language.
+  std::vector<std::string> asked;
+  if (!options_.headless) asked = languagesAsked([](const char* name) { return std::getenv(name); });
+  Translation t = chooseTranslation(options_.settings.language, asked, dirs);
+  languageNote_ = t.note;
+  setTranslation(std::move(t));
+}
+
 bool Game::init(std::string& error) {
   trace("init");
   // --assets first, then the paths.assets setting, then beside the executable.
@@ -129,6 +143,7 @@ bool Game::init(std::string& error) {
     return false;
   }
   const auto& dir = options_.assets;
+  chooseLanguage();
   art_ = std::make_unique<ArtLibrary>(dir / "art");
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
   // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
@@ -153,6 +168,7 @@ bool Game::init(std::string& error) {
   ArtCheck artCheck(dir / "art");
   std::thread loader([&, videoUp] {
     loaded = symbols_.load(dir / "clips", *art_, errors);
+    if (loaded) symbols_.translateTexts(tr);
     artCheck.refsKnown(*art_);
     trace("timelines loaded");
     if (loaded && !options_.headless && !options_.fullscreen) requestTitleArt();
@@ -294,6 +310,7 @@ bool Game::init(std::string& error) {
   // headless ones measure on the spot, so a script's hover never depends on thread timing.
   stage_->setHoverFromMeasuredArt(options_.rasterWorkers > 0 || !options_.headless);
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
+  if (!languageNote_.empty()) stage_->log(languageNote_);
   Stage* st = stage_.get();
   sound_->setClock([st] { return double(st->now()) / 1e6; });
   if (options_.headless) stage_->setBeforeFrame([this] { http_->settle(); });

@@ -83,6 +83,9 @@ class Game {
   std::int64_t firstFrameUs() const { return firstFrameUs_; }
 
  private:
+  // The language from ui.language or the locale, before the timelines load (their texts are
+  // translated as they load).
+  void chooseLanguage();
   void handle(const SDL_Event& e);
   void requestTitleArt();
   bool makeWindowRenderer(std::string& error);
@@ -118,6 +121,7 @@ class Game {
   bool softwareWindow_ = false;
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;
+  std::string languageNote_;  // why the game speaks English though another language was asked for
   std::int64_t firstFrameUs_ = -1;
   SdlInput input_;
   bool openFailed_ = false;

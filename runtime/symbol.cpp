@@ -378,6 +378,12 @@ bool SymbolLibrary::finish(std::vector<std::string>& errors) {
   return errors.size() == before;
 }
 
+void SymbolLibrary::translateTexts(const std::function<std::string(const std::string&)>& translate) {
+  for (auto& [name, sym] : symbols_)
+    for (auto& p : sym.placements)
+      if (p.kind == Placement::Kind::Text && !p.text.empty()) p.text = translate(p.text);
+}
+
 const Symbol* SymbolLibrary::find(const std::string& name) const {
   auto it = symbols_.find(name);
   return it == symbols_.end() ? nullptr : &it->second;

@@ -88,3 +88,9 @@ expect_exit(2 "badaspect.toml:2: display.aspect must be \"stretch\" or \"fit\"" 
 file(WRITE ${D}/badhover.toml "[display]\nhover_highlight = \"maybe\"\n")
 expect_exit(2 "display.hover_highlight must be true or false" --headless --config ${D}/badhover.toml)
 expect_exit(2 "display.hover_highlight must be true or false" --headless --set display.hover_highlight=1)
+
+# The language: a locale name, which becomes part of a path, so nothing else.
+file(WRITE ${D}/language.toml "[ui]\nlanguage = \"de\"\n")
+expect_exit(0 "" --headless --config ${D}/language.toml --script ${D}/ok.khs)
+expect_exit(2 "ui.language must be a language such as de or pt_BR, not \"../../etc\"" --headless --set ui.language=../../etc)
+expect_exit(2 "ui.language must be a language such as de or pt_BR" --headless --set ui.language=)

@@ -11,6 +11,8 @@ packages=(build-essential cmake ninja-build pkg-config
   # tools/icons.sh), the generators, the desktop-file validators, packaging, the window tests
   # and benchmarks
   python3 curl librsvg2-bin sox desktop-file-utils appstream dpkg-dev file gzip xvfb xdotool
+  # the translations: msgfmt builds the catalogues and translates the desktop files
+  gettext
   # fuzzing the readers (tools/fuzz.sh) and opening addresses outside the game
   clang libclang-rt-14-dev xdg-utils
   # the server's shared store and the load balancer and cache in front of several servers, which
