@@ -382,7 +382,7 @@ def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0, labe
     if icon:
         out.append(icon)
     if label and label_left is not None:
-        lw = cx + w / 2 - PAD - label_left
+        lw = cx + w / 2 - 14 - label_left  # clear of the rounded end
         out.append(text(label_left + 1.5, ty + 2, label, size, shade(colour, -0.6), anchor="start", extra='fill-opacity="0.55"',
                         box=plate, width=lw))
         out.append(text(label_left, ty, label, size, "#fffaf0", anchor="start", box=plate, width=lw))

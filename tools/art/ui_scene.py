@@ -261,7 +261,7 @@ def draw_panels():
     }
     for eid, label, g in [("btn_how", "How to play", "how"), ("btn_walk", "Walkthrough", "walk"),
                           ("btn_music", "Music & sound", "music"), ("btn_more", "More games", "more")]:
-        doc.add(eid, button(doc, 300, 60, label, size=24, label_width=202) + f'<g transform="translate(-118 0)">{glyphs[g]}</g>')
+        doc.add(eid, button(doc, 300, 60, label, size=24, label_width=190) + f'<g transform="translate(-118 0)">{glyphs[g]}</g>')
     doc.add("btn_close", close_x(doc))
     # instructions panel (1280 x 470, drawn from its own top-left; nothing below y = 470, so at
     # its hidden y = -470 none of it is on the screen)
