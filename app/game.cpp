@@ -114,17 +114,18 @@ bool drawsOnCpu(SDL_Renderer* r) {
 }
 }  // namespace
 
-void Game::chooseLanguage() {
+std::string chooseLanguage(const Settings& settings, bool headless) {
   // An install keeps its catalogues in <prefix>/share/locale, a bundle beside the executable; a
   // build tree reads the ones the build made.
   std::filesystem::path exe = executableDir();
   std::vector<std::filesystem::path> dirs{exe / ".." / "share" / "locale", exe / "locale", KEYHOLE_LOCALE_DIR};
   // A headless run reads the same on every machine: only ui.language changes its language.
   std::vector<std::string> asked;
-  if (!options_.headless) asked = languagesAsked([](const char* name) { return std::getenv(name); });
-  Translation t = chooseTranslation(options_.settings.language, asked, dirs);
-  languageNote_ = t.note;
+  if (!headless) asked = languagesAsked([](const char* name) { return std::getenv(name); });
+  Translation t = chooseTranslation(settings.language, asked, dirs);
+  std::string note = t.note;
   setTranslation(std::move(t));
+  return note;
 }
 
 bool Game::init(std::string& error) {
@@ -143,7 +144,8 @@ bool Game::init(std::string& error) {
     return false;
   }
   const auto& dir = options_.assets;
-  chooseLanguage();
+  // before the timelines: their texts are translated as they load
+  languageNote_ = chooseLanguage(options_.settings, options_.headless);
   art_ = std::make_unique<ArtLibrary>(dir / "art");
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
   // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
@@ -200,7 +202,7 @@ bool Game::init(std::string& error) {
     int rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoDone();
     if (rc != 0) {
-      error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
+      error = tr(kNoDisplay) + " (" + SDL_GetError() + ")";
       return false;
     }
     sdlVideo_ = true;
@@ -209,7 +211,7 @@ bool Game::init(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
       const char* x = std::getenv("DISPLAY");
-      error = x && *x ? std::string(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : kNoDisplay;
+      error = x && *x ? tr(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : tr(kNoDisplay);
       return false;
     }
   }
@@ -260,7 +262,7 @@ bool Game::init(std::string& error) {
   }
   // Once, whether or not the log is on: the player hears nothing and should know why.
   if (!options_.headless && !sound_->deviceError().empty())
-    std::cerr << "keyhole: no audio device, playing without sound (" << sound_->deviceError() << ")\n";
+    std::cerr << "keyhole: " << tr("no audio device, playing without sound") << " (" << sound_->deviceError() << ")\n";
   checkFontFiles(dir / "fonts", Fonts::files(), fontErrors);
   artCheck.finish(errors);
   soundCheck.join();

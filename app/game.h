@@ -18,12 +18,17 @@
 #include "runtime/sdl_input.h"
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
+#include "runtime/translation.h"
 
 namespace kh {
 
 // What a window run without a display says, in one line, and exits 2.
 inline constexpr const char* kNoDisplay =
-    "no display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland), or run with --headless";
+    N_("no display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland), or run with --headless");
+
+// Sets the language the game speaks (runtime/translation.h) from ui.language or, in a window, the
+// locale; returns a line for the log when the one asked for is not here.
+std::string chooseLanguage(const Settings& settings, bool headless);
 
 struct GameOptions {
   bool headless = false;
@@ -83,9 +88,6 @@ class Game {
   std::int64_t firstFrameUs() const { return firstFrameUs_; }
 
  private:
-  // The language from ui.language or the locale, before the timelines load (their texts are
-  // translated as they load).
-  void chooseLanguage();
   void handle(const SDL_Event& e);
   void requestTitleArt();
   bool makeWindowRenderer(std::string& error);
