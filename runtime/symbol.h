@@ -22,6 +22,7 @@ struct TextStyle {
   int align = 0;              // -1 left, 0 centre, 1 right
   bool bold = false;
   bool serif = false;         // the serif face of the titles, else the sans of everything else
+  bool italic = false;        // slanted, as the taglines are
   bool operator==(const TextStyle&) const = default;
 };
 

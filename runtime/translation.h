@@ -23,6 +23,7 @@ class Catalogue {
   // The translation, or nullptr.
   const std::string* find(const std::string& english) const;
   std::size_t size() const { return entries_.size(); }
+  const std::map<std::string, std::string>& entries() const { return entries_; }
 
  private:
   std::map<std::string, std::string> entries_;

@@ -2,6 +2,7 @@
 // makes of po/, and a language the game does not have falls back to English.
 #include "runtime/translation.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +112,37 @@ TEST(TranslationTest, ABrokenCatalogueIsRefusedWithItsName) {
     EXPECT_NE(error.find(why), std::string::npos) << error;
     EXPECT_EQ(c.size(), 0u);
   }
+}
+
+// A character the fonts lack would be drawn as an empty box.
+TEST(TranslationTest, EveryTranslatedCharacterIsInEveryFont) {
+  ASSERT_EQ(TTF_Init(), 0);
+  const fs::path fonts = fs::path(KEYHOLE_ASSETS_DIR) / "fonts";
+  for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"}) {
+    TTF_Font* f = TTF_OpenFont((fonts / file).c_str(), 20);
+    ASSERT_NE(f, nullptr) << file;
+    for (const char* language : {"de", "es", "fr", "pt_BR"}) {
+      Translation t = chooseTranslation(language, {}, {KEYHOLE_LOCALE_DIR});
+      ASSERT_EQ(t.language, language);
+      ASSERT_GT(t.catalogue.size(), 50u);
+      for (const auto& [english, text] : t.catalogue.entries()) {
+        std::u32string points;
+        for (std::size_t i = 0; i < text.size();) {
+          unsigned char c = static_cast<unsigned char>(text[i]);
+          int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+          char32_t cp = n == 1 ? c : c & (0x7F >> n);
+          for (int k = 1; k < n && i + std::size_t(k) < text.size(); ++k) cp = (cp << 6) | (text[i + std::size_t(k)] & 0x3F);
+          points += cp;
+          i += std::size_t(n);
+        }
+        for (char32_t cp : points)
+          EXPECT_TRUE(TTF_GlyphIsProvided32(f, Uint32(cp))) << file << " has no U+" << std::hex << unsigned(cp) << " for "
+                                                            << language << " \"" << text << "\"";
+      }
+    }
+    TTF_CloseFont(f);
+  }
+  TTF_Quit();
 }
 
 class TranslatedGameTest : public GameFixture {

@@ -135,7 +135,8 @@ def text(x, y, s, size, fill, anchor="middle", weight="bold", family=FONT, extra
         if len(colour) == 4:  # "#000": a field's colour is written out in full
             colour = "#" + "".join(c * 2 for c in colour[1:])
         PENDING.append(dict(x=x, y=y, s=s, size=size, color=colour, anchor=anchor, bold=weight == "bold",
-                            serif=family == SERIF, alpha=float(alpha.group(1)) if alpha else 1.0, box=box, width=width))
+                            serif=family == SERIF, italic='font-style="italic"' in extra,
+                            alpha=float(alpha.group(1)) if alpha else 1.0, box=box, width=width))
         return ""
     at = f'data-box="{box}" ' if box else ""
     return (f'<text {at}x="{x}" y="{y}" font-family="{family}" font-size="{size}" font-weight="{weight}" '
@@ -179,6 +180,8 @@ def field_of(t, markup):
     f = dict(text=t["s"], font=size, minFont=round(max(11, size * 0.7), 1), color=t["color"], width=round(w, 2),
              height=round(size * LINE, 2), align=align, bold=t["bold"], serif=t["serif"],
              x=round(left, 2), y=round(t["y"] - size * ASCENT, 2))
+    if t["italic"]:
+        f["italic"] = True
     if t["alpha"] != 1.0:
         f["alpha"] = t["alpha"]
     return f
