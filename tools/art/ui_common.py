@@ -180,6 +180,9 @@ def field_of(t, markup):
     f = dict(text=t["s"], font=size, minFont=round(max(11, size * 0.7), 1), color=t["color"], width=round(w, 2),
              height=round(size * LINE, 2), align=align, bold=t["bold"], serif=t["serif"],
              x=round(left, 2), y=round(t["y"] - size * ASCENT, 2))
+    # the field's box inside the element it was drawn on, so a text fitted to it stays there too
+    assert x0 <= f["x"] and f["x"] + f["width"] <= x1 and y0 <= f["y"] and f["y"] + f["height"] <= y1, \
+        f'"{t["s"]}" would reach out of {t["box"]}'
     if t["italic"]:
         f["italic"] = True
     if t["alpha"] != 1.0:
