@@ -25,6 +25,7 @@
 #include "runtime/assets_dir.h"
 #include "runtime/bounded.h"
 #include "runtime/browser.h"
+#include "runtime/translation.h"
 
 namespace kh {
 
@@ -114,6 +115,20 @@ bool drawsOnCpu(SDL_Renderer* r) {
 }
 }  // namespace
 
+std::string chooseLanguage(const Settings& settings, bool headless) {
+  // An install keeps its catalogues in <prefix>/share/locale; a bundle, and a build tree (the
+  // build writes them there), beside the executable.
+  std::filesystem::path exe = executableDir();
+  std::vector<std::filesystem::path> dirs{exe / ".." / "share" / "locale", exe / "locale"};
+  // A headless run reads the same on every machine: only ui.language changes its language.
+  std::vector<std::string> asked;
+  if (!headless) asked = languagesAsked([](const char* name) { return std::getenv(name); });
+  Translation t = chooseTranslation(settings.language, asked, dirs);
+  std::string note = t.note;
+  setTranslation(std::move(t));
+  return note;
+}
+
 bool Game::init(std::string& error) {
   trace("init");
   // --assets first, then the paths.assets setting, then beside the executable.
@@ -130,6 +145,8 @@ bool Game::init(std::string& error) {
     return false;
   }
   const auto& dir = options_.assets;
+  // before the timelines: their texts are translated as they load
+  languageNote_ = chooseLanguage(options_.settings, options_.headless);
   art_ = std::make_unique<ArtLibrary>(dir / "art");
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
   // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
@@ -154,6 +171,7 @@ bool Game::init(std::string& error) {
   ArtCheck artCheck(dir / "art");
   std::thread loader([&, videoUp] {
     loaded = symbols_.load(dir / "clips", *art_, errors);
+    if (loaded) symbols_.translateTexts(tr);
     artCheck.refsKnown(*art_);
     trace("timelines loaded");
     if (loaded && !options_.headless && !options_.fullscreen) requestTitleArt();
@@ -185,7 +203,7 @@ bool Game::init(std::string& error) {
     int rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoDone();
     if (rc != 0) {
-      error = std::string(kNoDisplay) + " (" + SDL_GetError() + ")";
+      error = tr(kNoDisplay) + " (" + SDL_GetError() + ")";
       return false;
     }
     sdlVideo_ = true;
@@ -194,7 +212,7 @@ bool Game::init(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
       const char* x = std::getenv("DISPLAY");
-      error = x && *x ? std::string(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : kNoDisplay;
+      error = x && *x ? tr(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : tr(kNoDisplay);
       return false;
     }
   }
@@ -263,7 +281,7 @@ bool Game::init(std::string& error) {
   }
   // Once, whether or not the log is on: the player hears nothing and should know why.
   if (!options_.headless && !sound_->deviceError().empty())
-    std::cerr << "keyhole: no audio device, playing without sound (" << sound_->deviceError() << ")\n";
+    std::cerr << "keyhole: " << tr("no audio device, playing without sound") << " (" << sound_->deviceError() << ")\n";
   checkFontFiles(dir / "fonts", Fonts::files(), fontErrors);
   artCheck.finish(errors);
   soundCheck.join();
@@ -314,6 +332,7 @@ bool Game::init(std::string& error) {
   // headless ones measure on the spot, so a script's hover never depends on thread timing.
   stage_->setHoverFromMeasuredArt(options_.rasterWorkers > 0 || !options_.headless);
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
+  if (!languageNote_.empty()) stage_->log(languageNote_);
   Stage* st = stage_.get();
   sound_->setClock([st] { return double(st->now()) / 1e6; });
   if (options_.headless)

@@ -19,12 +19,17 @@
 #include "runtime/sdl_input.h"
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
+#include "runtime/translation.h"
 
 namespace kh {
 
 // What a window run without a display says, in one line, and exits 2.
 inline constexpr const char* kNoDisplay =
-    "no display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland), or run with --headless";
+    N_("no display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland), or run with --headless");
+
+// Sets the language the game speaks (runtime/translation.h) from ui.language or, in a window, the
+// locale; returns a line for the log when the one asked for is not here.
+std::string chooseLanguage(const Settings& settings, bool headless);
 
 struct GameOptions {
   bool headless = false;
@@ -128,6 +133,7 @@ class Game {
   bool softwareWindow_ = false;
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;
+  std::string languageNote_;  // why the game speaks English though another language was asked for
   std::int64_t firstFrameUs_ = -1;
   SdlInput input_;
   PadInput pad_;

@@ -251,7 +251,10 @@ int main(int argc, char** argv) {
   for (auto& [k, val] : sets)
     if (!opt.settings.set(k, val, err)) return fail("bad --set: " + err);
 
-  if (!opt.headless && !displayReachable()) return fail(kh::kNoDisplay);
+  if (!opt.headless && !displayReachable()) {
+    kh::chooseLanguage(opt.settings, false);
+    return fail(kh::tr(kh::kNoDisplay));
+  }
   // The desktop matches the window to its entry and icon by this name (X11 class, Wayland
   // app id), so it is the entry's file name; a player's own choice wins.
   setenv("SDL_VIDEO_X11_WMCLASS", "example.keyhole.Keyhole", 0);

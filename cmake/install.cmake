@@ -37,8 +37,9 @@ foreach(font ${KEYHOLE_FONTS})
   endif()
 endforeach()
 
-install(FILES data/${KEYHOLE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
-install(FILES data/${KEYHOLE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
+# translated by cmake/translations.cmake
+install(FILES ${KEYHOLE_TRANSLATED_DATA}/${KEYHOLE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
+install(FILES ${KEYHOLE_TRANSLATED_DATA}/${KEYHOLE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 foreach(size 16 22 24 32 48 64 128 256 512)
   install(FILES data/icons/hicolor/${size}x${size}/apps/${KEYHOLE_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT game)
@@ -100,11 +101,16 @@ find_program(APPSTREAMCLI appstreamcli)
 if(DESKTOP_FILE_VALIDATE)
   add_test(NAME desktop.entry COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/data/${KEYHOLE_APP_ID}.desktop)
   set_tests_properties(desktop.entry PROPERTIES LABELS unit FAIL_REGULAR_EXPRESSION "error|warning")
+  add_test(NAME desktop.entry_translated COMMAND ${DESKTOP_FILE_VALIDATE} ${KEYHOLE_TRANSLATED_DATA}/${KEYHOLE_APP_ID}.desktop)
+  set_tests_properties(desktop.entry_translated PROPERTIES LABELS unit FAIL_REGULAR_EXPRESSION "error|warning")
 endif()
 if(APPSTREAMCLI)
   add_test(NAME desktop.metainfo
            COMMAND ${APPSTREAMCLI} validate --pedantic --no-net ${CMAKE_SOURCE_DIR}/data/${KEYHOLE_APP_ID}.metainfo.xml)
   set_tests_properties(desktop.metainfo PROPERTIES LABELS unit)
+  add_test(NAME desktop.metainfo_translated
+           COMMAND ${APPSTREAMCLI} validate --no-net ${KEYHOLE_TRANSLATED_DATA}/${KEYHOLE_APP_ID}.metainfo.xml)
+  set_tests_properties(desktop.metainfo_translated PROPERTIES LABELS unit)
 endif()
 
 # What the README's commands start: the game and its server (tools/run.sh builds this).

@@ -11,7 +11,8 @@ endforeach()
 add_test(NAME startup.no_display
          COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:keyhole> -DOUT=${CMAKE_BINARY_DIR}
                  -P ${CMAKE_SOURCE_DIR}/tests/no_display.cmake)
-set_tests_properties(startup.no_display PROPERTIES LABELS end-to-end)
+# in English whatever the machine's locale (a window run speaks the locale's language)
+set_tests_properties(startup.no_display PROPERTIES LABELS end-to-end ENVIRONMENT_MODIFICATION "LC_ALL=set:C.UTF-8")
 find_program(XVFB Xvfb)
 find_program(XDOTOOL xdotool)
 if(XVFB AND XDOTOOL)

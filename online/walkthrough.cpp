@@ -6,6 +6,7 @@
 
 #include "online/policy.h"
 #include "runtime/settings.h"
+#include "runtime/translation.h"
 #include "runtime/video_player.h"
 #include "runtime/video_surface.h"
 #include "shell/shell.h"
@@ -27,11 +28,11 @@ std::string clockText(double seconds) {
 const char* stateName(int s) {
   switch (s) {
     case -1: return "";
-    case 0: return "Ended";
-    case 1: return "Playing";
-    case 2: return "Paused";
-    case 3: return "Buffering";
-    case 5: return "Cued";
+    case 0: return N_("Ended");
+    case 1: return N_("Playing");
+    case 2: return N_("Paused");
+    case 3: return N_("Buffering");
+    case 5: return N_("Cued");
   }
   return "";
 }
@@ -221,7 +222,7 @@ void UiWalkPanel::showControls() {
   if (DisplayObject* o = v.child("trackFill")) o->scaleX = f;
   if (DisplayObject* o = v.child("knob")) o->x = tb.x + f * tb.w;
   if (TextField* o = textOf(v.child("timeTxt"))) o->text = clockText(t) + " / " + clockText(d);
-  if (TextField* o = textOf(v.child("stateTxt"))) o->text = my_player ? stateName(s) : "";
+  if (TextField* o = textOf(v.child("stateTxt"))) o->text = my_player ? tr(stateName(s)) : "";
 }
 
 }  // namespace kh

@@ -90,12 +90,14 @@ bool Fonts::ok(std::string& error) {
   return true;
 }
 
-TTF_Font* Fonts::get(int px, bool bold, bool serif) {
+TTF_Font* Fonts::get(int px, bool bold, bool serif, bool italic) {
   px = std::clamp(px, 4, 400);
-  auto key = std::make_tuple(px, bold, serif);
+  auto key = std::make_tuple(px, bold, serif, italic);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   auto path = dir_ / (serif ? (bold ? "DejaVuSerif-Bold.ttf" : "DejaVuSerif.ttf") : bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
   TTF_Font* f = TTF_OpenFont(path.string().c_str(), px);
+  // The fonts have no italic face: slanted as the art's renderer slants them.
+  if (f && italic) TTF_SetFontStyle(f, TTF_STYLE_ITALIC);
   fonts_[key] = f;
   return f;
 }
@@ -265,11 +267,11 @@ bool Renderer::ready(const DrawRecord& r) const {
 }
 
 std::pair<int, int> Renderer::textSize(const std::string& text, int px, const TextStyle& style) {
-  std::string key = std::to_string(px) + (style.bold ? "b" : "r") + (style.serif ? "s|" : "|") + text;
+  std::string key = std::to_string(px) + (style.bold ? "b" : "r") + (style.serif ? "s" : "") + (style.italic ? "i|" : "|") + text;
   auto it = textSizes_.find(key);
   if (it == textSizes_.end()) {
     int w = 0, h = 0;
-    TTF_Font* f = fonts_.get(px, style.bold, style.serif);
+    TTF_Font* f = fonts_.get(px, style.bold, style.serif, style.italic);
     if (!f) return {0, 0};
     if (text.empty()) h = TTF_FontHeight(f);
     else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return {0, 0};
@@ -283,8 +285,8 @@ const TextLayout& Renderer::layout(const DrawRecord& r) {
   // The repaint diff lays every text out each frame; a fitted one tries many sizes and lines.
   char head[160];
   const TextStyle& st = r.style;
-  std::snprintf(head, sizeof head, "%.9g|%g|%g|%g|%g|%d|%d|%d%d|", r.matrix.scaleY(), st.size, st.width, st.height,
-                st.minSize, st.lines, st.align, int(st.bold), int(st.serif));
+  std::snprintf(head, sizeof head, "%.9g|%g|%g|%g|%g|%d|%d|%d%d%d|", r.matrix.scaleY(), st.size, st.width, st.height,
+                st.minSize, st.lines, st.align, int(st.bold), int(st.serif), int(st.italic));
   std::string key = head + r.text;
   if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
   TextMetrics m{[&](const std::string& s, int px) { return textSize(s, px, r.style).first; },
@@ -343,10 +345,10 @@ void Renderer::drawText(const DrawRecord& r) {
   for (const TextLine& line : lay.lines) {
     if (line.text.empty()) continue;
     std::string key = std::to_string(lay.px) + (r.style.bold ? "b" : "r") + (r.style.serif ? "s" : "") +
-                      std::to_string(r.style.color) + look + "|" + line.text;
+                      (r.style.italic ? "i" : "") + std::to_string(r.style.color) + look + "|" + line.text;
     auto it = text_.find(key);
     if (it == text_.end()) {
-      TTF_Font* f = fonts_.get(lay.px, r.style.bold, r.style.serif);
+      TTF_Font* f = fonts_.get(lay.px, r.style.bold, r.style.serif, r.style.italic);
       if (!f) return;
       SDL_Color c{Uint8(r.style.color >> 16), Uint8(r.style.color >> 8), Uint8(r.style.color), 255};
       SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.text.c_str(), c);

@@ -40,13 +40,13 @@ class Fonts {
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
   bool ok(std::string& error);
-  TTF_Font* get(int pixelSize, bool bold, bool serif = false);
+  TTF_Font* get(int pixelSize, bool bold, bool serif = false, bool italic = false);
   // The font files of assets/fonts that text fields draw with.
   static const std::vector<std::string>& files();
 
  private:
   std::filesystem::path dir_;
-  std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, bool, bool>, TTF_Font*> fonts_;
   bool inited_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "runtime/settings.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -41,7 +42,7 @@ constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 
 std::vector<std::string> Settings::keys() {
   return {"servers.game", "servers.catalogue", "servers.video", "video.walkthrough_id", "links.rating_page",
-          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "display.hover_highlight", "display.aspect", "paths.assets", "display.renderer"};
+          "links.logo", "http.connect_timeout_ms", "http.total_timeout_ms", "display.hover_highlight", "display.aspect", "paths.assets", "display.renderer", "ui.language"};
 }
 
 std::string Settings::get(const std::string& key) const {
@@ -57,6 +58,7 @@ std::string Settings::get(const std::string& key) const {
   if (key == "display.aspect") return aspect;
   if (key == "paths.assets") return assets;
   if (key == "display.renderer") return renderer;
+  if (key == "ui.language") return language;
   return {};
 }
 
@@ -112,6 +114,17 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
     assets = value;
     return true;
   }
+  if (key == "ui.language") {
+    // A locale name (ll, ll_CC, with a codeset or modifier): it becomes part of a path.
+    bool ok = !value.empty() && value.size() <= 32 && std::isalpha(static_cast<unsigned char>(value[0]));
+    for (unsigned char c : value) ok = ok && (std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '@');
+    if (!ok) {
+      error = "ui.language must be a language such as de or pt_BR, not \"" + printable(value) + "\"";
+      return false;
+    }
+    language = value;
+    return true;
+  }
   if (key == "display.renderer") {
     if (value != "auto" && value != "gpu" && value != "software") {
       error = "display.renderer must be auto, gpu or software, not \"" + value + "\"";
@@ -132,7 +145,7 @@ bool Settings::set(const std::string& key, const std::string& value, std::string
   }
   error = "unknown setting \"" + printable(key) + "\" (known: servers.game, servers.catalogue, servers.video, "
           "video.walkthrough_id, links.rating_page, links.logo, http.connect_timeout_ms, http.total_timeout_ms, "
-          "display.hover_highlight, display.aspect, paths.assets, display.renderer)";
+          "display.hover_highlight, display.aspect, paths.assets, display.renderer, ui.language)";
   return false;
 }
 

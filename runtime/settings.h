@@ -28,6 +28,9 @@ struct Settings {
   // display.renderer: "auto" (the faster of the GPU and the software renderer on this machine),
   // "gpu" or "software".
   std::string renderer = "auto";
+  // ui.language: the language the game reads in ("de", "pt_BR"), before the locale's; empty
+  // follows LANGUAGE, LC_ALL, LC_MESSAGES and LANG as gettext does (runtime/translation.h).
+  std::string language;
 
   // Applies "section.key" = value; false with a message for an unknown key or a bad value.
   bool set(const std::string& key, const std::string& value, std::string& error);

@@ -240,6 +240,7 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
           fail(who + ": minFont and lines fit the text to its width, so give a width");
         p.style.bold = (*c)["bold"].value_or(false);
         p.style.serif = (*c)["serif"].value_or(false);
+        p.style.italic = (*c)["italic"].value_or(false);
         std::string align = (*c)["align"].value_or(std::string("left"));
         p.style.align = align == "left" ? -1 : align == "right" ? 1 : 0;
         if (align != "left" && align != "right" && align != "center") fail(who + ": align must be left, center or right");
@@ -376,6 +377,12 @@ bool SymbolLibrary::finish(std::vector<std::string>& errors) {
   };
   for (auto& [name, s] : symbols_) cyclic(name);
   return errors.size() == before;
+}
+
+void SymbolLibrary::translateTexts(const std::function<std::string(const std::string&)>& translate) {
+  for (auto& [name, sym] : symbols_)
+    for (auto& p : sym.placements)
+      if (p.kind == Placement::Kind::Text && !p.text.empty()) p.text = translate(p.text);
 }
 
 const Symbol* SymbolLibrary::find(const std::string& name) const {

@@ -2,6 +2,7 @@
 // Symbol definitions: the fixed part of a clip (frames, labels, placements), loaded from
 // assets/clips/*.toml. A running clip (runtime/display.h) is an instance of one of these.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ struct TextStyle {
   int align = 0;              // -1 left, 0 centre, 1 right
   bool bold = false;
   bool serif = false;         // the serif face of the titles, else the sans of everything else
+  bool italic = false;        // slanted, as the taglines are
   bool operator==(const TextStyle&) const = default;
 };
 
@@ -84,6 +86,9 @@ class SymbolLibrary {
   bool finish(std::vector<std::string>& errors);
 
   const Symbol* find(const std::string& name) const;
+  // Gives every text field its text in the game's language (runtime/translation.h): the
+  // timelines hold the English.
+  void translateTexts(const std::function<std::string(const std::string&)>& translate);
   const std::map<std::string, Symbol>& all() const { return symbols_; }
 
  private:

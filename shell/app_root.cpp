@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/settings.h"
+#include "runtime/translation.h"
 #include "runtime/art.h"
 #include "runtime/http.h"
 
@@ -97,8 +98,8 @@ void AppRootController::checkConnection() {
 void AppRootController::ratingGameFun() {
   // The runtime always offers its own prompt, so the service is there whenever the game is online.
   if (rating_) return;
-  RatingConfig c{"", "Rate Keyhole", "If you like Keyhole, please rate it!", "Rate Now", "Ask Me Later",
-                 "Don't ask again", 2, 0, 0};
+  RatingConfig c{"", tr("Rate Keyhole"), tr("If you like Keyhole, please rate it!"), tr("Rate Now"), tr("Ask Me Later"),
+                 tr("Don't ask again"), 2, 0, 0};
   const Services& sv = stage().services();
   std::string page = sv.settings ? sv.settings->ratingPage : std::string();
   rating_ = std::make_unique<RatingService>(stage(), c, page, sv.openUrl);

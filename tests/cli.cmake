@@ -136,3 +136,8 @@ foreach(bad "-x|unknown option -x" "extra|unknown option extra" "--fullscreen=1|
   list(GET parts 1 needle)
   expect_exit(2 "${needle}" --headless ${arg})
 endforeach()
+# The language: a locale name, which becomes part of a path, so nothing else.
+file(WRITE ${D}/language.toml "[ui]\nlanguage = \"de\"\n")
+expect_exit(0 "" --headless --config ${D}/language.toml --script ${D}/ok.khs)
+expect_exit(2 "ui.language must be a language such as de or pt_BR, not \"../../etc\"" --headless --set ui.language=../../etc)
+expect_exit(2 "ui.language must be a language such as de or pt_BR" --headless --set ui.language=)

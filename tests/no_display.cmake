@@ -30,3 +30,13 @@ expect_no_display("no DISPLAY" --unset=DISPLAY)
 expect_no_display("a DISPLAY nobody serves" DISPLAY=:4093)
 # ... and without a runtime folder, where the Wayland library would print its own complaint.
 expect_no_display("a DISPLAY nobody serves, no XDG_RUNTIME_DIR" DISPLAY=:4093 --unset=XDG_RUNTIME_DIR)
+
+# In the player's language, as the locale asks (the cases above read English: the test runs them
+# under LC_ALL=C.UTF-8).
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY --unset=DISPLAY --unset=LC_ALL --unset=LC_MESSAGES
+          --unset=LANGUAGE LANG=fr_FR.UTF-8 XDG_RUNTIME_DIR=${D}/run ${GAME}
+  RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 20)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "^keyhole: aucun affichage.*DISPLAY")
+  message(FATAL_ERROR "LANG=fr_FR.UTF-8: exit ${rc}, wanted 2 and the message in French, got: ${err}")
+endif()

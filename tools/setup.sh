@@ -14,6 +14,8 @@ packages=(build-essential cmake ninja-build pkg-config
   # the licence check of every file, and the package checks: lintian, hardening-check (devscripts),
   # what two builds' packages differ in
   reuse lintian devscripts diffoscope-minimal
+  # the translations: msgfmt builds the catalogues and translates the desktop files
+  gettext
   # fuzzing the readers (tools/fuzz.sh) and opening addresses outside the game
   clang libclang-rt-14-dev xdg-utils
   # the server's shared store and the load balancer and cache in front of several servers, which

@@ -1,5 +1,5 @@
-// Every text of every panel stays inside its box at every window size: the texts drawn in the
-// art (each <text> names the element it sits on with data-box) and the text fields the game fills
+// Every text of every panel stays inside its box at every window size, in every language: the
+// texts drawn in the art (each <text> names the element it sits on with data-box) and the text fields the game fills
 // at run time (each inside its own width and height), panel by panel in the real game, with the
 // longest texts each field can be given, among them captions from a catalogue server.
 #include <SDL.h>
@@ -18,6 +18,7 @@
 #include "online/catalogue_server.h"
 #include "runtime/art.h"
 #include "runtime/rating.h"
+#include "runtime/translation.h"
 #include "support/game_fixture.h"
 #include "support/video_server.h"
 
@@ -35,6 +36,8 @@ const char* const kPanelArt[] = {"screens.svg", "ui_shell.svg", "ui_buttons.svg"
 // The room a drawn text keeps from the edge of what it sits on, in design units.
 constexpr double kMargin = 2;
 
+// English first: the art's own texts, the same in every language, are checked with it.
+const char* const kLanguages[] = {"en", "de", "es", "fr", "pt_BR"};
 const std::vector<std::pair<int, int>> kSizes = {{800, 450}, {1280, 720}, {1000, 800}, {3840, 2160}};
 
 // Window pixels, half-open.
@@ -174,7 +177,7 @@ class TextFitTest : public GameFixture {
     for (TextField* f : fields) {
       if (!f->text.empty()) checkField(*f, f->text, where);
       if (auto it = extra.find(f->name); it != extra.end() && tried.insert(f->name).second)
-        for (auto& t : it->second) checkField(*f, t, where);
+        for (auto& t : it->second) checkField(*f, tr(t), where);
     }
   }
 
@@ -221,24 +224,42 @@ TEST_F(TextFitTest, EveryTextOfEveryPanelStaysInsideItsBox) {
   ASSERT_FALSE(bytes.empty()) << error;
   video.add("walk", bytes);
 
-  for (auto [w, h] : kSizes) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    checkArtTexts(w, h);
+  for (auto [w, h] : kSizes)
+   for (const char* language : kLanguages) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " in " + language);
+    if (std::string(language) == "en") checkArtTexts(w, h);
     width = w;
     height = h;
     tried.clear();
     startGame({{"servers.game", "http://127.0.0.1:" + std::to_string(probePort)},
                {"servers.catalogue", catalogue.url()},
                {"servers.video", video.root()},
-               {"video.walkthrough_id", "walk"}});
-    play("wait 100\ntap gameAll.playbtn\ntap gameAll.skipbtn\nwait 300\nexpect AppRoot.netStatus 1\n");
+               {"video.walkthrough_id", "walk"},
+               {"ui.language", language}});
+    ASSERT_EQ(translation().language, language);
+    play("wait 100\n");
+    checkFields("title");
+    play("tap gameAll.insbtn\n");
+    checkFields("instructions screen");
+    play("tap gameAll.backBut\ntap gameAll.playbtn\n");
+    checkFields("how-to screen");
+    play("tap gameAll.skipbtn\nwait 300\nexpect AppRoot.netStatus 1\n");
     checkFields("game");
+    find("gameAll.games.pausemc")->visible = true;
+    checkFields("pause panel");
+    find("gameAll.games.pausemc")->visible = false;
     find("gameAll.bLoader")->visible = true;
     checkFields("loading sign");
     find("gameAll.bLoader")->visible = false;
-    play("tap gameAll.games.speedControl.helpBut\ntap gameAll.games.HelpMc.musicMc\n");
+    play("tap gameAll.games.speedControl.helpBut\n");
+    checkFields("help overlay");
+    play("tap gameAll.games.HelpMc.instMc\nwait 300\n");
+    checkFields("instructions panel");
+    play("tap gameAll.games.instMc.clsBtn\nwait 300\ntap gameAll.games.HelpMc.musicMc\n");
     checkFields("volume panel");
-    play("tap gameAll.soundMc.cls\ntap gameAll.games.HelpMc.mgame\nwait 150\ntap gameAll.games.catMc.it1\n");
+    play("tap gameAll.soundMc.cls\ntap gameAll.games.HelpMc.mgame\nwait 150\n");
+    checkFields("category menu");
+    play("tap gameAll.games.catMc.it1\n");
     checkFields("catalogue, loading");
     play("wait 3000\nexpect moreMc.FimgInd 11\n");
     checkFields("catalogue");
@@ -249,6 +270,11 @@ TEST_F(TextFitTest, EveryTextOfEveryPanelStaysInsideItsBox) {
     play("key back\nkey back\n");
     ASSERT_TRUE(appRoot()->ratingService() && appRoot()->ratingService()->showing());
     checkFields("rating prompt");
+    appRoot()->ratingService()->choose(RatingService::Choice::Later);
+    checkFields("exit dialog");
+    play("tap gameAll.exitBg.conBtn\n");
+    root()->clip("gameAll")->gotoAndStop("cong");
+    checkFields("congratulations screen");
   }
   probe.stop();
   probeThread.join();

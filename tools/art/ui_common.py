@@ -29,6 +29,7 @@ class Doc:
         self.defs = {}
         self.keys = {}
         self.body = []
+        self.fields = {}
 
     def uid(self, kind):
         """A fresh element id for this document (the plate a text sits on, say)."""
@@ -72,10 +73,18 @@ class Doc:
 
     def add(self, eid, content, transform=None):
         t = f' transform="{transform}"' if transform else ""
+        if PENDING:
+            assert not transform, f"{eid}: the words over a transformed element would not follow it"
+            everything = "".join(self.body) + content
+            self.fields[eid] = [field_of(p, everything) for p in PENDING]
+            PENDING.clear()
         self.body.append(f'<g id="{eid}"{t}>{content}</g>')
 
     def write(self, name, w=1280, h=720):
         path = ART / name
+        assert not PENDING, "words drawn outside any element"
+        for eid, fs in self.fields.items():
+            FIELDS[f"{name}#{eid}"] = fs
         out = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
                f'width="{w}" height="{h}" viewBox="0 0 {w} {h}">', "<defs>"]
         out += list(self.defs.values())
@@ -101,11 +110,84 @@ def shade(hexcol, f):
     return f"#{r:02x}{g:02x}{b:02x}"
 
 
-def text(x, y, s, size, fill, anchor="middle", weight="bold", family=FONT, extra="", box=None):
-    """box: the id of the drawn element (a plate, a panel's rule, the wall) the text must stay inside."""
+# Words are not drawn into the art: they are text fields over it, in the timelines, so that the
+# game shows them in the player's language (po/) and fits each to its box. Only what reads the
+# same in every language stays drawn: digits, the help button's "?", the info "i", names.
+# DejaVu's ascent and line height, as the game's font renderer measures them, per unit of size.
+ASCENT = 0.928
+LINE = 1.164
+PAD = 4  # the room a field keeps from its box's edge
+
+
+def translatable(s):
+    return any(c.isalpha() for c in s) and len(s) > 1
+
+
+def text(x, y, s, size, fill, anchor="middle", weight="bold", family=FONT, extra="", box=None, drawn=False, width=None,
+         lines=1, leading=None):
+    """box: the id of the drawn element (a plate, a panel's rule, the wall) the text must stay inside.
+    Words become a text field over the element being drawn (see Doc.add); drawn=True keeps them
+    in the art. width: the field's width, centred on x (or from x, for anchor="start"), where
+    its box would reach under something else drawn beside it; else the box's, less PAD."""
+    if translatable(s) and not drawn:
+        alpha = re.search(r'fill-opacity="([0-9.]+)"', extra)
+        colour = fill if fill.startswith("#") else TITLE_FILL
+        if len(colour) == 4:  # "#000": a field's colour is written out in full
+            colour = "#" + "".join(c * 2 for c in colour[1:])
+        PENDING.append(dict(x=x, y=y, s=s, size=size, color=colour, anchor=anchor, bold=weight == "bold",
+                            serif=family == SERIF, italic='font-style="italic"' in extra,
+                            alpha=float(alpha.group(1)) if alpha else 1.0, box=box, width=width))
+        return ""
     at = f'data-box="{box}" ' if box else ""
     return (f'<text {at}x="{x}" y="{y}" font-family="{family}" font-size="{size}" font-weight="{weight}" '
             f'fill="{fill}" text-anchor="{anchor}" {extra}>{esc(s)}</text>')
+
+
+# The brass of the title lettering, for a field (a field has one colour, not the gradient).
+TITLE_FILL = "#f2d89a"
+# Texts made since the last Doc.add, and the fields of every element written: "file.svg#id" ->
+# [field, ...] in the element's own coordinates.
+PENDING = []
+FIELDS = {}
+
+
+def _box_of(markup, box):
+    """x0, y0, x1, y1 of the rect or circle with id box in markup."""
+    m = re.search(r'<(rect|circle)([^>]*\bid="' + re.escape(box) + r'"[^>]*)/?>', markup)
+    if not m:
+        raise ValueError(f"no rect or circle with id {box} to fit a text to")
+    attrs = dict(re.findall(r'(\w[\w-]*)="([^"]*)"', m.group(2)))
+    if m.group(1) == "circle":
+        cx, cy, r = (float(attrs.get(k, 0)) for k in ("cx", "cy", "r"))
+        return cx - r, cy - r, cx + r, cy + r
+    x, y = float(attrs.get("x", 0)), float(attrs.get("y", 0))
+    return x, y, x + float(attrs["width"]), y + float(attrs["height"])
+
+
+def field_of(t, markup):
+    """A text field for a pending text: its box is the element it names, its font size the
+    drawn one; it may shrink to 70 % to fit a longer translation."""
+    x0, y0, x1, y1 = _box_of(markup, t["box"])
+    x, size = t["x"], t["size"]
+    if t["anchor"] == "start":
+        w = t["width"] or (x1 - PAD - x)
+        left = x
+        align = "left"
+    else:
+        w = t["width"] or 2 * min(x - x0 - PAD, x1 - PAD - x)
+        left = x - w / 2
+        align = "center"
+    f = dict(text=t["s"], font=size, minFont=round(max(11, size * 0.7), 1), color=t["color"], width=round(w, 2),
+             height=round(size * LINE, 2), align=align, bold=t["bold"], serif=t["serif"],
+             x=round(left, 2), y=round(t["y"] - size * ASCENT, 2))
+    # the field's box inside the element it was drawn on, so a text fitted to it stays there too
+    assert x0 <= f["x"] and f["x"] + f["width"] <= x1 and y0 <= f["y"] and f["y"] + f["height"] <= y1, \
+        f'"{t["s"]}" would reach out of {t["box"]}'
+    if t["italic"]:
+        f["italic"] = True
+    if t["alpha"] != 1.0:
+        f["alpha"] = t["alpha"]
+    return f
 
 
 # ------------------------------------------------------------------ soft shadows and glows
@@ -287,8 +369,10 @@ def rrect(x, y, w, h, r, attrs=""):
     return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" ry="{r}" {attrs}/>'
 
 
-def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0):
-    """A rounded accent button centred on (cx, cy): soft shadow, gradient body, glossy top, label."""
+def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0, label_width=None, label_left=None):
+    """A rounded accent button centred on (cx, cy): soft shadow, gradient body, glossy top, label.
+    label_width keeps the label clear of an icon on both sides; label_left starts it to the right
+    of one, running to the button's right end."""
     x, y, r = cx - w / 2, cy - h / 2, min(h / 2, 22)
     size = size or min(h * 0.42, 30)
     body = doc.lin([(0, shade(colour, 0.25)), (0.5, colour), (1, shade(colour, -0.25))])
@@ -303,9 +387,15 @@ def button(doc, w, h, label, icon="", size=None, colour=ACCENT, cx=0, cy=0):
     tx = cx
     if icon:
         out.append(icon)
-    if label:
-        out.append(text(tx + 1.5, ty + 2, label, size, shade(colour, -0.6), extra='fill-opacity="0.55"', box=plate))
-        out.append(text(tx, ty, label, size, "#fffaf0", box=plate))
+    if label and label_left is not None:
+        lw = cx + w / 2 - 14 - label_left  # clear of the rounded end
+        out.append(text(label_left + 1.5, ty + 2, label, size, shade(colour, -0.6), anchor="start", extra='fill-opacity="0.55"',
+                        box=plate, width=lw))
+        out.append(text(label_left, ty, label, size, "#fffaf0", anchor="start", box=plate, width=lw))
+    elif label:
+        out.append(text(tx + 1.5, ty + 2, label, size, shade(colour, -0.6), extra='fill-opacity="0.55"', box=plate,
+                        width=label_width))
+        out.append(text(tx, ty, label, size, "#fffaf0", box=plate, width=label_width))
     return "".join(out)
 
 
@@ -363,6 +453,18 @@ class Toml:
         self.lines.append("")
 
     def child(self, sym, **kw):
+        self._child(sym, **kw)
+        # the words of the art, over it, on the same frames
+        for f in FIELDS.get(kw.get("art"), []):
+            assert not ({"origin", "keys", "scale", "scaleX", "scaleY", "rotation"} & kw.keys()), \
+                f"{kw['art']}: its words would not follow its transform"
+            g = dict(f, x=round(f["x"] + kw.get("x", 0), 2), y=round(f["y"] + kw.get("y", 0), 2))
+            for k in ("frames", "z", "visible"):
+                if k in kw:
+                    g[k] = kw[k]
+            self._child(sym, **g)
+
+    def _child(self, sym, **kw):
         self.lines.append(f"[[symbol.{sym}.child]]")
         for k, v in kw.items():
             if k == "keys":

@@ -261,7 +261,7 @@ def draw_panels():
     }
     for eid, label, g in [("btn_how", "How to play", "how"), ("btn_walk", "Walkthrough", "walk"),
                           ("btn_music", "Music & sound", "music"), ("btn_more", "More games", "more")]:
-        doc.add(eid, button(doc, 300, 60, label, size=24) + f'<g transform="translate(-118 0)">{glyphs[g]}</g>')
+        doc.add(eid, button(doc, 300, 60, label, size=24, label_width=190) + f'<g transform="translate(-118 0)">{glyphs[g]}</g>')
     doc.add("btn_close", close_x(doc))
     # instructions panel (1280 x 470, drawn from its own top-left; nothing below y = 470, so at
     # its hidden y = -470 none of it is on the screen)
@@ -277,9 +277,10 @@ def draw_panels():
             text(640, 124, "Find the way to open the door and get out of the room.", 24, INK, weight="normal", box="inst_box"),
             inst_pictures(doc)]
     for cx, title, lines in lessons:
-        inst.append(text(cx, 328, title, 28, PLUM[1], family=SERIF, box="inst_box"))
+        # each lesson keeps to its column, 300 wide
+        inst.append(text(cx, 328, title, 28, PLUM[1], family=SERIF, box="inst_box", width=284))
         for k, line in enumerate(lines):
-            inst.append(text(cx, 362 + k * 28, line, 21, INK, weight="normal", box="inst_box"))
+            inst.append(text(cx, 362 + k * 28, line, 21, INK, weight="normal", box="inst_box", width=284))
     doc.add("inst_panel", "".join(inst))
     # category menu: a card over the help card, all of it below y = 120 of its own space
     x, y, w, h = CAT_CARD
@@ -288,7 +289,7 @@ def draw_panels():
     for k, (label, glyph) in enumerate(CATEGORIES, 1):
         icon = (f'<g transform="translate(-160 0)"><circle r="17" fill="#fffaf0" fill-opacity="0.25"/>'
                 f'{category_glyph(glyph)}</g>')
-        doc.add(f"cat_it{k}", button(doc, 400, 62, label, size=25, colour=PLUM[0] if k % 2 else PLUM[1]) + icon)
+        doc.add(f"cat_it{k}", button(doc, 400, 62, label, size=25, colour=PLUM[0] if k % 2 else PLUM[1], label_width=274) + icon)
     # catalogue (1280 x 600; nothing above y = 0, so at its hidden y = -600 it is off the screen)
     more = doc.lin([(0, "#2c4c4e"), (1, "#142426")], 0, 0, 0, 1)
     doc.add("more_panel", f'<rect id="more_box" width="1280" height="600" fill="{more}"/>'

@@ -134,10 +134,12 @@ def open_door(doc, cx, top, w):
     return "".join(out)
 
 
-def title_text(doc, x, y, s, size, box):
+def title_text(doc, x, y, s, size, box, drawn=False):
+    """Brass lettering with its shadow; drawn=True for the game's name, the same in every language."""
     fill = doc.lin([(0, "#fff6dc"), (0.55, "#f2d89a"), (1, BRASS[1])], 0, 0, 0, 1)
-    return (text(x + 4, y + 6, s, size, "#000", family=SERIF, extra='fill-opacity="0.45" letter-spacing="4"', box=box)
-            + text(x, y, s, size, fill, family=SERIF, extra=f'stroke="{BRASS[2]}" stroke-width="1.5" letter-spacing="4"', box=box))
+    return (text(x + 4, y + 6, s, size, "#000", family=SERIF, extra='fill-opacity="0.45" letter-spacing="4"', box=box, drawn=drawn)
+            + text(x, y, s, size, fill, family=SERIF, extra=f'stroke="{BRASS[2]}" stroke-width="1.5" letter-spacing="4"', box=box,
+                   drawn=drawn))
 
 
 def draw_screens():
@@ -145,7 +147,7 @@ def draw_screens():
     # title
     t = [room(doc, wall_id="title_wall"), door(doc, 870, 110, 300)]
     t.append(f'<rect x="80" y="110" width="520" height="200" fill="{INK}" fill-opacity="0.0"/>')
-    t.append(title_text(doc, 345, 230, "Keyhole", 118, "title_wall"))
+    t.append(title_text(doc, 345, 230, "Keyhole", 118, "title_wall", drawn=True))
     t.append(f'<path d="M 150 262 L 540 262" stroke="{BRASS[1]}" stroke-width="2.5"/>'
              f'<path d="M 345 254 l 8 8 l -8 8 l -8 -8 Z" fill="{BRASS[0]}"/>')
     t.append(text(345, 302, "an escape from one locked room", 24, CREAM[1], weight="normal", family=SERIF, extra='font-style="italic"',
@@ -163,7 +165,7 @@ def draw_screens():
         y = 196 + k * 60
         ins.append(f'<circle id="ins_num{k + 1}" cx="190" cy="{y - 9}" r="16" fill="{ACCENT}"/>'
                    + text(190, y - 1, str(k + 1), 20, "#fffaf0", box=f"ins_num{k + 1}"))
-        ins.append(text(222, y, head, 24, PLUM[1], anchor="start", family=SERIF, box="ins_box"))
+        ins.append(text(222, y, head, 24, PLUM[1], anchor="start", family=SERIF, box="ins_box", width=120))
         ins.append(text(350, y, body, 22, INK, anchor="start", weight="normal", box="ins_box"))
     doc.add("ins", "".join(ins))
     # how-to: three illustrated steps
@@ -249,7 +251,9 @@ def draw_buttons():
              ("btn_continue", 200, 58, "Continue", 24, ""), ("btn_exit", 200, 58, "Exit", 24, "")]
     for eid, w, h, lab, size, icon in buttons:
         colour = "#8a6a8a" if eid in ("btn_exit", "btn_quit") else ACCENT
-        doc.add(eid, button(doc, w, h, lab, icon=icon, size=size, colour=colour))
+        # the rate label starts right of its star, where the English word began
+        left = -33 if eid == "btn_rate" else None
+        doc.add(eid, button(doc, w, h, lab, icon=icon, size=size, colour=colour, label_left=left))
     # a logo card of another game of ours
     night = doc.lin([(0, "#1d2a4a"), (1, "#47416e")], 0, 0, 0, 1)
     doc.add("logo_card", shadow_rrect(-100, -70, 200, 140, 12, 3, 6, 5, 0.5)
@@ -259,7 +263,7 @@ def draw_buttons():
             + '<path d="M -94 30 Q -40 0 10 20 Q 60 36 94 14 L 94 40 L -94 40 Z" fill="#1a1430"/>'
             + '<path d="M -36 24 L -32 -26 L -22 -26 L -18 24 Z" fill="#e9d8c4"/><path d="M -35 -4 L -19 -4 L -19 4 L -35 4 Z" fill="#c23a3a"/>'
             + '<path d="M -27 -30 L 30 -52 L 30 -20 Z" fill="#fff2b0" fill-opacity="0.3"/><circle cx="-27" cy="-30" r="5" fill="#fff7d0"/>'
-            + text(30, 33, "Lighthouse", 18, CREAM[0], family=SERIF, box="logo_night")
+            + text(30, 33, "Lighthouse", 18, CREAM[0], family=SERIF, box="logo_night", drawn=True)
             + text(0, 60, "More from us", 17, INK, box="logo_plate"))
     doc.write("ui_buttons.svg")
 
