@@ -24,6 +24,7 @@ build() { # TREE BUILD_DIR: copy the tree there, build what the packages hold, p
   cmake -S "$tree" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEYHOLE_WERROR=ON -DKEYHOLE_BENCHMARKS=OFF \
         -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >"$out.log" 2>&1 || { cat "$out.log"; fail "configure in $out"; }
   cmake --build "$out" -j "${JOBS:-4}" --target keyhole keyhole-server keyhole_man keyhole_server_man keyhole_deb_doc \
+        keyhole_translations keyhole_translated_data \
         >>"$out.log" 2>&1 || { tail -50 "$out.log"; fail "build in $out"; }
   (cd "$out" && cpack -G DEB -B "$out/pkg") >>"$out.log" 2>&1 || { tail -50 "$out.log"; fail "cpack in $out"; }
 }
