@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless script mode: input commands run against the real game through the real input
 // path, on the headless clock, with screenshots and JSON dumps of the state. Its commands and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The controller registry of the game, built from the tables that describe the clips: doors,
 // mirrors, pick-ups, pictures, slots, holes and the one-of-a-kind clips. A table whose symbols

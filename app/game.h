@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application: assets, the stage, sound, HTTP, the renderer and a window or a headless
 // surface, and the main loop that drives them.

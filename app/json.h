@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one JSON writer of the game: the state dump, with the log lines and the game state in it.
 // Keys keep the order they are written in; its output is always valid JSON, whatever bytes it is given.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // keyhole: the game. See README.md for the command line and the headless script mode.
 #include <SDL.h>
 #include <getopt.h>

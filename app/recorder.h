@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Records a headless run as a video: a picture for every frame of the game's clock, and a sound
 // track mixed from the game's own music and effects at the moments and volumes they were played.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The headless script language, read and checked without a game: lines become commands whose
 // arguments are already known to be well formed. Execution lives in app/automation.cpp; keeping

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The size of the first window: the size asked for, made smaller where the screen's usable area
 // (less the window manager's frame around the window) cannot hold it, in the same proportions.

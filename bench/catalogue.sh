@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The catalogue from tap to ten pictures shown: starts keyhole-server on a free loopback port with
 # a throw-away data folder and opens the catalogue OPENINGS times in the game's own loop.
 # Twice: as the player sees it (drawn in the loop), then without drawing (network, decoding and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The catalogue from the tap that opens it to its ten pictures shown, against a catalogue server
 // on loopback (bench/catalogue.sh starts keyhole-server and runs this). The game runs its own
 // interactive loop (wall clock, HTTP polled once a frame, pictures drawn as they arrive) in a

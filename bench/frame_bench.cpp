@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Frame cost of an overview view (logic and rendering, art cached), the cost of entering a
 // close-up with its art cached, and for scale the cost of rasterizing a whole view's art.
 #include <benchmark/benchmark.h>

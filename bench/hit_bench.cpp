@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The tile puzzle's check: the pixel overlap test of all 11 tiles of "f33" with the markers of
 // their places, at accuracy 1, as it runs at the end of every swap. At the design size the test
 // reads the drawings' hit masks; at another window size it draws cached rasters at that scale.

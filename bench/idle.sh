@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Idle: CPU used while nobody plays, 10 s each: the title screen as it comes up, the game's
 # "main" view with the bar set up, and that view with the window hidden (unmapped, as a
 # minimised window is). Drives the real window under a virtual X server with xdotool.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The yardstick of the start-up benchmark: the same window and renderer as the game, one frame.
 #include <SDL.h>
 

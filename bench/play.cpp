@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Plays a headless script (the whole game by default) against the game in a real window and
 // times every frame on the wall clock as a player's frame: the input a command gives, the
 // timelines it sets going, the draw and the present. Every frame is drawn and presented, one every

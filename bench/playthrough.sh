@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The headless playthrough (tests/scripts/whole_game.khs, title to "cong" and into a second game)
 # from process start to exit, against the time to rasterize the views it visits.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Three keyhole-server processes on one PostgreSQL behind HAProxy, against one server on SQLite,
 # in the same run: requests a second of the counter from CLIENTS clients, HITS hits each, with one
 # of the three killed and restarted in the middle (tests/server/cluster.sh does the work and the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Counter and probe throughput and latency of keyhole-server: starts it on a free loopback port
 # with a throw-away data folder, sends HITS requests from CLIENTS keep-alive clients at once, and
 # prints requests a second with the median and 99th-percentile latency; then checks the stored

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Start-up: from exec to the first presented frame, which is the title screen (the game presents
 # nothing before its title is drawn whole), against a minimal SDL2 program that opens the same
 # window with the same renderer and presents one frame. Medians, and the ratio of the medians.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Tours every view the way a player walks the room, with art rasterized on worker threads, and
 // reports the longest frame on the main thread, how long each view waited for its art, and the
 // peak memory. With --window it draws into a real window and presents every frame as the game

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The tour of every view in a real window under a virtual X server, pinned to two cores, at
 # 1280 x 720, 1920 x 1080, 2560 x 1440 and 3840 x 2160: the longest present, the longest wait
 # for a view's art, the work done and peak RSS at each size.

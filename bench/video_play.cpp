@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The walkthrough player's cost: a recording-sized video (960x540, moving content, sound) served
 // from loopback, played at the panel's 650 x 450 on the wall clock through the mixer.
 //   build/video_play [VIDEO.webm]   (default: a 10-second video made here)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The game while the walkthrough plays in its panel, served by keyhole-server on loopback, on two
 # cores. VIDEO defaults to the committed walkthrough (assets/video/keyhole-walkthrough.webm).
 # Usage: bench/walkthrough.sh [VIDEO.webm [SECONDS]]

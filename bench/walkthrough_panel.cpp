@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The game while the walkthrough plays in its panel: the real game (headless renderer, the
 // player on the wall clock as in a window) driven through the help overlay to the panel, the
 // player's own play button tapped, then the game's loop run in real time for a while.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Writes the Debian copyright file (DEP-5) from .reuse/dep5 and the texts in LICENSES/: one
 # source, so the package says what the tree says. Everything the dep5 names no other licence for
 # is the code's, MIT. Usage: cmake -DSRC=DIR -DOUT=FILE -P copyright.cmake

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Installation, as a Linux desktop expects it: the game in games/ (Debian's place for games,
 # /usr/games; -DKEYHOLE_INSTALL_BINDIR=bin for a home folder's ~/.local/bin), its assets in
 # share/keyhole/assets/ (where the game looks beside its executable), and the desktop entry,

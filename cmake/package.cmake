@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Debian packages with CPack: `cpack -G DEB` in the build folder writes keyhole_<version>_<arch>.deb
 # (and keyhole-server_... when the server is built). The runtime libraries a package needs are
 # read off its binaries by dpkg-shlibdeps, so they follow the libraries the build links.

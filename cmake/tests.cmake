@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Kinds of test, so a contributor runs one kind: ctest -L unit | end-to-end | network | package.
 # The unit and network kinds of the GoogleTest cases are set where they are discovered.
 get_property(KEYHOLE_ALL_TESTS DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY TESTS)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Translations: the .po sources of po/ compiled to .mo catalogues in <build>/locale (where a
 # build tree's game reads them) and installed in share/locale, as gettext expects; the desktop
 # entry and the AppStream metainfo get their translated names and summaries from the same .po.

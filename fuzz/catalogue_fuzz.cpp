@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The server's catalogue reader on arbitrary bytes: a clear message, or games that pass its checks
 // and a feed that an XML parser reads back.
 #include <pugixml.hpp>

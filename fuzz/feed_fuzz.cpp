@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The catalogue feed reader on arbitrary bytes: games of the four categories, or a reason, and
 // the same games whichever way a category is asked for.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The dump's JSON writer on arbitrary text: what it writes must parse as strict JSON (RFC 8259,
 // UTF-8 throughout), read back to the text it was given wherever that text was valid UTF-8, and
 // to U+FFFD in place of each byte that was not.

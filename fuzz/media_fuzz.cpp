@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The walkthrough's demuxer and decoders (Media) on arbitrary bytes, as a server could send them:
 // open, read packets, seek half-way after a few, and go on to the end or the first error. Nothing
 // may crash or hang, a failure always says why, and what comes out has the shape asked for.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Writes the seeds of the media fuzz target with the game's own encoder: small WebM files (VP9,
 // some with Opus sound), each under the fuzzer's 4 KiB input size, the index at the end as most
 // muxers put it, and one of them with one byte in 997 inverted, as the corrupt walkthrough was.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The catalogue's picture decoder on arbitrary bytes: a picture within the limits whose pixels
 // fill it, or a reason; never a hang, a crash or a read past the bytes.
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The video service's cross-domain policy reader on arbitrary bytes: the first line is the
 // service's address, the rest the policy. A verdict, never a crash; a policy too large is a no.
 #include <cstddef>

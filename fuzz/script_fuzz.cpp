@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The headless script reader on arbitrary bytes: every input is a list of commands or a message.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // What keyhole-server reads of a request, on arbitrary bytes: the target and its query, the
 // counter's id, the video id, a Range header and a Host header. Each either refuses or gives an
 // answer that keeps its promises.

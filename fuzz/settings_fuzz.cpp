@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The settings reader on arbitrary bytes: a clear message or settings that pass their own checks.
 #include <cstddef>
 #include <cstdint>

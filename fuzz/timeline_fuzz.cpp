@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The clip-timeline reader on arbitrary bytes, and every transform of what it accepts.
 #include <cmath>
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The bar's carried list, its layout, the scroll arrows and the wait for the probe's answer.
 #include "inventory/bar.h"
 

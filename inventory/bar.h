@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The inventory bar speedControl: 25 item clips that exist from the start, hidden; the carried
 // list alone decides where each sits. Slots are 100 apart; x 100 to 400 is the bar's window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #include "inventory/box2_lid.h"
 
 #include "inventory/pickup.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The lid of Box 2 in its close-up: opened once, for good; Icon2 lies under it and replaces the
 // box on the bar when taken.

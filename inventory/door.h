@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Doors with an item inside: opened by a handle, or by themselves once their gate flag is set;
 // the item taken from the open door; closed and reopened. One row per door symbol.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Dragging items from the bar onto the targets of the current view, and the two boxes, which
 // open their close-ups instead of being dragged.
 #include "inventory/bar.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A clip of a view that takes items dropped on it from the bar. On a release the bar asks every
 // drop target of the scene in stacking order until one takes the item; a target that has no use

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A door seen from another view: it follows the door's state and shows what the door still holds.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Items taken from a view into the bar: the pick-up animation that every item shares, and the
 // loose items, described one row per symbol.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures of an item drawn in a view, hidden once the item has been taken.
 #include <string>

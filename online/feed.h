@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The more-games feed: an XML document of category elements holding one `data` record per game.
 // The text comes from the network, so it is read defensively: a size cap, no DOCTYPE (and with it

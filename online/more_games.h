@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The catalogue panel moreMc: ten games of the category the help overlay chose (the scene's
 // `str`), fetched from the catalogue server's feed, each shown as its picture with its name below;

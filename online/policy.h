@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The video service's cross-domain policy file: XML from the network that says which domains may
 // use what the service serves. Read within a size cap, with no DOCTYPE and so no entity of its own.

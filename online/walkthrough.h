@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The walkthrough panel wthrough1: loads the game's walkthrough video into vLoad as soon as the
 // scene is built (while the panel is still hidden), tells the shell when the player is ready, and

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Gathers the game's English texts into po/keyhole.pot and merges them into every language's .po.
 
 The texts are the text fields of the timelines (assets/clips/*.toml, written by tools/art/), the

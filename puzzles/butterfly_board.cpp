@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #include "puzzles/butterfly_board.h"
 
 #include "state/my_var.h"

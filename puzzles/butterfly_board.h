@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The butterfly board of "f30": a door that holds Piece2 and opens once the four butterflies
 // sit in their places on it.

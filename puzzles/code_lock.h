@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The code locks: one-character fields that test their code after every keystroke. The number
 // lock of "f20" sends the scene on to "f21"; the letter lock of "f34" is a door of its own that

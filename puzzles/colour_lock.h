@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The colour lock of "f32": four cells that each turn on to the next of six colours per tap; the
 // lock opens once all four rest on their target colour (label "a6") after the clue was seen. The

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The doll cabinet of "f9": five dolls dropped into their places open the door that holds Piece1.
 #include "inventory/drop_target.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #include "puzzles/escape.h"
 
 #include "scene/scene.h"

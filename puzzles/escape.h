@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The escape: the key hole uncovering on the completed board (KeyAnim), the key turning in it
 // (KeyAnim1), the exit door in "main" (ExitPicture) and its copy of the board (KeyAnimCopy).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The first box, in its close-up "f15": Box1 dropped on the closed box opens it (b1), and the
 // three wood items dropped into its window (bWin) open the key compartment.

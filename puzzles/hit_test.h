@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pixel-accurate overlap of two shown objects: whether they have a drawn pixel in common, and
 // the box of the pixels they share. The tile puzzle decides with it whether a tile lies on its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #include "puzzles/holders.h"
 
 #include "puzzles/butterfly_board.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clips of the puzzles that are one of a kind (holders of slots, the icon lock, the escape),
 // each with the controller that gives it its behaviour.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The icon lock of "f25": five holes, each taking any icon; it opens when every icon sits in its
 // own hole, and leaving the view unsolved gives every icon back. Each hole holds one clip per

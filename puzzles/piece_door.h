@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture board of "f35": the five pieces dropped on it uncover the key hole (frame 2, the
 // key animation), and Key1 dropped into the hole (frame 3) turns and opens the exit.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The sign of a try a lock refuses (a full wrong code, a wrong colour or coin order, a code
 // before its clue): the soft "wrong" sound and a short sideways shake of what was tried. It says

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The second box, in its close-up "f18": Box2 dropped on it opens the window with its lid.
 #include "inventory/drop_target.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The slots of the placement puzzles: clips that show an item arriving in its place. Frame 1
 // empty (or, once placed, straight to the last frame); played from frame 2 by a drop, with input

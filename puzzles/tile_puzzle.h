@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tile puzzle: a picture cut into tiles that lie scrambled; two taps swap two tiles, and the
 // puzzle is solved when every tile covers the marker of its own place. The puzzle of "f33" lies in

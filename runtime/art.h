@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The artwork: SVG elements found by id, their bounds, rasters at any scale and 1-bit hit masks.
 // Rasterizing is slow (tens of milliseconds for a whole view), so it runs on worker threads

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Start-up proof that the assets work, beyond their names being present: every drawing parses as
 // SVG and holds the elements the timelines use, every sound decodes to its end, every font opens

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finding the assets folder, so an installed or moved binary finds its art.
 #include <filesystem>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // An off-screen bitmap: a grid of 0xAARRGGBB pixels (straight alpha) that display objects are
 // drawn into through a matrix and a colour transform, with a blend mode, and that can be searched

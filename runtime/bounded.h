@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lists kept for a reader that may never come: the headless dump takes them, an interactive run
 // never does. Only the newest entries stay, so a long session holds a fixed amount.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Clips with timelines, the controllers that give them behaviour, and the registry that picks a
 // controller by symbol name.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The display tree: shapes, text and clips with timelines, the stage that owns the tree, the
 // clock, events, timers, tweens and dragging. One thread: everything here runs on the main loop.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Display objects: the common node of the tree (transform, input flags, bounds, drawn-pixel test,
 // listeners), and the leaves: a drawing, a text and an image of decoded pixels.

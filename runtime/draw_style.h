@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a display object is coloured and what surrounds it when drawn: the colour transform and
 // the glow. Both are part of what a raster of a drawing is made of, so the art cache keys on them.

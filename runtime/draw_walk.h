@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one walk of the display tree that says what is drawn: a record per shape, text and picture, in
 // stacking order (bottom first), with everything that decides its pixels. The renderer draws

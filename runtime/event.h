@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Events of the display tree: what they carry, and the handler type that receives them.
 #include <functional>

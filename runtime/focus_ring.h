@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The focus ring: input for players without a pointer. Tab and Shift+Tab (or a pad's D-pad) move
 // a ring through what can be used, in reading order; Return or Space presses and releases the

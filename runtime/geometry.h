@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Points, rectangles and 2D affine matrices in the runtime's coordinate conventions:
 // y grows downwards, rotation is in degrees clockwise (as on screen).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Non-blocking HTTP GETs for the game thread. Transfers advance only when the owner calls poll()

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Input from outside in numbers the game can use: whole pixels that never overflow, and touch ids
 // that never collide.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Game controllers through SDL's game-controller API and its built-in mappings, connected and
 // removed while playing. A pad gives the input a keyboard gives: the D-pad (and a flick of the left

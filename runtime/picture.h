@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures from outside the game (the catalogue's network pictures): PNG or JPEG bytes decoded
 // into straight-alpha ARGB pixels. The bytes are untrusted and the decoder runs off the game's

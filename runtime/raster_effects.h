@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pixel work on finished rasters: colour transforms and glows. It runs where the raster was
 // made (a worker, or the caller of a waiting draw), never as a side job of drawing a frame.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rating prompt service. The desktop has no store prompt, so the runtime draws its own: a
 // panel above everything with a title, a message and three choices. It decides by itself when

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Draws the display tree with an SDL_Renderer: into a window, or headless into a surface. Art is
 // rasterized at the scale it is shown (the window's own scale exactly, other scales bucketed, so

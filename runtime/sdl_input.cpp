@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #include "runtime/sdl_input.h"
 
 #include "runtime/stage.h"

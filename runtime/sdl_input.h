@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The platform's input, translated: SDL events become runtime input events in a queue, which the
 // game loop hands to the stage in arrival order. Nothing here looks at the current button state

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What clips need from outside the display tree: sound, HTTP, settings, the browser, the end of
 // the run and the screen saver. The game object owns every one of them and hands this record to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's settings: addresses of the servers and pages it talks to, and how it is shown. Read from a TOML file and
 // overridden on the command line; the defaults work on this machine out of the box (the game and

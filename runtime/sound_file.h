@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Decodes a whole sound file (WAV, Ogg Vorbis, anything libavformat reads from a local file)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The stage: owns the display tree and the clock, runs frames, timers and tweens, and turns
 // window input into events. Its definitions are spread by concept: stage.cpp (tree, clock,

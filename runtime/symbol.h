@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Symbol definitions: the fixed part of a clip (frames, labels, placements), loaded from
 // assets/clips/*.toml. A running clip (runtime/display.h) is an instance of one of these.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Input text fields: the rules of what a player may type into a field, and the stage's handling of
 // fields: typing, the caret, Tab through the tab order and a press that focuses a field.

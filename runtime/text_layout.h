@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the lines of a text field go. A field that asks for it (a smallest size, or more than one
 // line) is fitted to its box: the largest size at which the text fits on one line, or wrapped

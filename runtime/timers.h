@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What timers and tweens are asked with; both run on the stage's clock (runtime/stage.h).
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's words in the player's language: GNU gettext catalogues (.mo files built from the
 // .po sources in po/), looked up by their English text. The catalogue is read here rather than

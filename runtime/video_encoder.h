@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Writes pictures and sound into a WebM file: VP9 video, Opus sound. Pictures of any size are

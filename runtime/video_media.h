@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One opened video: its bytes (an http(s) address or bytes in memory), demuxed and decoded into

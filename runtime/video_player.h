@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A streaming video player for the game thread: the desktop stand-in for an embedded web player.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A display object that shows a picture the code hands it, pixel for pixel, such as the frames of
 // a video. It covers width x height design units from its origin; the picture is stretched over

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The game clock: one tick a second while the game is not paused, the pause panel, and the end
 // of the game.
 #include "inventory/bar.h"

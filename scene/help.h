@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The help overlay HelpMc and the panels it opens inside the scene: the instructions panel
 // instMc, the category menu catMc in front of the catalogue moreMc, and the walkthrough panel

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The scene as a hub: the operations that the clips placed in the views call by name, forwarded
 // to the clip that owns them (the bar, the help overlay, the shell and the root).
 #include "inventory/bar.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the help overlay and the back key need of the two online panels inside the scene. The
 // panels' own controllers (online/) take these roles; the overlay finds them on the clips by role,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The scene clip games: the 36 views, moving between them (arrows, swipes, hotspots, the back
 // move), the input gate and the clock. It is also the hub that the clips placed in the views call

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 36 views of the scene and the 28 hotspots of its overview views: where each view leads
 // back to, which arrows it shows, and when each hotspot is armed.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finding the clips of the shown view that play a role (take drops, undo something on leaving):
 // the scene asks the tree, so a new puzzle joins by giving its controller the role, not by

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The games the more-games panel offers, read from the committed catalogue file, and the feed the
 // panel reads, rendered from them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The click counts, behind one interface with two backends: one SQLite file in the data folder
 // (the embedded default: nothing to set up on one machine) and a PostgreSQL database that several

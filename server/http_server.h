@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // keyhole-server's HTTP core and routes: the connectivity probe, the catalogue feed and its
 // pictures, the click counter, the walkthrough video with its cross-domain policy, and the

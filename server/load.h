@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Many clients sending counter hits at once: the load test and the load tool share it.
 #include <cstdint>

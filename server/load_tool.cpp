@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // keyhole-server-load: sends counter hits from many clients at once to a running keyhole-server
 // and prints requests a second with the median and 99th-percentile latency.
 #include <httplib.h>

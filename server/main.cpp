@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // keyhole-server: the game's own server. Start it, then the game; see the README.
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What an operator watches: requests by route and status, how long answers took, hits stored and
 // refused, open connections; written in the Prometheus text format at GET /metrics.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of keyhole-server. Parsing is separate from main() so the tests can check it.
 #include <string>

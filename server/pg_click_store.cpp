@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The click counts in PostgreSQL, shared by every server that names the same database.
 #include <libpq-fe.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The parts of a request that keyhole-server reads from the network, as pure functions: what
 // reaches a route, the database or a file name passes through here first.

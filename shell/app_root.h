@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application root: lays the shell out over the window, follows resizes, and asks once per
 // run whether the game's server can be reached.

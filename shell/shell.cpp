@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #include "shell/shell.h"
 
 #include "runtime/settings.h"

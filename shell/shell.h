@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shell clip gameAll: the screens around the game, sound, and the flags every screen shares.
 #include <string>

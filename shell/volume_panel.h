@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The volume panel soundMc: two sliders, music and effects, each with its readout. The volumes
 // themselves live in the shell (soundVolume, svol); the panel only moves the knobs and tells the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The record of the game in progress: one per process, read and written by name from every part
 // of the game. Nothing of it is ever saved.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # A broken asset stops start-up with exit code 2 and a message naming the file and the fault,
 # never a blank view or silence. Each kind of asset is broken in turn, in a copy of assets/.
 set(A ${OUT}/broken-assets)

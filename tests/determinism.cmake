@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The same script always produces the same dumps and the same pictures: run one twice, compare.
 set(D ${OUT}/determinism)
 file(MAKE_DIRECTORY ${D}/a ${D}/b)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The layers hold: the runtime includes nothing of the game, and no game folder includes the
 # application (app/ sits on top of them all).
 set(game_dirs state shell scene inventory puzzles online app)

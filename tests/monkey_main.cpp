@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // keyhole_monkey STEPS SEED: one long monkey run (tests/support/monkey.h) on the headless game;
 // exit code 1 and the steps that led there when an invariant breaks. tools/monkey.sh runs many.
 // keyhole_monkey soak MINUTES SEED: the monkey played for MINUTES of game time, the whole window

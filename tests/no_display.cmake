@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # A window run with no display to open says so in one line and exits 2, before anything else
 # (the audio libraries' own complaints included) reaches the terminal.
 set(D ${OUT}/no_display)

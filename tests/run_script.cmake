@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Runs one end-to-end script against the real game, headless; the script's own expect lines decide.
 # These scripts play offline: the servers are a loopback port nothing listens on, so a
 # keyhole-server that a developer has running on the default port does not change their answers.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The game in a real window on a virtual X server: without an audio device it plays silently
 # and says so once; a hidden window draws nothing and is drawn again when shown.
 # Usage: tests/window.sh GAME (exit 77: no Xvfb or xdotool here)

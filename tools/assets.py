@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Checks the assets and composes a frame of a symbol into a PNG, without the game.
 
   tools/assets.py check                     every timeline parses, every reference resolves

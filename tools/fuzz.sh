@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Coverage-guided fuzzing (libFuzzer, clang) of the readers of outside input: the headless script
 # reader, the settings reader, the clip-timeline reader, the catalogue's feed reader and picture
 # decoder, the video service's policy reader, the walkthrough's video demuxer and decoders, the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Rasterizes the application icon (data/icons/example.keyhole.Keyhole.svg) into the hicolor
 # sizes that desktops look for; the PNGs are committed, so building needs no converter.
 # Usage: tools/icons.sh

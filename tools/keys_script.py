@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Turns the whole-game script into one played with keys only, or with a game controller only,
 by playing it.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # tools/monkey.sh [--workers N] STEPS SEED [JOBS]: monkey runs of the headless game
 # (tests/support/monkey.h), STEPS steps in all, spread over JOBS processes (default 4) with the
 # seeds SEED, SEED+1, ...; each prints its figures or the steps that broke an invariant. Fails if

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Records the walkthrough video from the game itself: plays a headless script and encodes every
 # frame (960x540, 30 fps, VP9 with the game's own sound mixed in, WebM).
 #   tools/record_walkthrough.sh [SCRIPT [OUTPUT]]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Sets up, builds the game and its server, and starts the game. Extra arguments go to the game
 # (see keyhole --help).
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Renders the store screenshots (data/screenshots/, named by the metainfo) with the game's own
 # headless mode: the title, the room's first wall, and a close-up. Usage: tools/screenshots.sh
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Installs what building and testing Keyhole needs on Debian 12, if anything is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # tools/soak.sh [--workers N] [MINUTES [SEED]]: the monkey plays the headless game for MINUTES of
 # game time (default 60), the window drawn every 10 s of it, and prints the resident memory and
 # what the game holds (display objects, timers, tweens, listeners, log lines, started sounds,

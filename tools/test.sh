@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Sets up, builds and runs every test: once as shipped (warnings are errors), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. The builds are the presets of
 # CMakePresets.json (build/ and build-asan/).

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # SIGTERM and SIGINT end a run at once with exit code 0, even while a headless script waits on
 # its input (the shell's default for a signal would end it with 128 + the signal's number).
 game="$1"

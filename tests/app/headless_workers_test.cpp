@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The headless game with art workers (--workers), as a window runs: what the workers rasterize
 // is taken as the frames go by, even in a run that never draws.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The dump's JSON writer: valid text is written byte for byte as before, and whatever is not
 // UTF-8 comes out as U+FFFD, so the dump always parses.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The game by keyboard: the arrow keys, the focus ring (its stops, its order, hiding on the
 // mouse), Return on what it rests on, the keyboard drag and the dialogs' defaults.
 #include <string>

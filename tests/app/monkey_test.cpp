@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Monkey runs with fixed seeds: random input and code-driven view changes mixed with a player
 // who knows the way out, the invariants checked after every step. The long runs are
 // tools/monkey.sh.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Every name the code looks up exists in the assets, on the frames where the code looks for it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The game by game controller, through SDL's virtual controller: plugging in and out, the D-pad
 // and a flick of the stick on the ring, the soft cursor and its drag, the shoulders, Start, B and
 // the character picker of the code locks; and the script lines that drive it.

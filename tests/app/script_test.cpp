@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The script reader: what a line may hold, and the limits that keep a bad file from running away.
 #include <gtest/gtest.h>
 

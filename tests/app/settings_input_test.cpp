@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Settings from outside: only the kinds and characters each key may hold.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Broken assets stop the game at start-up with a message that names the file and the element.
 #include <gtest/gtest.h>
 

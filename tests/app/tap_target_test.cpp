@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Finding a point an object draws costs the same in any window size.
 #include <chrono>
 #include <cstdio>

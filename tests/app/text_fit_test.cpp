@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Every text of every panel stays inside its box at every window size, in every language: the
 // texts drawn in the art (each <text> names the element it sits on with data-box) and the text fields the game fills
 // at run time (each inside its own width and height), panel by panel in the real game, with the

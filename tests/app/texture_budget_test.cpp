@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The art cache at any window size: a frame whose art is more than the texture budget still
 // completes (its own art is never evicted to make room), and a 3840 x 2160 window, with the
 // workers and the budget a window gets, draws the title and a tile-heavy close-up whole.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The first window's size: as asked where the screen holds it with its frame, else the largest
 // of the same proportions that does.
 #include <gtest/gtest.h>

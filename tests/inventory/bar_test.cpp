@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The inventory bar: where carried items stand after adds and removals, the scroll arrows, and
 // the wait before the bar is set up.
 #include <string>

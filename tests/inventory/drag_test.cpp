@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Dragging bar items onto the targets of a view, and the boxes that open their close-ups.
 #include <string>
 #include <vector>

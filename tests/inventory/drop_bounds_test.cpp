@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Every drop target reports the box of what it draws: drops test boxes, so a box wider than the
 // drawing (a clip path's whole picture) would take items dropped on the bare wall beside it.
 #include <librsvg/rsvg.h>

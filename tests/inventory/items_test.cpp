@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Loose items, doors with an item inside, gated doors and mirrors, through real taps.
 #include <string>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The view changed by code on every frame of every animation that shuts input: afterwards every
 // item is in exactly one place, the bar shows what it carries, the gate is open, and going back
 // to the view finds it in a state the player can go on from.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A catalogue server for tests: a real cpp-httplib server on 127.0.0.1 serving a feed, pictures
 // and the click counter, with what it was asked recorded for the test to check.

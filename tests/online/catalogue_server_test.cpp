@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // End to end: the real game, headless, opens its catalogue from the real keyhole-server (started
 // as its own process on a free loopback port) and a tap is counted in the server's database.
 #include <httplib.h>

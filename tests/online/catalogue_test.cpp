@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The catalogue panel moreMc in the real game, headless, against a real HTTP server on loopback:
 // the draw, the chain of pictures, the captions, taps, failures and hostile feeds, and closing.
 #include <set>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Reading the feed and checking what it hands the game: addresses and ids from outside.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The walkthrough panel against a real loopback video server: the load sequence and its notices,
 // ready before and after the panel opens, the player's controls, closing and reopening, playing
 // again, the ways the service can fail, and a headless run that repeats exactly.

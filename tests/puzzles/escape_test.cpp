@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The escape: the key hole uncovering on the full board, the key turning, the exit door on the
 // front wall with the escape sound alone, the congratulations screen and a fresh game after it;
 // and the clue flags that gate the locks.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The icon lock of "f25": its clue gate, the order in which holes take icons, the check, the door
 // that opens by itself, the reset on leaving, and the copies of the holes seen from "main".
 #include <string>

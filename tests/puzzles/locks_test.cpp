@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The code locks and the colour lock in the real game: the fields' focus moves and tab order, the
 // openings with their clues, leaving while a lock waits, and the colour cells' frame tables.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The pixel overlap test on small drawings: boxes that overlap without shared pixels, a single
 // shared pixel, turned and scaled objects, other accuracies, and the accuracy error.
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The placement puzzles: items placed in any order over several visits, and what each solved
 // board opens.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The tile puzzles' rules: selecting, swapping, ignoring taps while tiles move, and solving only
 // at the end of the swap that brings the last tile home; the 42-tile clip plays by the same code.
 #include <string>

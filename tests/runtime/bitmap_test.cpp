@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The off-screen bitmap: drawing through a matrix and a colour transform, the two blends, the
 // search for one colour's box, and what it refuses.
 #include "runtime/bitmap.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Addresses reach the desktop's opener as one argument, and a missing opener is reported.
 #include <gtest/gtest.h>
 

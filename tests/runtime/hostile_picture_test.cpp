@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Pictures made to hold a decoder: each is refused quickly with a reason, and the bytes around
 // them still decode. Registered with a time bound of its own: a decoder that loops or inflates
 // gigabytes fails it by timing out.

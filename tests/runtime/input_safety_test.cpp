@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Outside input turned into numbers the game can use.
 #include <gtest/gtest.h>
 

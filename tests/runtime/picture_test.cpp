@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Pictures from outside: decoded only within their limits, and drawn and hit as images.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The renderer puts every drawing where its matrix says, mirrored and turned ones included.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The incremental repaint draws the same picture as a full one, whatever drawn property changes.
 #include <gtest/gtest.h>
 

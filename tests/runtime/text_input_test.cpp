@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The rules of input fields: the character filter and the length limit, as pure functions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Fitting a text field's text to its box: shrinking, wrapping, cutting, and fields that ask for
 // none of it staying as they were.
 #include "runtime/text_layout.h"

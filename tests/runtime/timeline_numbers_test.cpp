@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // A timeline's numbers are finite, in range and of the right kind, or the file and child are named.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The language the game reads in: chosen as gettext chooses it, read from the catalogues the build
 // makes of po/, and a language the game does not have falls back to English.
 #include "runtime/translation.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The help overlay: its five buttons keep one subscription each however often it opens, its
 // state table moves the panels where they belong, and the hidden panels leave the screen alone.
 #include <string>

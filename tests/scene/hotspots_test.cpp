@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The hotspots of the four overview views: each leads into its close-up until what it guards is
 // done, and the clue views remember having been seen.
 #include <ostream>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The hover highlight: what can be used glows under the mouse, and only that; fingers and the
 // purists' setting leave everything as drawn.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Moving around the room: the overview row, the close-ups and their way back, the box close-ups,
 // and the swipe recogniser with its thresholds, its gate and its guards.
 #include <string>

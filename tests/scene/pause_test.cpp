@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The pause toggle and its panel, the panels that halt the clock without it catching up, and the
 // end of a scene by callCong.
 #include <string>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # Three keyhole-server processes sharing one PostgreSQL database behind HAProxy (the shipped
 # data/server/haproxy.cfg, on free ports), HITS counter hits from CLIENTS clients through it, one
 # server killed with SIGKILL in the middle and started again: every hit answered 200 is counted,

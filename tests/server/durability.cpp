@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // Counts under load and across a killed server; the command line of the real binary.
 #include <signal.h>
 #include <spawn.h>

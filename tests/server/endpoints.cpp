@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The routes of keyhole-server against a real server on loopback.
 #include <SDL.h>
 #include <SDL_image.h>

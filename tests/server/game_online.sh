@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 # The real game, headless, finds the real keyhole-server on loopback: its probe succeeds; with a
 # SCRIPT, the script then runs against it (servers.game and servers.catalogue both point there)
 # and every click it made is counted by the server once.

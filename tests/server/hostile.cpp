@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // keyhole-server against clients that mean it harm: thousands that hold connections open and say
 // nothing or drip a byte at a time, heads without end, ranges that ask for the file many times
 // over, and requests sent all at once on one connection.

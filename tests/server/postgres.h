@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real PostgreSQL server for the tests, started in a temporary folder on a Unix socket there
 // and removed afterwards. PostgreSQL refuses to run as root, so under root it runs as the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Plain sockets to the server under test, for what an HTTP client library will not send: dripped
 // bytes, endless headers, pipelined requests, connections that never speak.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // keyhole-server under test: in-process on an ephemeral loopback port with a fresh data folder, or
 // as a child process for the tests that must kill it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real keyhole-server as a child process, for the tests that must kill it or hold more
 // connections than one process may.

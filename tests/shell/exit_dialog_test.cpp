@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The exit dialog, the system keys and the application's focus: the back key's three steps over
 // the flags of the moment, the dialog over the three pause states, and the focus notices.
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The layout over windows of other shapes: stretched (the default) or fitted with bands of the
 // wall colour. Either way a mouse or a finger at a window pixel reaches exactly what the art
 // draws there.

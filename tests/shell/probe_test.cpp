@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The connectivity probe against a real HTTP server on loopback, and what its outcome gates:
 // the scene's status wait, the rating service and the rate button.
 #include <httplib.h>

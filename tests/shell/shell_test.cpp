@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The shell around the game: its screens and their buttons, the music, the layout on resize,
 // the reset between games, and the clock of the game screen.
 #include <httplib.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // The music and the volume panel: the readouts, the sliders' travel and drag, the effects volume
 // on the newest effect only, the shell's stop and restart of the music.
 #include <string>

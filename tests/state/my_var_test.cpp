@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 // MyVar, the record of the game in progress: the exact field names other parts of the game compose
 // at run time, their new-game defaults, and what a reset keeps.
 #include <gtest/gtest.h>

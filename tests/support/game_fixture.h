@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A headless game for tests: the real assets, the real input path, the headless clock.
 #include <gtest/gtest.h>

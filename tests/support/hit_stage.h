@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A stage over the small drawings of tests/data/puzzles/hit: clips mounted under the root at a
 // position, for the bitmap and the pixel overlap tests.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // PNGs made to hold a decoder, built from scratch so that the tests show what each one is.
 #include <zlib.h>

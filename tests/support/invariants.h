@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What must hold in a running game whatever the player (or the code) did before: every item in
 // exactly one place, the bar showing exactly what it carries, taken items drawn nowhere in their

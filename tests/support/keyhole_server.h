@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real keyhole-server, started as its own process on a free loopback port with a data folder
 // of its own and, optionally, a folder of walkthrough videos; stopped with SIGTERM.

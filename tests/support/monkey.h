@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The monkey: random input through the stage's real input path (taps biased toward what takes
 // taps, drags from the bar to random points and to the views' drop targets, swipes, keys, text,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small videos made with the game's own encoder, and a loopback server that hands them out the way
 // the game's server does (/v/<id>, byte ranges), with the ways a real server goes wrong.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """The more-games catalogue: the fictional games keyhole-server lists, and one picture for each.
 
 Writes server/data/catalogue.toml and server/data/pictures/<id>-<slug>.png (150 x 100, the size of

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """The room's palette (docs/room.md) and the asset folders, shared by every art generator."""
 from pathlib import Path
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Shared drawing helpers for the interface art: palette, gradients, shadows, buttons, text.
 
 Light comes from the top left; shadows fall to the lower right. Every helper returns SVG markup

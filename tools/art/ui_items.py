@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Draws the 25 items into assets/art/items.svg and writes their bar symbols (assets/clips/items.toml).
 
 Each item is a <g id="..."> centred on (0, 0) inside about 84 x 84 units, lit from the top left.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Writes assets/clips/scene.toml (the scene symbol, 37 frames, and the interface drawn above the
 views) and its art, assets/art/ui_scene.svg and assets/art/ui_panels.svg.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Draws the shell screens (title, instructions, how-to, congratulations), their buttons and the
 overlays (volume panel, exit dialog, loading sign), and writes assets/clips/shell.toml and
 assets/clips/root.toml. Generated; edit this script, not the outputs.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """The left wall ("f1") and its close-ups: writes assets/art/f1.svg, f5, f9, f10, f13, f17, f26,
 f30, f31.svg and assets/clips/view_f1.toml.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Draws the right wall ("f2") and its close-ups, and writes their timelines.
 
 The wall is modelled once as a "world" in the overview's own coordinates (1280 x 720). Every

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """The back wall ("f3") and its close-ups, and the two box close-ups.
 
 Writes assets/art/f3.svg, f7.svg, f23.svg, f24.svg, f28.svg, f29.svg, f33.svg, f15.svg, f18.svg

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """The front wall ("main") and its close-ups: art in assets/art, timelines in assets/clips/view_main.toml.
 
 Each object of the wall is drawn once, in its own local coordinates, and placed by a transform:

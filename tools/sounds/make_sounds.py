@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Synthesizes Keyhole's music and sound effects into assets/sounds/.
 
 The outputs are committed, so the game build never runs this. It needs python3 (stdlib only) and

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: The Keyhole developers
+# SPDX-License-Identifier: MIT
 """Makes the walkthrough's script from the whole-game test script, so the video always shows the
 solution the tests prove: the checks and screenshots go, the first game is kept up to the
 congratulations screen, and pauses are added where a viewer must follow (after each tap, drag
