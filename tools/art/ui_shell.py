@@ -208,13 +208,13 @@ def how_picture(doc, k):
                 f'<circle cx="0" cy="-28" r="22" fill="none" stroke="{GLOW}" stroke-width="3" stroke-opacity="0.9"/>'
                 f'<circle cx="0" cy="-28" r="34" fill="none" stroke="{GLOW}" stroke-width="2" stroke-opacity="0.5"/>'
                 f'<g transform="translate(6 -14) rotate(-20)">{hand}</g>')
-    if k == 1:  # a cubby with a doll, a dashed arrow to its recess
+    if k == 1:  # a cubby with a doll, a dashed arrow from it down to its recess
         felt = doc.rad([(0, "#2f5557"), (1, "#142729")], 0.4, 0.35, 0.75)
         return (f'<rect x="-120" y="30" width="110" height="90" rx="8" fill="{brass}" stroke="#6d5420" stroke-width="2"/>'
                 f'<rect x="-112" y="38" width="94" height="74" rx="6" fill="{felt}"/>'
                                 f'<path d="M 60 -90 q 30 0 30 30 l 0 70 q 0 30 -30 30 l -20 0 q -30 0 -30 -30 l 0 -70 q 0 -30 30 -30 Z" fill="#3a2818" stroke="{WOOD[3]}" stroke-width="3"/>'
-                f'<path d="M -60 20 C -60 -60 0 -80 34 -50" fill="none" stroke="{ACCENT}" stroke-width="5" stroke-dasharray="10 8" stroke-linecap="round"/>'
-                f'<path d="M 26 -64 L 46 -44 L 20 -38 Z" fill="{ACCENT}"/>'
+                f'<path d="M 34 -50 C 0 -80 -60 -60 -60 8" fill="none" stroke="{ACCENT}" stroke-width="5" stroke-dasharray="10 8" stroke-linecap="round"/>'
+                f'<path d="M -73 6 L -47 6 L -60 26 Z" fill="{ACCENT}"/>'
                 + doll_mini(doc))
     # k == 2: turning arrows round a little room plan, and a swipe up
     return (f'<rect x="-70" y="-60" width="140" height="110" rx="6" fill="{WALL[1]}" stroke="{WAINSCOT}" stroke-width="3"/>'
