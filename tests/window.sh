@@ -116,8 +116,9 @@ pids+=($game_pid)
 win=$(timeout 20 xdotool search --sync --name '^Keyhole$' | head -1) || fail "no window"
 sleep 1
 if command -v xprop >/dev/null; then
-  # Set once the renderer is up, which takes a while on a loaded machine.
-  for _ in $(seq 100); do xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" && break; sleep 0.1; done
+  # Set once the renderer is up, which takes a while on a loaded machine (up to 30 s under ASan
+  # beside a full parallel test run).
+  for _ in $(seq 300); do xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" && break; sleep 0.1; done
   xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" || fail "the window has no 128 x 128 icon"
 fi
 # Typed as a player types (XTEST, into the focused window); without a window manager the screen

@@ -593,10 +593,8 @@ def safe_plate(doc, digits=None, accent=True):
         o.append(R(cx - 28, cy - 37, 10, 70, "#fff", 4, 'fill-opacity="0.05"'))
         if digits:
             o.append(text(cx, cy + 17, digits[i], 48, CREAM[0]))
-        # little up-chevron over the window: tap to turn
-        if accent:
-            o.append(poly([(cx - 10, 198), (cx, 188), (cx + 10, 198)], "none",
-                          f'stroke="{ACCENT}" stroke-width="4" stroke-linejoin="round" stroke-linecap="round"'))
+        # No chevron over the window: the digits are typed, never turned, and a mark that looks
+        # like a button must be one.
     return "".join(o)
 
 
