@@ -128,15 +128,15 @@ RangeAnswer answerRange(std::string_view header, std::uint64_t size) {
   header.remove_prefix(unit.size());
 
   std::vector<ByteRange> wanted;
-  int specs = 0;
+  int asked = 0;  // ranges in the header, however they turn out
   while (true) {
     const auto comma = header.find(',');
-    std::string_view spec = trim(header.substr(0, comma));
-    if (!spec.empty()) {
-      if (++specs > kMaxRanges) return {RangeAnswer::Unsatisfiable, {}};
-      const auto dash = spec.find('-');
+    std::string_view range = trim(header.substr(0, comma));
+    if (!range.empty()) {
+      if (++asked > kMaxRanges) return {RangeAnswer::Unsatisfiable, {}};
+      const auto dash = range.find('-');
       if (dash == std::string_view::npos) return whole;
-      std::string_view a = trim(spec.substr(0, dash)), b = trim(spec.substr(dash + 1));
+      std::string_view a = trim(range.substr(0, dash)), b = trim(range.substr(dash + 1));
       if (a.empty()) {
         // The last N bytes.
         auto n = number(b);
@@ -157,7 +157,7 @@ RangeAnswer answerRange(std::string_view header, std::uint64_t size) {
     if (comma == std::string_view::npos) break;
     header.remove_prefix(comma + 1);
   }
-  if (specs == 0) return whole;
+  if (asked == 0) return whole;
   if (wanted.empty()) return {RangeAnswer::Unsatisfiable, {}};
   // One range that holds every one asked for: never more bytes than the file, however the ranges
   // overlap or repeat.
