@@ -15,10 +15,13 @@
 #include "server/load.h"
 #include "server_fixture.h"
 #include "postgres.h"
-#include "server_process.h"
+#include "tests/support/server_process.h"
 
 namespace khs::test {
 namespace {
+
+using Child = kh::test::ServerProcess;
+using kh::test::residentKiB;
 
 std::vector<std::int64_t> catalogueIds() {
   std::vector<std::int64_t> ids;

@@ -13,10 +13,13 @@
 #include "raw_client.h"
 #include "server/metrics.h"
 #include "server_fixture.h"
-#include "server_process.h"
+#include "tests/support/server_process.h"
 
 namespace khs::test {
 namespace {
+
+using Child = kh::test::ServerProcess;
+using kh::test::residentKiB;
 
 const std::string kProbe = "GET /amfphp/gateway.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 

@@ -3,18 +3,12 @@
 #pragma once
 // The real keyhole-server, started as its own process on a free loopback port with a data folder
 // of its own and, optionally, a folder of walkthrough videos; stopped with SIGTERM.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/server_process.h"
 
 namespace kh::test {
 
@@ -23,49 +17,30 @@ class KeyholeServer {
   explicit KeyholeServer(const std::string& videoDir = "", const std::vector<std::string>& more = {}) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kh-server-XXXXXX").string();
     data_ = mkdtemp(tmpl.data());
-    std::vector<std::string> args = {KEYHOLE_SERVER_BIN, "--port", "0", "--data", data_};
+    std::vector<std::string> args = {"--port", "0", "--data", data_};
     if (!videoDir.empty()) args.insert(args.end(), {"--videos", videoDir});
     args.insert(args.end(), more.begin(), more.end());
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    // Its first line names the port it took.
-    FILE* out = fdopen(fds[0], "r");
-    char line[512] = {};
-    if (out && std::fgets(line, sizeof line, out)) {
-      const std::string l = line;
-      const auto at = l.find("127.0.0.1:");
-      if (at != std::string::npos) port_ = std::atoi(l.c_str() + at + 10);
-    }
-    if (out) std::fclose(out);
+    process_ = std::make_unique<ServerProcess>(args);
+    if (!process_->waitServing()) process_->port = 0;
   }
   ~KeyholeServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (process_->pid > 0) {
+      kill(process_->pid, SIGTERM);
+      process_->wait();
     }
+    process_.reset();
     std::error_code ec;
     std::filesystem::remove_all(data_, ec);
   }
   KeyholeServer(const KeyholeServer&) = delete;
   KeyholeServer& operator=(const KeyholeServer&) = delete;
 
-  int port() const { return port_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return process_->port; }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
  private:
   std::string data_;
-  pid_t pid_ = -1;
-  int port_ = 0;
+  std::unique_ptr<ServerProcess> process_;
 };
 
 }  // namespace kh::test

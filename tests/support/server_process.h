@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: The Keyhole developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// The real keyhole-server as a child process, for the tests that must kill it or hold more
-// connections than one process may.
+// The real keyhole-server as a child process: for the game's tests that talk to it, and for the
+// server's own tests that must kill it or hold more connections than one process may.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,15 +15,15 @@
 
 extern char** environ;
 
-namespace khs::test {
+namespace kh::test {
 
-// The real keyhole-server as a child process; its first line of output names its port.
-struct Child {
+// KEYHOLE_SERVER_BIN with `args`; its first line of output names its port.
+struct ServerProcess {
   pid_t pid = -1;
   int port = 0;
   FILE* out = nullptr;
 
-  explicit Child(const std::vector<std::string>& args) {
+  explicit ServerProcess(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return;
     posix_spawn_file_actions_t fa;
@@ -62,7 +62,7 @@ struct Child {
     pid = -1;
     return status;
   }
-  ~Child() {
+  ~ServerProcess() {
     if (pid > 0) {
       kill(pid, SIGKILL);
       wait();
@@ -83,4 +83,4 @@ inline long residentKiB(pid_t pid) {
   return kib;
 }
 
-}  // namespace khs::test
+}  // namespace kh::test
