@@ -21,6 +21,16 @@ namespace {
 using Child = kh::test::ServerProcess;
 using kh::test::residentKiB;
 
+// Memory a server grew by under an attack stays under 64 MiB; under a sanitizer's allocator the
+// figure is only written to the test's record (see kSanitizerHeap).
+void expectGrowthUnder64MiB(long beforeKiB, long afterKiB, const char* what) {
+  ASSERT_GE(beforeKiB, 0);
+  ASSERT_GE(afterKiB, 0);
+  ::testing::Test::RecordProperty("grown_kib", std::to_string(afterKiB - beforeKiB));
+  if (kh::test::kSanitizerHeap) return;
+  EXPECT_LT(afterKiB - beforeKiB, 64 * 1024) << "KiB grown " << what;
+}
+
 const std::string kProbe = "GET /amfphp/gateway.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 int statusOf(const std::string& answer) {
@@ -82,7 +92,7 @@ TEST(ServerHostile, AFreshClientIsAnsweredWhileThousandsIdleAndDrip) {
   dripper.join();
   // 99th percentile over 200 tries: the second slowest.
   EXPECT_LT(took[197], 100.0) << "median " << took[100] << " ms, slowest " << took.back() << " ms";
-  EXPECT_LT(rssDuring - rssBefore, 64 * 1024) << "KiB grown with 11,000 connections open";
+  expectGrowthUnder64MiB(rssBefore, rssDuring, "with 11,000 connections open");
   for (int fd : idle) ::close(fd);
   for (int fd : drip) ::close(fd);
 }
@@ -109,7 +119,7 @@ TEST(ServerHostile, EndlessHeadersAreRefusedAt8KiBAndMemoryStaysSmall) {
     });
   for (auto& t : attackers) t.join();
   for (const std::string& a : answers) EXPECT_EQ(statusOf(a), 431) << a.substr(0, 80);
-  EXPECT_LT(residentKiB(server.pid) - rssBefore, 64 * 1024);
+  expectGrowthUnder64MiB(rssBefore, residentKiB(server.pid), "over four endless heads");
   EXPECT_GE(probeMs(server.port), 0);
 }
 

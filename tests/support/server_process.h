@@ -71,6 +71,22 @@ struct ServerProcess {
   }
 };
 
+// True when this build's allocator is a sanitizer's: AddressSanitizer keeps freed blocks in a
+// quarantine of up to 256 MiB and pads every block with red zones, ThreadSanitizer keeps shadow
+// memory beside the heap, so resident memory there says more about the sanitizer than about the
+// server. Memory bounds are the shipped allocator's; the release build checks them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizerHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitizerHeap = true;
+#else
+inline constexpr bool kSanitizerHeap = false;
+#endif
+#else
+inline constexpr bool kSanitizerHeap = false;
+#endif
+
 // Resident memory of a process, in KiB, from /proc; -1 if unknown.
 inline long residentKiB(pid_t pid) {
   FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
