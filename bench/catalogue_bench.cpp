@@ -101,7 +101,11 @@ int main(int argc, char** argv) {
       std::int64_t waitUs = st.untilNextWork();
       long hw = http.nextWakeMs();
       if (waitUs < 0) waitUs = 1000000;
-      if (hw >= 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
+      // As the game's loop does: a finished transfer is delivered at the next frame boundary, so
+      // the wait runs to that boundary; waking at once would only spin, in steps too short for
+      // the microsecond clock to count, and the stage's time would stand still.
+      if (hw == 0) waitUs = std::min(waitUs, st.untilNextFrame());
+      else if (hw > 0) waitUs = std::min<std::int64_t>(waitUs, hw * 1000);
       if (waitUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
     }
     all.push_back(ms(Clock::now() - t0));

@@ -14,7 +14,8 @@ cmake --build build --target keyhole-server walkthrough_panel >/dev/null
 dir=$(mktemp -d)
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$dir"' EXIT
 mkdir "$dir/videos" "$dir/data"
-ln -s "$(realpath "$video")" "$dir/videos/keyhole-walkthrough.webm"
+# A copy, not a link: keyhole-server serves only regular files inside its videos folder.
+cp "$video" "$dir/videos/keyhole-walkthrough.webm"
 # The server on its own cores, so that what is measured is the game.
 taskset -c 2,3 build/keyhole-server --port 0 --data "$dir/data" --videos "$dir/videos" >"$dir/out" &
 server=$!
