@@ -140,6 +140,7 @@ HotspotInfo readHotspot(const toml::table& t, const std::string& where, std::vec
   return h;
 }
 
+// The clip child `name` of s on `frame`, or on any of its frames when frame is 0.
 const Placement* childNamed(const Symbol& s, const std::string& name, int frame) {
   for (const Placement& p : s.placements)
     if (p.name == name && p.kind == Placement::Kind::Symbol && (frame == 0 || p.on(frame))) return &p;
