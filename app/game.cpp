@@ -28,6 +28,7 @@
 #include "runtime/bounded.h"
 #include "runtime/browser.h"
 #include "runtime/translation.h"
+#include "scene/view_table.h"
 
 namespace kh {
 
@@ -303,6 +304,12 @@ bool Game::init(std::string& error) {
   // A symbol no table describes would get no behaviour, and a row with no symbol is a clip the
   // game expects but never sees: both are content mistakes that must not ship silently.
   if (std::string mismatch = checkControllerTables(symbols_); !mismatch.empty()) {
+    error = mismatch;
+    return false;
+  }
+  // The views and hotspots the scene walks come from a file the art generators read too; it is
+  // checked against the timelines and the game state in the same way.
+  if (std::string mismatch = loadViewTable(dir / "views.toml", symbols_); !mismatch.empty()) {
     error = mismatch;
     return false;
   }

@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "runtime/art.h"
+#include "runtime/toml_text.h"
 
 namespace kh {
 
@@ -159,15 +160,13 @@ bool SymbolLibrary::load(const std::filesystem::path& dir, ArtLibrary& art, std:
 bool SymbolLibrary::loadText(const std::string& text, const std::string& file, ArtLibrary* art,
                              std::vector<std::string>& errors) {
   size_t before = errors.size();
-  toml::table doc;
-  try {
-    doc = toml::parse(text, file);
-  } catch (const toml::parse_error& e) {
-    std::ostringstream m;
-    m << file << ":" << e.source().begin.line << ": " << e.description();
-    errors.push_back(m.str());
+  std::string syntax;
+  std::optional<toml::table> parsed = parseToml(text, file, syntax);
+  if (!parsed) {
+    errors.push_back(syntax);
     return false;
   }
+  toml::table& doc = *parsed;
   auto* syms = doc["symbol"].as_table();
   if (!syms) return true;
   for (auto& [key, node] : *syms) {

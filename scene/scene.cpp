@@ -121,14 +121,11 @@ void SceneController::enterView(int frame) {
   if (v->left) armArrow("leftbtn", "leftbtnFun", &SceneController::leftbtnFun);
   if (v->right) armArrow("rightbtn", "rightbtnFun", &SceneController::rightbtnFun);
   if (v->down) armArrow("downbtn", "downbtnFun", &SceneController::downbtnFun);
-  if (v->label == "f19") MyVar.numClue = true;
-  if (v->label == "f24") MyVar.btnClue = true;
-  if (v->label == "f31") MyVar.clrClue = true;
+  if (!v->clue.empty()) MyVar.flag(v->clue) = true;
   SwipeAndTap();
-  if (v->label == "main" && MyVar.key1_Hitted)
-    if (auto* dr1 = clip.clip("dr1"))
-      if (auto* dr2 = dr1->clip("dr2")) dr2->gotoAndPlay(3);
-  if (clip.currentFrame() != frame) return;  // the exit door may have ended the game
+  if (v->replay && MyVar.flag(v->replay->when))
+    if (Clip* c = at(v->replay->clip)) c->gotoAndPlay(v->replay->from);
+  if (clip.currentFrame() != frame) return;  // a replayed clip (the exit door) may have ended the game
   for (const HotspotInfo& h : hotspots()) {
     if (h.view != v->label) continue;
     if (!h.flag.empty() && MyVar.flag(std::string(h.flag))) continue;

@@ -35,7 +35,7 @@ function(restore_asset file)
 endfunction()
 
 set(failures "")
-foreach(file art/f19.svg sounds/fix.wav sounds/bg.ogg fonts/DejaVuSans.ttf clips/items.toml)
+foreach(file art/f19.svg sounds/fix.wav sounds/bg.ogg fonts/DejaVuSans.ttf clips/items.toml views.toml)
   foreach(how truncated garbage empty missing directory)
     break_asset(${file} ${how})
     execute_process(COMMAND ${GAME} --headless --assets ${A} --script ${OUT}/broken-assets.khs

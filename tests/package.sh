@@ -65,7 +65,7 @@ id=example.keyhole.Keyhole
 for f in usr/games/keyhole usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/man/man6/keyhole.6.gz usr/share/icons/hicolor/scalable/apps/$id.svg \
          usr/share/keyhole/assets/clips/root.toml usr/share/keyhole/assets/sounds/bg.ogg \
-         usr/share/keyhole/assets/icon.png; do
+         usr/share/keyhole/assets/views.toml usr/share/keyhole/assets/icon.png; do
   [ -e "$root/$f" ] || fail "the packages lack /$f"
 done
 for p in keyhole keyhole-data ${sdeb:+keyhole-server}; do

@@ -12,25 +12,16 @@
 #include "puzzles/butterfly_board.h"
 #include "puzzles/icon_lock.h"
 #include "puzzles/slot.h"
-#include "runtime/art.h"
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
+#include "support/shipped_symbols.h"
 
 namespace kh {
 namespace {
 
 class Names : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    art_ = new ArtLibrary(KEYHOLE_ASSETS_DIR "/art");
-    lib_ = new SymbolLibrary();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(lib_->load(KEYHOLE_ASSETS_DIR "/clips", *art_, errors)) << errors.front();
-  }
-  static void TearDownTestSuite() {
-    delete lib_;
-    delete art_;
-  }
+  static void SetUpTestSuite() { lib_ = &test::shippedSymbols(); }
   // The symbol of the child `name` of `symbol` on `frame`, or "" when there is none.
   static std::string child(const std::string& symbol, const std::string& name, int frame = 1) {
     const Symbol* s = lib_->find(symbol);
@@ -42,11 +33,9 @@ class Names : public ::testing::Test {
   static bool has(const std::string& symbol, const std::string& name, int frame = 1) {
     return !child(symbol, name, frame).empty();
   }
-  static ArtLibrary* art_;
-  static SymbolLibrary* lib_;
+  static const SymbolLibrary* lib_;
 };
-ArtLibrary* Names::art_ = nullptr;
-SymbolLibrary* Names::lib_ = nullptr;
+const SymbolLibrary* Names::lib_ = nullptr;
 
 TEST_F(Names, TheShellHasItsScreensButtonsAndPanels) {
   EXPECT_EQ(child("AppRoot", "gameAll"), "Shell");

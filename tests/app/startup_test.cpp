@@ -97,6 +97,13 @@ TEST_F(BrokenAssets, ATableRowWithNoSymbolIsNamedWithItsTable) {
   EXPECT_NE(err.find("row SlotBox2 of the slot table has no symbol in assets/clips"), std::string::npos) << err;
 }
 
+// The view table is checked against the timelines and the game state as the controller tables are.
+TEST_F(BrokenAssets, AViewTableThatDisagreesWithTheGameIsNamedWithTheMistake) {
+  replaceIn("views.toml", "clue = \"numClue\"", "clue = \"numberClue\"");
+  std::string err = initError();
+  EXPECT_NE(err.find("view f19: clue numberClue is no flag of the game state"), std::string::npos) << err;
+}
+
 TEST_F(BrokenAssets, ABadSoundFileIsNamed) {
   std::ofstream(dir_ / "sounds" / "fix.wav", std::ios::trunc) << "this is no sound";
   std::string err = initError();
