@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "scene/inventory_bar.h"
 
 namespace kh {
 
@@ -17,19 +18,19 @@ class SceneController;
 // The 25 item clips in the bar's fixed order (invArray without its placeholder).
 const std::vector<std::string>& barItemNames();
 
-class BarController : public Controller {
+class BarController : public Controller, public InventoryBar {
  public:
   using Controller::Controller;
   void onFrame(int frame) override;
 
-  Clip* barItem(const std::string& name) const;
-  std::vector<std::string> carriedNames() const;
-  bool barReady() const { return barReady_; }
+  Clip* barItem(const std::string& name) const override;
+  std::vector<std::string> carriedNames() const override;
+  bool barReady() const override { return barReady_; }
 
   // The carried list and its layout (inventory/bar.cpp).
-  void invPrepare();
-  void andInvFunc(Clip* item);
-  void invSpliceFun(Clip* item);
+  void invPrepare() override;
+  void andInvFunc(Clip* item) override;
+  void invSpliceFun(Clip* item) override;
   void invRevArrangeFun();
   void invArrangeFun();
   void invResetFun(size_t index);
@@ -42,6 +43,7 @@ class BarController : public Controller {
   static double shownFraction(double x);
   // The strip is still on its way to a slot after an arrow was let go.
   bool settling() const { return settle_ != 0; }
+  void stopScroll() override;
 
   // Dragging items onto the targets of the view, and the boxes' close-ups (inventory/drag.cpp).
   void bstartdrag(Clip* item);
@@ -50,10 +52,10 @@ class BarController : public Controller {
   void Leave();
   void visFunc();
   // A box close-up's close button was tapped in `view`: the box shows on the bar again.
-  void boxViewClosed(const std::string& view);
+  void boxViewClosed(const std::string& view) override;
   // Every view entered: a box hidden on the bar for its close-up shows again once the close-up is
   // gone, whether its close button or code changed the view.
-  void viewEntered(const std::string& view);
+  void viewEntered(const std::string& view) override;
 
   // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
   std::vector<Clip*> andInvArray{nullptr};
