@@ -4,10 +4,12 @@
 // The inventory bar speedControl: 25 item clips that exist from the start, hidden; the carried
 // list alone decides where each sits. Slots are 100 apart; x 100 to 400 is the bar's window.
 // The bar owns its state, the dragging of its items and the hand-over of a dropped item to the
-// view's drop targets (inventory/drop_target.h).
+// view's drop targets (inventory/drop_target.h). It knows the boxes among its items only by the
+// rows it is given (inventory/carried_box.h).
 #include <string>
 #include <vector>
 
+#include "inventory/carried_box.h"
 #include "runtime/display.h"
 #include "scene/inventory_bar.h"
 
@@ -20,7 +22,7 @@ const std::vector<std::string>& barItemNames();
 
 class BarController : public Controller, public InventoryBar {
  public:
-  using Controller::Controller;
+  BarController(Clip& c, const std::vector<CarriedBox>& boxes) : Controller(c), boxes_(boxes) {}
   void onFrame(int frame) override;
 
   Clip* barItem(const std::string& name) const override;
@@ -50,6 +52,7 @@ class BarController : public Controller, public InventoryBar {
   void bstopdrag();
   void delayFun();
   void Leave();
+  // Each carried box shows its marks (CarriedBox::marks).
   void visFunc();
   // A box close-up's close button was tapped in `view`: the box shows on the bar again.
   void boxViewClosed(const std::string& view) override;
@@ -70,6 +73,7 @@ class BarController : public Controller, public InventoryBar {
 
  private:
   SceneController* scene() const;
+  const std::vector<CarriedBox>& boxes_;
   bool dropOn(Clip& item);
   bool onGrid() const;
   // A refused drop: the picture of the item slides from where it was let go to its slot.
