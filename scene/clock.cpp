@@ -47,7 +47,7 @@ void SceneController::pauseit() {
     if (panel) panel->visible = true;
     // The loading sign stands above the scene; the panel says the game is paused, so the sign
     // waits behind it until the game goes on.
-    if (auto* loader = s->clip.child("bLoader"); loader && loader->visible) {
+    if (auto* loader = s->loader(); loader && loader->visible) {
       loader->visible = false;
       loaderBehindPause_ = true;
     }

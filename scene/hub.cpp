@@ -53,7 +53,7 @@ void SceneController::helpClsFunc() {
 
 void SceneController::showLoader(bool on) {
   if (ShellController* s = shell())
-    if (auto* loader = s->clip.child("bLoader")) loader->visible = on;
+    if (auto* loader = s->loader()) loader->visible = on;
 }
 
 double SceneController::netStatus() const {
