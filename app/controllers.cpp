@@ -43,7 +43,8 @@ std::vector<ControllerTable> buildTables() {
   std::vector<ControllerTable> t;
   t.push_back({"clip table", "",
                {one<AppRootController>("AppRoot"), one<ShellController>("Shell"), one<SceneController>("Scene"),
-                one<BarController>("Bar"), one<HelpController>("UiHelpPanel"), one<VolumePanelController>("UiSoundPanel"),
+                {"Bar", [](Clip& c) { return std::make_unique<BarController>(c, carriedBoxRows()); }},
+                one<HelpController>("UiHelpPanel"), one<VolumePanelController>("UiSoundPanel"),
                 one<Box2LidController>("Box2Lid"), one<MoreGamesController>("UiMorePanel"), one<UiWalkPanel>("UiWalkPanel")}});
   t.push_back(fromRows<PickupController>("pick-up table", "Pick", pickRows()));
   t.push_back(fromRows<DoorController>("door table", "Door", doorRows()));

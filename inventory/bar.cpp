@@ -262,4 +262,6 @@ void BarController::invSetupFun() {
   barReady_ = true;
 }
 
+void BarController::stopScroll() { stage().off(EventType::EnterFrame, &clip, "invMoveFun"); }
+
 }  // namespace kh

@@ -4,11 +4,14 @@
 // The inventory bar speedControl: 25 item clips that exist from the start, hidden; the carried
 // list alone decides where each sits. Slots are 100 apart; x 100 to 400 is the bar's window.
 // The bar owns its state, the dragging of its items and the hand-over of a dropped item to the
-// view's drop targets (inventory/drop_target.h).
+// view's drop targets (inventory/drop_target.h). It knows the boxes among its items only by the
+// rows it is given (inventory/carried_box.h).
 #include <string>
 #include <vector>
 
+#include "inventory/carried_box.h"
 #include "runtime/display.h"
+#include "scene/inventory_bar.h"
 
 namespace kh {
 
@@ -17,19 +20,19 @@ class SceneController;
 // The 25 item clips in the bar's fixed order (invArray without its placeholder).
 const std::vector<std::string>& barItemNames();
 
-class BarController : public Controller {
+class BarController : public Controller, public InventoryBar {
  public:
-  using Controller::Controller;
+  BarController(Clip& c, const std::vector<CarriedBox>& boxes) : Controller(c), boxes_(boxes) {}
   void onFrame(int frame) override;
 
-  Clip* barItem(const std::string& name) const;
-  std::vector<std::string> carriedNames() const;
-  bool barReady() const { return barReady_; }
+  Clip* barItem(const std::string& name) const override;
+  std::vector<std::string> carriedNames() const override;
+  bool barReady() const override { return barReady_; }
 
   // The carried list and its layout (inventory/bar.cpp).
-  void invPrepare();
-  void andInvFunc(Clip* item);
-  void invSpliceFun(Clip* item);
+  void invPrepare() override;
+  void andInvFunc(Clip* item) override;
+  void invSpliceFun(Clip* item) override;
   void invRevArrangeFun();
   void invArrangeFun();
   void invResetFun(size_t index);
@@ -42,18 +45,20 @@ class BarController : public Controller {
   static double shownFraction(double x);
   // The strip is still on its way to a slot after an arrow was let go.
   bool settling() const { return settle_ != 0; }
+  void stopScroll() override;
 
   // Dragging items onto the targets of the view, and the boxes' close-ups (inventory/drag.cpp).
   void bstartdrag(Clip* item);
   void bstopdrag();
   void delayFun();
   void Leave();
+  // Each carried box shows its marks (CarriedBox::marks).
   void visFunc();
   // A box close-up's close button was tapped in `view`: the box shows on the bar again.
-  void boxViewClosed(const std::string& view);
+  void boxViewClosed(const std::string& view) override;
   // Every view entered: a box hidden on the bar for its close-up shows again once the close-up is
   // gone, whether its close button or code changed the view.
-  void viewEntered(const std::string& view);
+  void viewEntered(const std::string& view) override;
 
   // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
   std::vector<Clip*> andInvArray{nullptr};
@@ -68,6 +73,7 @@ class BarController : public Controller {
 
  private:
   SceneController* scene() const;
+  const std::vector<CarriedBox>& boxes_;
   bool dropOn(Clip& item);
   bool onGrid() const;
   // A refused drop: the picture of the item slides from where it was let go to its slot.

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Keyhole developers
 // SPDX-License-Identifier: MIT
-// Dragging items from the bar onto the targets of the current view, and the two boxes, which
-// open their close-ups instead of being dragged.
+// Dragging items from the bar onto the targets of the current view, and the carried boxes
+// (inventory/carried_box.h), which open their close-ups instead of being dragged.
 #include "inventory/bar.h"
 
 #include <algorithm>
@@ -22,18 +22,14 @@ void BarController::bstartdrag(Clip* item) {
   curinvMc = item;
   std::string here = sc->view();
   const ViewInfo* v = viewByLabel(here);
-  auto openBox = [&](const char* other, const char* target, bool hitted) {
-    if (here == other) return;
+  for (const CarriedBox& box : boxes_) {
+    if (item->name != box.item || here == box.closeUp) continue;
+    // In another box's close-up the box is neither opened nor lifted.
+    for (const CarriedBox& other : boxes_)
+      if (here == other.closeUp) return;
     MyVar.cframe = v ? double(v->frame) : 2.0;
-    if (hitted) item->visible = false;
-    sc->showView(target);
-  };
-  if (item->name == "Box1" && here != "f15") {
-    openBox("f18", "f15", MyVar.box1_Hitted);
-    return;
-  }
-  if (item->name == "Box2" && here != "f18") {
-    openBox("f15", "f18", MyVar.box2_Hitted);
+    if (MyVar.*box.placed) item->visible = false;
+    sc->showView(box.closeUp);
     return;
   }
   MyVar.IsClick = true;
@@ -129,35 +125,26 @@ void BarController::settlePicture(Clip* caught) {
 }
 
 void BarController::visFunc() {
-  Clip* box = barItem("Box1");
-  if (!box) return;
-  for (int n = 1; n <= 3; ++n)
-    if (auto* mark = box->child("a" + std::to_string(n))) mark->visible = MyVar.flag("wood" + std::to_string(n) + "_Hitted");
+  for (const CarriedBox& box : boxes_)
+    if (Clip* c = box.marks ? barItem(box.item) : nullptr) box.marks(*c);
 }
 
 void BarController::boxViewClosed(const std::string& view) {
-  if (view == "f15") {
-    Clip* box = barItem("Box1");
-    if (box) {
-      if (MyVar.key1_Taken) {
-        box->visible = false;
-      } else {
-        box->visible = true;
-        visFunc();
-      }
-    }
-  } else if (view == "f18") {
-    if (Clip* box = barItem("Box2")) box->visible = !MyVar.icon2_Taken;
+  for (const CarriedBox& box : boxes_) {
+    Clip* c = view == box.closeUp ? barItem(box.item) : nullptr;
+    if (!c) continue;
+    c->visible = !(MyVar.*box.emptied);
+    if (c->visible && box.marks) box.marks(*c);
   }
 }
 
 void BarController::viewEntered(const std::string& view) {
-  auto carried = [this](const char* name) {
+  auto carried = [this](const std::string& name) {
     Clip* c = barItem(name);
     return c && std::find(andInvArray.begin() + 1, andInvArray.end(), c) != andInvArray.end();
   };
-  if (view != "f15" && carried("Box1")) boxViewClosed("f15");
-  if (view != "f18" && carried("Box2")) boxViewClosed("f18");
+  for (const CarriedBox& box : boxes_)
+    if (view != box.closeUp && carried(box.item)) boxViewClosed(box.closeUp);
 }
 
 }  // namespace kh

@@ -18,7 +18,7 @@
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/picture.h"
-#include "scene/panels.h"
+#include "shell/panels.h"
 
 namespace kh {
 

@@ -12,7 +12,7 @@
 
 #include "runtime/display.h"
 #include "runtime/http.h"
-#include "scene/panels.h"
+#include "shell/panels.h"
 
 namespace kh {
 

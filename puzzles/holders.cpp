@@ -12,6 +12,7 @@
 #include "puzzles/piece_door.h"
 #include "puzzles/second_box.h"
 #include "puzzles/tile_puzzle.h"
+#include "state/my_var.h"
 
 namespace kh {
 
@@ -47,6 +48,19 @@ const std::vector<HolderRow>& holderRows() {
       row<ColourLockController>("ColourLock"),
       row<ClueHolderController>("ClueHolder"),  row<TilePictureCopyController>("TilePictureCopy"),
       tiles(0),                                 tiles(1),
+  };
+  return rows;
+}
+
+const std::vector<CarriedBox>& carriedBoxRows() {
+  // Box1 shows on the bar the wood items put into its window (a1 .. a3).
+  auto woodMarks = [](Clip& box) {
+    for (int n = 1; n <= 3; ++n)
+      if (auto* mark = box.child("a" + std::to_string(n))) mark->visible = MyVar.flag("wood" + std::to_string(n) + "_Hitted");
+  };
+  static const std::vector<CarriedBox> rows = {
+      {"Box1", "f15", &MyVarRecord::box1_Hitted, &MyVarRecord::key1_Taken, woodMarks},
+      {"Box2", "f18", &MyVarRecord::box2_Hitted, &MyVarRecord::icon2_Taken, nullptr},
   };
   return rows;
 }

@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The clips of the puzzles that are one of a kind (holders of slots, the icon lock, the escape),
-// each with the controller that gives it its behaviour.
+// each with the controller that gives it its behaviour, and the boxes the player carries.
 #include <string>
 #include <vector>
 
+#include "inventory/carried_box.h"
 #include "runtime/display.h"
 
 namespace kh {
@@ -15,5 +16,9 @@ struct HolderRow {
   ControllerRegistry::Factory make;
 };
 const std::vector<HolderRow>& holderRows();
+
+// The two boxes, in the order the bar asks them: Box1 opens "f15" (first_box), Box2 "f18"
+// (second_box).
+const std::vector<CarriedBox>& carriedBoxRows();
 
 }  // namespace kh

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The game clock: one tick a second while the game is not paused, the pause panel, and the end
 // of the game.
-#include "inventory/bar.h"
 #include "scene/help.h"
+#include "scene/inventory_bar.h"
 #include "scene/scene.h"
 #include "shell/shell.h"
 #include "state/my_var.h"
@@ -47,7 +47,7 @@ void SceneController::pauseit() {
     if (panel) panel->visible = true;
     // The loading sign stands above the scene; the panel says the game is paused, so the sign
     // waits behind it until the game goes on.
-    if (auto* loader = s->clip.child("bLoader"); loader && loader->visible) {
+    if (auto* loader = s->loader(); loader && loader->visible) {
       loader->visible = false;
       loaderBehindPause_ = true;
     }
@@ -74,7 +74,7 @@ void SceneController::callCong() {
   remov();
   stage().killTimer(gtime);
   gtime = 0;
-  if (BarController* b = bar()) stage().off(EventType::EnterFrame, &b->clip, "invMoveFun");
+  if (InventoryBar* b = bar()) b->stopScroll();
   if (ShellController* s = shell()) s->clip.gotoAndStop("cong");
 }
 

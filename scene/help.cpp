@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "scene/help.h"
 
-#include "scene/panels.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
+#include "shell/panels.h"
 #include "shell/shell.h"
 
 namespace kh {

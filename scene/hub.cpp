@@ -2,39 +2,39 @@
 // SPDX-License-Identifier: MIT
 // The scene as a hub: the operations that the clips placed in the views call by name, forwarded
 // to the clip that owns them (the bar, the help overlay, the shell and the root).
-#include "inventory/bar.h"
 #include "scene/help.h"
+#include "scene/inventory_bar.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
 
 namespace kh {
 
-BarController* SceneController::bar() const {
+InventoryBar* SceneController::bar() const {
   Clip* b = clip.clip("speedControl");
-  return b ? b->controllerAs<BarController>() : nullptr;
+  return b ? b->controllerAs<InventoryBar>() : nullptr;
 }
 
 Clip* SceneController::barItem(const std::string& name) const {
-  BarController* b = bar();
+  InventoryBar* b = bar();
   return b ? b->barItem(name) : nullptr;
 }
 
 void SceneController::andInvFunc(Clip* item) {
-  if (BarController* b = bar()) b->andInvFunc(item);
+  if (InventoryBar* b = bar()) b->andInvFunc(item);
 }
 
 void SceneController::invSpliceFun(Clip* item) {
-  if (BarController* b = bar()) b->invSpliceFun(item);
+  if (InventoryBar* b = bar()) b->invSpliceFun(item);
 }
 
 std::vector<std::string> SceneController::carriedNames() const {
-  BarController* b = bar();
+  InventoryBar* b = bar();
   return b ? b->carriedNames() : std::vector<std::string>{};
 }
 
 bool SceneController::barReady() const {
-  BarController* b = bar();
+  InventoryBar* b = bar();
   return b && b->barReady();
 }
 
@@ -53,7 +53,7 @@ void SceneController::helpClsFunc() {
 
 void SceneController::showLoader(bool on) {
   if (ShellController* s = shell())
-    if (auto* loader = s->clip.child("bLoader")) loader->visible = on;
+    if (auto* loader = s->loader()) loader->visible = on;
 }
 
 double SceneController::netStatus() const {

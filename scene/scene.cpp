@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "inventory/bar.h"
 #include "scene/help.h"
 #include "runtime/input_safety.h"
+#include "scene/inventory_bar.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/app_root.h"
@@ -77,7 +77,7 @@ void SceneController::onFrame(int frame) {
       panel->buttonMode = true;
       panel->on(EventType::Tap, "pausemcFun", [this](Event&) { pausemcFun(); });
     }
-    if (BarController* b = bar()) b->invPrepare();
+    if (InventoryBar* b = bar()) b->invPrepare();
     else stage().error("scene: no bar speedControl");
     showView("main");
     return;
@@ -101,7 +101,7 @@ void SceneController::enterView(int frame) {
   // view shown again (by code) keeps its clips and their animations, which open it themselves.
   if (frame != shownFrame_) EnabledFunc();
   shownFrame_ = frame;
-  if (BarController* b = bar()) b->viewEntered(std::string(v->label));
+  if (InventoryBar* b = bar()) b->viewEntered(std::string(v->label));
   stage().on(EventType::Key, &clip, "arrowKey", [this](Event& e) { arrowKey(e); });
   auto show = [&](const char* n, bool on) {
     if (auto* o = clip.child(n)) o->visible = on;
@@ -247,7 +247,7 @@ void SceneController::backMove() {
 
 void SceneController::closebtnfun() {
   playSound("Arrowsnd");
-  if (BarController* b = bar()) b->boxViewClosed(view());
+  if (InventoryBar* b = bar()) b->boxViewClosed(view());
   if (auto* btn = clip.child("closebtn")) btn->off(EventType::Tap, "closebtnfun");
   showSavedView();
 }

@@ -14,7 +14,7 @@ namespace kh {
 
 class ShellController;
 class AppRootController;
-class BarController;
+class InventoryBar;
 class HelpController;
 
 class SceneController : public Controller {
@@ -61,7 +61,7 @@ class SceneController : public Controller {
   std::string clockText() const;
 
   // The bar's operations that other clips call by name; the bar keeps the state.
-  BarController* bar() const;
+  InventoryBar* bar() const;
   Clip* barItem(const std::string& name) const;
   void andInvFunc(Clip* item);
   void invSpliceFun(Clip* item);

@@ -4,8 +4,8 @@
 
 #include "runtime/settings.h"
 #include "runtime/sound.h"
-#include "scene/panels.h"
 #include "shell/app_root.h"
+#include "shell/panels.h"
 #include "state/my_var.h"
 
 namespace kh {

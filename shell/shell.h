@@ -44,6 +44,8 @@ class ShellController : public Controller {
   void sndOn();
 
   AppRootController* root() const;
+  // The loading sign, which stands above the scene.
+  DisplayObject* loader() const { return clip.child("bLoader"); }
   std::string screen() const { return clip.currentLabel(); }
 
   bool sound = true;

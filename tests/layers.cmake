@@ -1,14 +1,15 @@
 # SPDX-FileCopyrightText: The Keyhole developers
 # SPDX-License-Identifier: MIT
-# The layers hold: the runtime includes nothing of the game, and no game folder includes the
-# application (app/ sits on top of them all).
-set(game_dirs state shell scene inventory puzzles online app)
+# The layers hold: the runtime includes nothing of the game, and the game's folders stand in
+# order, bottom to top. A folder may include the folders below it and none above; the folders
+# joined by "+" sit side by side and neither includes the other. app/ sits on top of them all.
+set(game_layers state shell scene inventory puzzles+online app)
 function(check_includes dir forbidden)
   file(GLOB_RECURSE files ${SRC}/${dir}/*.h ${SRC}/${dir}/*.cpp)
   foreach(f ${files})
-    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" inc "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" inc "${line}")
       foreach(bad ${forbidden})
         if(inc MATCHES "(^|/)${bad}/")
           file(RELATIVE_PATH rel ${SRC} ${f})
@@ -22,7 +23,23 @@ function(check_includes dir forbidden)
     endforeach()
   endforeach()
 endfunction()
+
+set(game_dirs "")
+foreach(layer ${game_layers})
+  string(REPLACE "+" ";" side_by_side ${layer})
+  list(APPEND game_dirs ${side_by_side})
+endforeach()
 check_includes(runtime "${game_dirs}")
-foreach(d state shell scene inventory puzzles online)
-  check_includes(${d} app)
+
+# From the top down: each folder may not reach the folders above it, nor those beside it.
+set(above "")
+list(REVERSE game_layers)
+foreach(layer ${game_layers})
+  string(REPLACE "+" ";" side_by_side ${layer})
+  foreach(d ${side_by_side})
+    set(forbidden ${above} ${side_by_side})
+    list(REMOVE_ITEM forbidden ${d})
+    check_includes(${d} "${forbidden}")
+  endforeach()
+  list(APPEND above ${side_by_side})
 endforeach()

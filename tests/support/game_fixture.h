@@ -87,7 +87,7 @@ class GameFixture : public ::testing::Test {
   }
   BarController* bar() {
     SceneController* s = scene();
-    return s ? s->bar() : nullptr;
+    return s ? dynamic_cast<BarController*>(s->bar()) : nullptr;
   }
   DisplayObject* find(const std::string& path) { return automation_->find(path); }
 

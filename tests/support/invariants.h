@@ -66,7 +66,7 @@ inline std::vector<std::string> checkInvariants(Stage& st, SceneController* scen
   std::vector<std::string> bad;
   if (st.errors()) bad.push_back(std::to_string(st.errors()) + " error line(s) logged");
   if (!scene || !scene->clip.onStage() || !scene->barReady()) return bad;
-  BarController* bar = scene->bar();
+  auto* bar = dynamic_cast<BarController*>(scene->bar());
   const std::string view = scene->view();
 
   // The carried list: each item once.

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: The Keyhole developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the help overlay and the back key need of the two online panels inside the scene. The
-// panels' own controllers (online/) take these roles; the overlay finds them on the clips by role,
-// so a scene without them (no controller yet, or a test's bare art) still opens and closes.
+// What the help overlay (scene/) and the shell's back key need of the two online panels inside
+// the scene; they live here, in the lowest layer that uses them. The panels' own controllers
+// (online/) take these roles; the overlay finds them on the clips by role, so a scene without them
+// (no controller yet, or a test's bare art) still opens and closes.
 #include "runtime/display.h"
 
 namespace kh {
