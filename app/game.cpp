@@ -98,9 +98,6 @@ void trace(const char* what) {
   }
 }
 
-// The size the art is designed for: the root scales the game by the window's size over it.
-constexpr double kDesignW = 1280, kDesignH = 720;
-
 // A GL driver that draws on the CPU: on few cores the software renderer, which copies only the
 // region that changed, beats it two to three times over.
 bool drawsOnCpu(SDL_Renderer* r) {
@@ -360,7 +357,7 @@ void Game::requestTitleArt() {
   const Symbol* root = symbols_.find("AppRoot");
   const Symbol* shell = symbols_.find("Shell");
   if (!root || !shell) return;
-  const double fx = options_.width / kDesignW, fy = options_.height / kDesignH;
+  const double fx = options_.width / double(kDesignWidth), fy = options_.height / double(kDesignHeight);
   auto ask = [&](int art, const Matrix& m) {
     art_->request(art, Renderer::rasterScale(m.scaleX(), fx), Renderer::rasterScale(m.scaleY(), fy), true);
   };
@@ -437,7 +434,7 @@ void Game::makeRenderer() {
   if (options_.verbose) renderer_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-  renderer_->setFitScale(w / kDesignW, h / kDesignH);
+  renderer_->setFitScale(w / double(kDesignWidth), h / double(kDesignHeight));
 }
 
 void Game::start() {
@@ -563,7 +560,7 @@ void Game::handle(const SDL_Event& e) {
         }
         int w, h;
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-        renderer_->setFitScale(w / kDesignW, h / kDesignH);
+        renderer_->setFitScale(w / double(kDesignWidth), h / double(kDesignHeight));
         stage_->resize(w, h);
         followPointScale();
       } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {

@@ -13,6 +13,7 @@
 
 #include "runtime/settings.h"
 #include "runtime/art.h"
+#include "runtime/design_size.h"
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/input_safety.h"
@@ -35,7 +36,7 @@ std::string chooseLanguage(const Settings& settings, bool headless);
 
 struct GameOptions {
   bool headless = false;
-  int width = 1280, height = 720;
+  int width = kDesignWidth, height = kDesignHeight;
   bool sizeGiven = false;  // --size: the window gets exactly that, fitting the screen or not
   bool fullscreen = false;
   bool verbose = false;

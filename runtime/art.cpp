@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/art.h"
 
+#include "runtime/design_size.h"
 #include "runtime/raster_effects.h"
 
 #include <librsvg/rsvg.h>
@@ -45,7 +46,7 @@ RsvgRectangle viewportOf(RsvgHandle* h) {
   if (hasVb) return {0, 0, vb.width, vb.height};
   double pw = 0, ph = 0;
   if (rsvg_handle_get_intrinsic_size_in_pixels(h, &pw, &ph)) return {0, 0, pw, ph};
-  return {0, 0, 1280, 720};
+  return {0, 0, double(kDesignWidth), double(kDesignHeight)};
 }
 
 std::vector<std::string> scanIds(const std::string& text) {
