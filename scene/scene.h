@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "shell/net_status.h"
 
 namespace kh {
 
@@ -76,7 +77,7 @@ class SceneController : public Controller {
 
   // What the bar's status wait needs from the shell and the root.
   void showLoader(bool on);
-  double netStatus() const;
+  NetStatus netStatus() const;  // a scene without a root counts as offline
 
   // Finds a clip below the scene by a dot-separated path of instance names.
   Clip* at(const std::string& path) const;

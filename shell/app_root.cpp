@@ -21,7 +21,7 @@ void AppRootController::onFrame(int frame) {
   // The probe: one GET per run; only whether it completes matters.
   const Services& sv = stage().services();
   urlPath = sv.settings ? sv.settings->gameServer + "/amfphp/gateway.php" : std::string();
-  netStatus = 0;
+  netStatus = NetStatus::Unknown;
   checkNetStatus();
   // The request dies with this controller, so its callbacks may name it.
   if (sv.http && !urlPath.empty())
@@ -37,7 +37,7 @@ void AppRootController::scaleSetting() {
   DisplayObject* game1 = clip.child("game1");
   DisplayObject* gameAll = clip.child("gameAll");
   // The reference rectangle's own, unscaled size is the design size.
-  double w0 = 1280, h0 = 720;
+  double w0 = kDesignWidth, h0 = kDesignHeight;
   if (game1) {
     Rect own = game1->bounds(game1);
     if (!own.empty()) {
@@ -91,8 +91,8 @@ void AppRootController::checkNetStatus() { listening_ = true; }
 void AppRootController::remNetStatus() { listening_ = false; }
 
 void AppRootController::checkConnection() {
-  if (!listening_ || netStatus != 0) return;
-  netStatus = 1;
+  if (!listening_ || netStatus != NetStatus::Unknown) return;
+  netStatus = NetStatus::Reachable;
   stage().log("success");
   ratingGameFun();
 }
@@ -125,8 +125,8 @@ void AppRootController::onDeclinedToRate() {}
 void AppRootController::onWillNeverRate() {}
 
 void AppRootController::failureConnection(const std::string& reason) {
-  if (!listening_ || netStatus != 0) return;
-  netStatus = 2;
+  if (!listening_ || netStatus != NetStatus::Unknown) return;
+  netStatus = NetStatus::Unreachable;
   stage().log("failure");
   stage().log("probe " + urlPath + ": " + reason);
   remNetStatus();

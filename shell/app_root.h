@@ -10,6 +10,7 @@
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/rating.h"
+#include "shell/net_status.h"
 
 namespace kh {
 
@@ -37,7 +38,7 @@ class AppRootController : public Controller {
   RatingService* ratingService() const { return rating_.get(); }
 
   // Shared with the shell and the scene.
-  double netStatus = 0;  // 0 not known yet, 1 reachable, 2 unreachable
+  NetStatus netStatus = NetStatus::Unknown;  // the probe's answer, once it came
   bool wthrw = false;
   bool sndVar = false;
   std::string urlPath;

@@ -104,7 +104,7 @@ void ShellController::againFunc() {
 
 void ShellController::wmcfun() {
   AppRootController* r = root();
-  if (r && r->netStatus == 1) r->showRatingsPageNow();
+  if (r && r->netStatus == NetStatus::Reachable) r->showRatingsPageNow();
 }
 
 void ShellController::QuitFunc() { gamepfun(); }
@@ -217,7 +217,7 @@ void ShellController::CheckKeypress(Event& e) {
   if (e.key != "back") return;
   AppRootController* r = root();
   // Each step reads the flags as the step before left them.
-  if (r && r->netStatus == 1 && backButOpt == 0) r->RatingPopup();
+  if (r && r->netStatus == NetStatus::Reachable && backButOpt == 0) r->RatingPopup();
   if (backButOpt == 0 && !(r && r->wthrw)) {
     backButOpt = 1;
     e.consume();
