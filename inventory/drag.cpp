@@ -82,7 +82,7 @@ void BarController::Leave() {
     if (andInvArray[i] != item) continue;
     size_t j = i > 1 ? i - 1 : i + 1;
     if (j < andInvArray.size() && andInvArray[j]) {
-      item->x = andInvArray[j]->x + 100 * (double(i) - double(j));
+      item->x = andInvArray[j]->x + kSlot * (double(i) - double(j));
       item->y = values;
     }
   }

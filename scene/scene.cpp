@@ -189,24 +189,26 @@ void SceneController::onTouchBegin(const Event& e) {
 void SceneController::onTouchEnd(const Event& e) {
   ShellController* s = shell();
   if ((s && s->Pause) || swipe) return;
-  // Window pixels: the thresholds do not grow with the window.
+  // Window pixels: the thresholds do not grow with the window. A swipe travels kSwipeLength
+  // along its direction and strays less than kSwipeStray across it.
+  constexpr double kSwipeLength = 150, kSwipeStray = 100;
   double x = e.stageX, y = e.stageY, x0 = fingerX, y0 = fingerY;
   auto visible = [&](const char* n) {
     auto* o = clip.child(n);
     return o && o->visible;
   };
   std::string here = view();
-  if (x < x0 - 150 && y > y0 - 100 && y < y0 + 100) {
+  if (x < x0 - kSwipeLength && y > y0 - kSwipeStray && y < y0 + kSwipeStray) {
     if (visible("rightbtn") && !MyVar.IsClick) {
       remov();
       if (auto r = rightOf(here); !r.empty()) showView(std::string(r));
     }
-  } else if (x > x0 + 150 && y > y0 - 100 && y < y0 + 100) {
+  } else if (x > x0 + kSwipeLength && y > y0 - kSwipeStray && y < y0 + kSwipeStray) {
     if (visible("leftbtn") && !MyVar.IsClick) {
       remov();
       if (auto l = leftOf(here); !l.empty()) showView(std::string(l));
     }
-  } else if (y < y0 - 150 && x > x0 - 100 && x < x0 + 100) {
+  } else if (y < y0 - kSwipeLength && x > x0 - kSwipeStray && x < x0 + kSwipeStray) {
     if (visible("downbtn") && !MyVar.IsClick) {
       remov();
       backMove();
