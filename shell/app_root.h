@@ -24,6 +24,8 @@ class AppRootController : public Controller {
   void scaleSetting();
   // Where a fitted game stands in a W x H window, for a design size of w0 x h0.
   static Rect fittedRect(double W, double H, double w0, double h0);
+  // Where the game stands in the window now (the whole window unless fitted).
+  Rect gameArea() const;
   void checkNetStatus();
   void remNetStatus();
   void checkConnection();
@@ -44,6 +46,8 @@ class AppRootController : public Controller {
   std::string urlPath;
 
  private:
+  Point designSize() const;
+  bool fitted() const;  // display.aspect = "fit"
   HttpRequest nloader;
   bool listening_ = false;
   std::unique_ptr<RatingService> rating_;
