@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "inventory/drop_target.h"
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "scene/view_walk.h"
 #include "state/my_var.h"
@@ -61,9 +62,8 @@ void BarController::invPrepare() {
     initInd.push_back(item ? clip.childIndex(item) : 0);
     if (!item) continue;
     item->visible = false;
-    item->buttonMode = true;
     item->mouseChildren = false;
-    item->on(EventType::PointerDown, "bstartdrag", [this, item](Event&) { bstartdrag(item); });
+    armButton(item, "bstartdrag", [this, item](Event&) { bstartdrag(item); }, EventType::PointerDown);
   }
   values = kItemY;
   andInvArray.assign(1, nullptr);
@@ -235,10 +235,7 @@ void BarController::invSetupFun() {
     b->y = ref->y;
   }
   setArrowAlpha(kArrowsDimmed);
-  if (auto* help = b->child("helpBut")) {
-    help->buttonMode = true;
-    help->on(EventType::Tap, "helpFunc", [sc](Event&) { sc->helpFunc(); });
-  }
+  armButton(b, "helpBut", "helpFunc", [sc](Event&) { sc->helpFunc(); });
   if (auto* own = games.child("helpBut")) own->visible = false;
   if (auto* p = games.child("pausebut")) p->visible = false;
   if (auto* l = games.child("Larrow")) {

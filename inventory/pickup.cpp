@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/pickup.h"
 
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "state/my_var.h"
 
@@ -106,8 +107,7 @@ void PickupController::onFrame(int frame) {
       if (auto* a = clip.child("a")) a->visible = false;
     return;
   }
-  part->buttonMode = true;
-  part->on(EventType::Tap, "pickUp", [this, part, flag, scene](Event&) {
+  armButton(part, "pickUp", [this, part, flag, scene](Event&) {
     part->off(EventType::Tap, "pickUp");
     if (row_.part == "doll1")
       if (auto* a = clip.child("a")) a->visible = false;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/rating.h"
 
+#include "runtime/button.h"
 #include "runtime/design_size.h"
 
 namespace kh {
@@ -51,10 +52,9 @@ void RatingService::show() {
     Clip* btn = p->clip(b.name);
     if (!btn) continue;
     setText(btn, "label", *b.label);
-    btn->buttonMode = true;
     btn->mouseChildren = false;
     Choice c = b.choice;
-    btn->on(EventType::Tap, "choose", [this, c](Event&) { choose(c); });
+    armButton(btn, "choose", [this, c](Event&) { choose(c); });
   }
   // Above everything, including the game's own dialogs; the dim backdrop takes the taps around it.
   prompt_ = p;

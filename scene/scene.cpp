@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "inventory/bar.h"
+#include "runtime/button.h"
 #include "scene/help.h"
 #include "runtime/input_safety.h"
 #include "scene/view_table.h"
@@ -66,30 +67,17 @@ void SceneController::onFrame(int frame) {
     smin.clear();
     gtime = stage().timer(&clip, 1000, 0, [this] { gtimefun(); });
     if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = "00:00";
-    if (auto* p = clip.child("pausebut")) {
-      p->buttonMode = true;
-      p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
-    }
+    armButton(&clip, "pausebut", "pauseit", [this](Event&) { pauseit(); });
     str.clear();
     if (HelpController* h = help()) h->armPanels();
     // The bar's set-up hides the pause button under the panel, so the panel itself must resume.
-    if (auto* panel = clip.child("pausemc")) {
-      panel->buttonMode = true;
-      panel->on(EventType::Tap, "pausemcFun", [this](Event&) { pausemcFun(); });
-    }
+    armButton(&clip, "pausemc", "pausemcFun", [this](Event&) { pausemcFun(); });
     if (BarController* b = bar()) b->invPrepare();
     else stage().error("scene: no bar speedControl");
     showView("main");
     return;
   }
   enterView(frame);
-}
-
-void SceneController::armArrow(const char* name, const char* key, void (SceneController::*fn)()) {
-  if (auto* a = clip.child(name)) {
-    a->buttonMode = true;
-    a->on(EventType::Tap, key, [this, fn](Event&) { (this->*fn)(); });
-  }
 }
 
 void SceneController::enterView(int frame) {
@@ -111,16 +99,13 @@ void SceneController::enterView(int frame) {
   show("downbtn", v->down);
   if (v->boxCloseUp) {
     // The box close-ups are left by their close button only; no swipes here.
-    if (auto* c = clip.child("closebtn")) {
-      c->buttonMode = true;
-      c->on(EventType::Tap, "closebtnfun", [this](Event&) { closebtnfun(); });
-    }
+    armButton(&clip, "closebtn", "closebtnfun", [this](Event&) { closebtnfun(); });
     prefetchAround(std::string(v->label));
     return;
   }
-  if (v->left) armArrow("leftbtn", "leftbtnFun", &SceneController::leftbtnFun);
-  if (v->right) armArrow("rightbtn", "rightbtnFun", &SceneController::rightbtnFun);
-  if (v->down) armArrow("downbtn", "downbtnFun", &SceneController::downbtnFun);
+  if (v->left) armButton(&clip, "leftbtn", "leftbtnFun", [this](Event&) { leftbtnFun(); });
+  if (v->right) armButton(&clip, "rightbtn", "rightbtnFun", [this](Event&) { rightbtnFun(); });
+  if (v->down) armButton(&clip, "downbtn", "downbtnFun", [this](Event&) { downbtnFun(); });
   if (v->label == "f19") MyVar.numClue = true;
   if (v->label == "f24") MyVar.btnClue = true;
   if (v->label == "f31") MyVar.clrClue = true;
@@ -137,11 +122,10 @@ void SceneController::enterView(int frame) {
       stage().error("scene: no hotspot mc" + std::to_string(h.number) + " in " + std::string(v->label));
       continue;
     }
-    mc->buttonMode = true;
     std::string key = "mc" + std::to_string(h.number) + "_fun";
     std::string target(h.target);
     // The hotspot is created afresh with each visit, so this handler dies with the view.
-    mc->on(EventType::Tap, key, [this, mc, key, target](Event&) {
+    armButton(mc, key, [this, mc, key, target](Event&) {
       mc->off(EventType::Tap, key);
       showView(target);
     });

@@ -96,7 +96,6 @@ class SceneController : public Controller {
  private:
   void enterView(int frame);
   void backMove();
-  void armArrow(const char* name, const char* key, void (SceneController::*fn)());
   void prefetchAround(const std::string& label);
   TimerId gtime = 0;
   int shownFrame_ = 0;  // the view entered last, 0 before the first
