@@ -147,6 +147,7 @@ bool Game::init(std::string& error) {
   // before the timelines: their texts are translated as they load
   languageNote_ = chooseLanguage(options_.settings, options_.headless);
   art_ = std::make_unique<ArtLibrary>(dir / "art");
+  if (options_.verbose) art_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
   // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
   // the title while the window opens.
@@ -487,6 +488,10 @@ bool Game::screenshot(const std::string& path, std::string& error) {
     int w, h;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     owned = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!owned) {
+      error = "cannot make a surface for " + path + ": " + SDL_GetError();
+      return false;
+    }
     SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, owned->pixels, owned->pitch);
     shot = owned;
   }
@@ -523,9 +528,7 @@ bool Game::present(bool wait) {
   bool complete = renderer_->draw(*stage_, wait);
   if (!complete) return false;
   show();
-  ++presented_;
-  if (firstFrameUs_ < 0) {
-    firstFrameUs_ = processStartUs();
+  if (++presented_ == 1) {
     // Something is on screen: from now on the workers rasterize ahead, behind the frames.
     art_->setYield(true);
   }

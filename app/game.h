@@ -92,7 +92,6 @@ class Game {
   const SDL_Surface* surface() const { return surface_; }
   Renderer& renderer() { return *renderer_; }
   // Start-up measurement: microseconds from process start to the first presented frame.
-  std::int64_t firstFrameUs() const { return firstFrameUs_; }
 
  private:
   void handle(const SDL_Event& e);
@@ -137,7 +136,6 @@ class Game {
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;
   std::string languageNote_;  // why the game speaks English though another language was asked for
-  std::int64_t firstFrameUs_ = -1;
   SdlInput input_;
   PadInput pad_;
   bool openFailed_ = false;

@@ -26,7 +26,7 @@ void BarController::bstartdrag(Clip* item) {
     if (here == other) return;
     MyVar.cframe = v ? double(v->frame) : 2.0;
     if (hitted) item->visible = false;
-    sc->showView(target);
+    sc->goToView(target);
   };
   if (item->name == "Box1" && here != "f15") {
     openBox("f18", "f15", MyVar.box1_Hitted);

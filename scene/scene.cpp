@@ -74,7 +74,7 @@ void SceneController::onFrame(int frame) {
     armButton(&clip, "pausemc", "pausemcFun", [this](Event&) { pausemcFun(); });
     if (BarController* b = bar()) b->invPrepare();
     else stage().error("scene: no bar speedControl");
-    showView("main");
+    goToView("main");
     return;
   }
   enterView(frame);
@@ -127,7 +127,7 @@ void SceneController::enterView(int frame) {
     // The hotspot is created afresh with each visit, so this handler dies with the view.
     armButton(mc, key, [this, mc, key, target](Event&) {
       mc->off(EventType::Tap, key);
-      showView(target);
+      goToView(target);
     });
   }
   prefetchAround(std::string(v->label));
@@ -150,6 +150,10 @@ bool SceneController::showView(const std::string& label) {
   if (!v) return false;
   clip.gotoAndStop(v->frame);
   return true;
+}
+
+void SceneController::goToView(const std::string& label) {
+  if (!showView(label)) stage().error("scene: no view " + label);
 }
 
 void SceneController::SwipeAndTap() {
@@ -185,12 +189,12 @@ void SceneController::onTouchEnd(const Event& e) {
   if (x < x0 - kSwipeLength && y > y0 - kSwipeStray && y < y0 + kSwipeStray) {
     if (visible("rightbtn") && !MyVar.IsClick) {
       remov();
-      if (auto r = rightOf(here); !r.empty()) showView(std::string(r));
+      if (auto r = rightOf(here); !r.empty()) goToView(std::string(r));
     }
   } else if (x > x0 + kSwipeLength && y > y0 - kSwipeStray && y < y0 + kSwipeStray) {
     if (visible("leftbtn") && !MyVar.IsClick) {
       remov();
-      if (auto l = leftOf(here); !l.empty()) showView(std::string(l));
+      if (auto l = leftOf(here); !l.empty()) goToView(std::string(l));
     }
   } else if (y < y0 - kSwipeLength && x > x0 - kSwipeStray && x < x0 + kSwipeStray) {
     if (visible("downbtn") && !MyVar.IsClick) {
@@ -212,13 +216,13 @@ void SceneController::arrowKey(Event& e) {
 void SceneController::rightbtnFun() {
   playSound("Arrowsnd");
   if (auto* a = clip.child("rightbtn")) a->off(EventType::Tap, "rightbtnFun");
-  if (auto r = rightOf(view()); !r.empty()) showView(std::string(r));
+  if (auto r = rightOf(view()); !r.empty()) goToView(std::string(r));
 }
 
 void SceneController::leftbtnFun() {
   playSound("Arrowsnd");
   if (auto* a = clip.child("leftbtn")) a->off(EventType::Tap, "leftbtnFun");
-  if (auto l = leftOf(view()); !l.empty()) showView(std::string(l));
+  if (auto l = leftOf(view()); !l.empty()) goToView(std::string(l));
 }
 
 void SceneController::downbtnFun() {
@@ -231,7 +235,7 @@ void SceneController::backMove() {
   const ViewInfo* v = viewByLabel(view());
   if (!v || v->back.empty()) return;
   for (BackMoveHook* h : controllersBelow<BackMoveHook>(clip)) h->beforeBackMove();
-  showView(std::string(v->back));
+  goToView(std::string(v->back));
 }
 
 void SceneController::closebtnfun() {
@@ -243,7 +247,7 @@ void SceneController::closebtnfun() {
 
 void SceneController::showSavedView() {
   const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
-  showView(back ? std::string(back->label) : std::string("main"));
+  goToView(back ? std::string(back->label) : std::string("main"));
 }
 
 }  // namespace kh
