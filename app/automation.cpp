@@ -168,7 +168,7 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   j.endObject();
   j.key("AppRoot").beginObject();
   if (root) {
-    j.key("netStatus").value(root->netStatus);
+    j.key("netStatus").value(int(root->netStatus));
     j.key("wthrw").value(root->wthrw);
     j.key("sndVar").value(root->sndVar);
     j.key("ratingRequests").value(double(root->ratingService() ? root->ratingService()->received() : 0));

@@ -99,9 +99,6 @@ void trace(const char* what) {
   }
 }
 
-// The size the art is designed for: the root scales the game by the window's size over it.
-constexpr double kDesignW = 1280, kDesignH = 720;
-
 // A GL driver that draws on the CPU: on few cores the software renderer, which copies only the
 // region that changed, beats it two to three times over.
 bool drawsOnCpu(SDL_Renderer* r) {
@@ -151,6 +148,7 @@ bool Game::init(std::string& error) {
   // before the timelines: their texts are translated as they load
   languageNote_ = chooseLanguage(options_.settings, options_.headless);
   art_ = std::make_unique<ArtLibrary>(dir / "art");
+  if (options_.verbose) art_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
   // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
   // the title while the window opens.
@@ -367,7 +365,7 @@ void Game::requestTitleArt() {
   const Symbol* root = symbols_.find("AppRoot");
   const Symbol* shell = symbols_.find("Shell");
   if (!root || !shell) return;
-  const double fx = options_.width / kDesignW, fy = options_.height / kDesignH;
+  const double fx = options_.width / double(kDesignWidth), fy = options_.height / double(kDesignHeight);
   auto ask = [&](int art, const Matrix& m) {
     art_->request(art, Renderer::rasterScale(m.scaleX(), fx), Renderer::rasterScale(m.scaleY(), fy), true);
   };
@@ -444,7 +442,7 @@ void Game::makeRenderer() {
   if (options_.verbose) renderer_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-  renderer_->setFitScale(w / kDesignW, h / kDesignH);
+  renderer_->setFitScale(w / double(kDesignWidth), h / double(kDesignHeight));
 }
 
 void Game::start() {
@@ -497,6 +495,10 @@ bool Game::screenshot(const std::string& path, std::string& error) {
     int w, h;
     SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     owned = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!owned) {
+      error = "cannot make a surface for " + path + ": " + SDL_GetError();
+      return false;
+    }
     SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, owned->pixels, owned->pitch);
     shot = owned;
   }
@@ -533,9 +535,7 @@ bool Game::present(bool wait) {
   bool complete = renderer_->draw(*stage_, wait);
   if (!complete) return false;
   show();
-  ++presented_;
-  if (firstFrameUs_ < 0) {
-    firstFrameUs_ = processStartUs();
+  if (++presented_ == 1) {
     // Something is on screen: from now on the workers rasterize ahead, behind the frames.
     art_->setYield(true);
   }
@@ -570,7 +570,7 @@ void Game::handle(const SDL_Event& e) {
         }
         int w, h;
         SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-        renderer_->setFitScale(w / kDesignW, h / kDesignH);
+        renderer_->setFitScale(w / double(kDesignWidth), h / double(kDesignHeight));
         stage_->resize(w, h);
         followPointScale();
       } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {

@@ -13,6 +13,7 @@
 
 #include "runtime/settings.h"
 #include "runtime/art.h"
+#include "runtime/design_size.h"
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/input_safety.h"
@@ -35,7 +36,7 @@ std::string chooseLanguage(const Settings& settings, bool headless);
 
 struct GameOptions {
   bool headless = false;
-  int width = 1280, height = 720;
+  int width = kDesignWidth, height = kDesignHeight;
   bool sizeGiven = false;  // --size: the window gets exactly that, fitting the screen or not
   bool fullscreen = false;
   bool verbose = false;
@@ -91,7 +92,6 @@ class Game {
   const SDL_Surface* surface() const { return surface_; }
   Renderer& renderer() { return *renderer_; }
   // Start-up measurement: microseconds from process start to the first presented frame.
-  std::int64_t firstFrameUs() const { return firstFrameUs_; }
 
  private:
   void handle(const SDL_Event& e);
@@ -136,7 +136,6 @@ class Game {
   std::uint32_t wakeEvent_ = 0;
   std::vector<std::string> opened_;
   std::string languageNote_;  // why the game speaks English though another language was asked for
-  std::int64_t firstFrameUs_ = -1;
   SdlInput input_;
   PadInput pad_;
   bool openFailed_ = false;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "inventory/drop_target.h"
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "scene/view_walk.h"
 #include "state/my_var.h"
@@ -61,17 +62,16 @@ void BarController::invPrepare() {
     initInd.push_back(item ? clip.childIndex(item) : 0);
     if (!item) continue;
     item->visible = false;
-    item->buttonMode = true;
     item->mouseChildren = false;
-    item->on(EventType::PointerDown, "bstartdrag", [this, item](Event&) { bstartdrag(item); });
+    armButton(item, "bstartdrag", [this, item](Event&) { bstartdrag(item); }, EventType::PointerDown);
   }
-  values = 30;
+  values = kItemY;
   andInvArray.assign(1, nullptr);
   invMoveNum = 0;
   if (SceneController* s = scene()) s->showLoader(true);
   netCnt = 0;
   if (netTimer_) stage().killTimer(netTimer_);
-  netTimer_ = stage().timer(&clip, 100, 0, [this] { netWaitFun(); });
+  netTimer_ = stage().timer(&clip, kNetWaitMs, 0, [this] { netWaitFun(); });
 }
 
 void BarController::setArrowAlpha(double a) {
@@ -83,10 +83,12 @@ void BarController::setArrowAlpha(double a) {
 }
 
 double BarController::shownFraction(double x) {
-  // A slot is 100 wide around its item's x; the window shows the slots from 100 to 400, so
-  // x 50 to 450 of the strip. What a slot has inside that span is how much of its item shows.
-  double inside = std::min(x + 50, 450.0) - std::max(x - 50, 50.0);
-  return std::clamp(inside / 100, 0.0, 1.0);
+  // A slot is kSlot wide around its item's x; the window shows the slots from kSlot to
+  // kLastShownX, so x 50 to 450 of the strip. What a slot has inside that span is how much of
+  // its item shows.
+  constexpr double half = kSlot / 2;
+  double inside = std::min(x + half, kLastShownX + half) - std::max(x - half, kSlot - half);
+  return std::clamp(inside / kSlot, 0.0, 1.0);
 }
 
 void BarController::invConceal() {
@@ -106,17 +108,17 @@ void BarController::andInvFunc(Clip* item) {
   if (!item) return;
   andInvArray.push_back(item);
   size_t n = andInvArray.size() - 1;
-  item->x = double(n) * 100;
+  item->x = double(n) * kSlot;
   item->y = values;
-  if (n >= 5) setArrowAlpha(1);
-  if (n >= 4) invRevArrangeFun();
+  if (n > kShownSlots) setArrowAlpha(1);
+  if (n >= kShownSlots) invRevArrangeFun();
   invConceal();
 }
 
 void BarController::invRevArrangeFun() {
   size_t n = andInvArray.size() - 1;
   for (size_t i = n; i >= 1; --i) {
-    andInvArray[i]->x = 400 - 100 * double(n - i);
+    andInvArray[i]->x = kLastShownX - kSlot * double(n - i);
     andInvArray[i]->y = values;
   }
   invConceal();
@@ -124,7 +126,7 @@ void BarController::invRevArrangeFun() {
 
 void BarController::invArrangeFun() {
   for (size_t i = 1; i < andInvArray.size(); ++i) {
-    andInvArray[i]->x = 100 * double(i);
+    andInvArray[i]->x = kSlot * double(i);
     andInvArray[i]->y = values;
   }
   invConceal();
@@ -132,9 +134,9 @@ void BarController::invArrangeFun() {
 
 void BarController::invResetFun(size_t index) {
   if (index >= andInvArray.size()) return;
-  double x0 = andInvArray[index]->x - 100;
+  double x0 = andInvArray[index]->x - kSlot;
   for (size_t i = index; i < andInvArray.size(); ++i) {
-    andInvArray[i]->x = x0 + 100 * double(i - index);
+    andInvArray[i]->x = x0 + kSlot * double(i - index);
     andInvArray[i]->y = values;
   }
 }
@@ -150,8 +152,8 @@ void BarController::invSpliceFun(Clip* item) {
     andInvArray.erase(andInvArray.begin() + long(found));
     if (found < andInvArray.size()) invResetFun(found);
   }
-  if (andInvArray.size() - 1 <= 4) {
-    setArrowAlpha(0.5);
+  if (andInvArray.size() - 1 <= kShownSlots) {
+    setArrowAlpha(kArrowsDimmed);
     invArrangeFun();
   }
   invConceal();
@@ -161,7 +163,7 @@ void BarController::invMoveFun() {
   size_t n = andInvArray.size() - 1;
   double held = invMoveNum != 0 ? invMoveNum : pressed_;
   pressed_ = 0;
-  if (n < 4) {
+  if (n < kShownSlots) {
     settle_ = 0;
     return;
   }
@@ -170,20 +172,20 @@ void BarController::invMoveFun() {
   double dir = held != 0 ? held : settle_;
   if (held == 0 && onGrid()) {
     settle_ = 0;
-  } else if (dir == 1 && andInvArray[1]->x < 100) {
+  } else if (dir == 1 && andInvArray[1]->x < kSlot) {
     settle_ = 1;
-    for (size_t i = 1; i <= n; ++i) andInvArray[i]->x += 10;
-    if (andInvArray[1]->x >= 100) {
+    for (size_t i = 1; i <= n; ++i) andInvArray[i]->x += kScrollStep;
+    if (andInvArray[1]->x >= kSlot) {
       invMoveNum = 0;
       settle_ = 0;
       invArrangeFun();
     } else if (invMoveNum == 0 && onGrid()) {
       settle_ = 0;
     }
-  } else if (dir == 2 && andInvArray[n]->x > 400) {
+  } else if (dir == 2 && andInvArray[n]->x > kLastShownX) {
     settle_ = 2;
-    for (size_t i = 1; i <= n; ++i) andInvArray[i]->x -= 10;
-    if (andInvArray[n]->x <= 400) {
+    for (size_t i = 1; i <= n; ++i) andInvArray[i]->x -= kScrollStep;
+    if (andInvArray[n]->x <= kLastShownX) {
       invMoveNum = 0;
       settle_ = 0;
       invRevArrangeFun();
@@ -198,15 +200,15 @@ void BarController::invMoveFun() {
 
 bool BarController::onGrid() const {
   if (andInvArray.size() < 2) return true;
-  double r = std::fmod(andInvArray[1]->x, 100.0);
-  return std::abs(r) < 1e-6 || std::abs(std::abs(r) - 100) < 1e-6;
+  double r = std::fmod(andInvArray[1]->x, kSlot);
+  return std::abs(r) < 1e-6 || std::abs(std::abs(r) - kSlot) < 1e-6;
 }
 
 void BarController::netWaitFun() {
   netCnt += 1;
   SceneController* s = scene();
-  double status = s ? s->netStatus() : 2;
-  if (status == 1 || (netCnt >= 25 && status == 2)) {
+  NetStatus status = s ? s->netStatus() : NetStatus::Unreachable;
+  if (status == NetStatus::Reachable || (netCnt >= kNetWaitTicks && status == NetStatus::Unreachable)) {
     netCnt = 0;
     if (s) s->showLoader(false);
     stage().killTimer(netTimer_);
@@ -232,11 +234,8 @@ void BarController::invSetupFun() {
     b->x = ref->x;
     b->y = ref->y;
   }
-  setArrowAlpha(0.5);
-  if (auto* help = b->child("helpBut")) {
-    help->buttonMode = true;
-    help->on(EventType::Tap, "helpFunc", [sc](Event&) { sc->helpFunc(); });
-  }
+  setArrowAlpha(kArrowsDimmed);
+  armButton(b, "helpBut", "helpFunc", [sc](Event&) { sc->helpFunc(); });
   if (auto* own = games.child("helpBut")) own->visible = false;
   if (auto* p = games.child("pausebut")) p->visible = false;
   if (auto* l = games.child("Larrow")) {

@@ -25,6 +25,19 @@ class BarController : public Controller, public InventoryBar {
   BarController(Clip& c, const std::vector<CarriedBox>& boxes) : Controller(c), boxes_(boxes) {}
   void onFrame(int frame) override;
 
+  // The strip in the bar's own units: slots kSlot apart, the first at x kSlot; the window shows
+  // kShownSlots of them (x 100 to 400), and the carried items stand at y kItemY.
+  static constexpr double kSlot = 100;
+  static constexpr std::size_t kShownSlots = 4;
+  static constexpr double kLastShownX = kSlot * double(kShownSlots);
+  static constexpr double kItemY = 30;
+  static constexpr double kArrowsDimmed = 0.5;  // their alpha while all that is carried shows
+  static constexpr double kScrollStep = 10;  // a frame's move while an arrow is held or the strip settles
+  // Before it opens, the bar waits for the probe's answer: a look every kNetWaitMs, and it opens
+  // offline after kNetWaitTicks looks (2.5 s) with the server unreachable.
+  static constexpr double kNetWaitMs = 100;
+  static constexpr int kNetWaitTicks = 25;
+
   Clip* barItem(const std::string& name) const override;
   std::vector<std::string> carriedNames() const override;
   bool barReady() const override { return barReady_; }
@@ -65,11 +78,11 @@ class BarController : public Controller, public InventoryBar {
   // The 25 item clips in their fixed order (index 0 unused).
   std::vector<Clip*> invArray{nullptr};
   std::vector<int> initInd;  // stacking position of each item clip, by invArray index
-  double values = 30;
-  double invMoveNum = 0;
-  double netCnt = 0;
-  Clip* curinvMc = nullptr;
-  Point h;
+  double values = kItemY;  // the y every carried item stands at
+  double invMoveNum = 0;   // the scroll arrow held: 0 none, 1 left, 2 right
+  double netCnt = 0;       // the looks at the probe's answer so far
+  Clip* curinvMc = nullptr;  // the item being dragged, null when none is
+  Point h;                   // where the dragged item was lifted from: its slot, to go back to
 
  private:
   SceneController* scene() const;

@@ -3,6 +3,7 @@
 #include "inventory/box2_lid.h"
 
 #include "inventory/pickup.h"
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "state/my_var.h"
 
@@ -19,8 +20,7 @@ void Box2LidController::onFrame(int frame) {
       return;
     }
     if (auto* handle = clip.child("bxDoor")) {
-      handle->buttonMode = true;
-      handle->on(EventType::Tap, "openLid", [this, handle](Event&) {
+      armButton(handle, "openLid", [this, handle](Event&) {
         MyVar.box2_Door = true;
         handle->off(EventType::Tap, "openLid");
         handle->buttonMode = false;
@@ -39,8 +39,7 @@ void Box2LidController::onFrame(int frame) {
       icon->visible = false;
       return;
     }
-    icon->buttonMode = true;
-    icon->on(EventType::Tap, "pickUp", [this, icon, scene](Event&) {
+    armButton(icon, "pickUp", [this, icon, scene](Event&) {
       icon->off(EventType::Tap, "pickUp");
       PickUp p{icon, "Icon2", "icon2_Taken", 1.2, Point{2, -9}, looseGlow(), false};
       auto handOver = [scene] {

@@ -3,6 +3,7 @@
 #include "inventory/door.h"
 
 #include "inventory/pickup.h"
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "state/my_var.h"
 
@@ -42,8 +43,7 @@ void DoorController::offer(const std::string& part, const std::string& key, std:
     stage().error("door " + clip.symbol()->name + ": no part " + part);
     return;
   }
-  o->buttonMode = true;
-  o->on(EventType::Tap, key, [o, key, fn](Event&) {
+  armButton(o, key, [o, key, fn](Event&) {
     o->off(EventType::Tap, key);
     o->buttonMode = false;
     fn();
@@ -80,8 +80,7 @@ void DoorController::onFrame(int frame) {
     offer(r->part + "close", "closeDoor", [this] { clip.play(); });
     if (part && !taken) {
       part->glow.reset();
-      part->buttonMode = true;
-      part->on(EventType::Tap, "pickUp", [this, part, r, scene](Event&) {
+      armButton(part, "pickUp", [this, part, r, scene](Event&) {
         part->off(EventType::Tap, "pickUp");
         if (auto* c = clip.child(r->part + "close")) c->off(EventType::Tap, "closeDoor");
         PickUp p{part, r->bar, r->part + "_Taken", 1.5, std::nullopt, doorGlow(), true};

@@ -29,7 +29,7 @@ void BarController::bstartdrag(Clip* item) {
       if (here == other.closeUp) return;
     MyVar.cframe = v ? double(v->frame) : 2.0;
     if (MyVar.*box.placed) item->visible = false;
-    sc->showView(box.closeUp);
+    sc->goToView(box.closeUp);
     return;
   }
   MyVar.IsClick = true;
@@ -78,7 +78,7 @@ void BarController::Leave() {
     if (andInvArray[i] != item) continue;
     size_t j = i > 1 ? i - 1 : i + 1;
     if (j < andInvArray.size() && andInvArray[j]) {
-      item->x = andInvArray[j]->x + 100 * (double(i) - double(j));
+      item->x = andInvArray[j]->x + kSlot * (double(i) - double(j));
       item->y = values;
     }
   }

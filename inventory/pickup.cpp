@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "inventory/pickup.h"
 
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "state/my_var.h"
 
@@ -48,6 +49,11 @@ void PendingPickUps::keepAll() {
   for (auto& h : list) keep(h);
 }
 
+namespace {
+// A pick-up grows for kGrowMs, stays grown for kHoldMs and fades out for kFadeMs.
+constexpr double kGrowMs = 300, kHoldMs = 200, kFadeMs = 300;
+}  // namespace
+
 void startPickUp(SceneController& scene, Clip& owner, PendingPickUps& pending, const PickUp& p,
                  std::function<void()> handOver, std::function<void()> after) {
   DisplayObject* part = p.part;
@@ -72,9 +78,9 @@ void startPickUp(SceneController& scene, Clip& owner, PendingPickUps& pending, c
     sc->EnabledFunc();
     if (handOver) handOver();
   });
-  st.tween(part, 300, grow, [sc, &st, part, &owner, h, after] {
-    st.delay(&owner, 200, [sc, &st, part, h, after] {
-      st.tween(part, 300, TweenTo{.alpha = 0.0}, [sc, part, h, after] {
+  st.tween(part, kGrowMs, grow, [sc, &st, part, &owner, h, after] {
+    st.delay(&owner, kHoldMs, [sc, &st, part, h, after] {
+      st.tween(part, kFadeMs, TweenTo{.alpha = 0.0}, [sc, part, h, after] {
         part->visible = false;
         PendingPickUps::keep(h);
         sc->EnabledFunc();
@@ -101,8 +107,7 @@ void PickupController::onFrame(int frame) {
       if (auto* a = clip.child("a")) a->visible = false;
     return;
   }
-  part->buttonMode = true;
-  part->on(EventType::Tap, "pickUp", [this, part, flag, scene](Event&) {
+  armButton(part, "pickUp", [this, part, flag, scene](Event&) {
     part->off(EventType::Tap, "pickUp");
     if (row_.part == "doll1")
       if (auto* a = clip.child("a")) a->visible = false;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "online/more_games.h"
 
+#include "runtime/button.h"
 #include "runtime/settings.h"
 #include "scene/scene.h"
 
@@ -177,8 +178,7 @@ void MoreGamesController::Limages() {
 void MoreGamesController::FloadIntroImage() {
   const int k = FimgInd;
   Clip* holder = tempLoaders[std::size_t(k)].get();
-  holder->buttonMode = true;
-  holder->on(EventType::Tap, "selectImage", [this, k](Event&) { selectImage(k); });
+  armButton(holder, "selectImage", [this, k](Event&) { selectImage(k); });
   const std::string& url = randImgArray[std::size_t(k)];
   Http* http = stage().services().http;
   const std::uint64_t opening = opening_;

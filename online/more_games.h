@@ -56,7 +56,6 @@ class MoreGamesController : public Controller, public CataloguePanel {
   int picturesShown() const;
   int captionsShown() const { return int(nameArray.size()) - 1; }
   bool loading() const;
-  bool feedInFlight() const { return myLoader.id() != 0; }
   bool pictureInFlight() const { return picLoader.id() != 0; }
 
   // The panel shows a picture at its own size with its top-left in a 150 x 100 frame: one of up to

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "online/policy.h"
+#include "runtime/button.h"
 #include "runtime/settings.h"
 #include "runtime/translation.h"
 #include "runtime/video_player.h"
@@ -181,21 +182,18 @@ void UiWalkPanel::showControls() {
   Clip& v = *view_;
   if (!armed_) {
     armed_ = true;
-    auto button = [&](const char* name, void (UiWalkPanel::*fn)()) {
-      if (DisplayObject* b = v.child(name)) {
-        b->buttonMode = true;
-        b->on(EventType::Tap, name, [this, fn](Event& e) {
-          (this->*fn)();
-          e.consume();
-        });
-      }
+    auto play = [this](Event& e) {
+      playFun();
+      e.consume();
     };
-    button("playBtn", &UiWalkPanel::playFun);
-    button("pauseBtn", &UiWalkPanel::pauseFun);
-    button("bigPlay", &UiWalkPanel::playFun);
+    armButton(&v, "playBtn", "playBtn", play);
+    armButton(&v, "pauseBtn", "pauseBtn", [this](Event& e) {
+      pauseFun();
+      e.consume();
+    });
+    armButton(&v, "bigPlay", "bigPlay", play);
     // A tap on the picture plays or pauses, as on any web player.
-    screen_->buttonMode = true;
-    screen_->on(EventType::Tap, "screen", [this](Event& e) {
+    armButton(screen_.get(), "screen", [this](Event& e) {
       if (my_player && (my_player->state() == 1 || my_player->state() == 3)) pauseFun();
       else playFun();
       e.consume();

@@ -3,6 +3,7 @@
 #include "puzzles/colour_lock.h"
 
 #include "puzzles/code_lock.h"
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "state/my_var.h"
 
@@ -93,8 +94,7 @@ void ColourLockController::onFrame(int frame) {
     }
     c->count = 0;
     Clip* cc = &c->clip;
-    cc->buttonMode = true;
-    cc->on(EventType::Tap, "cellFun", [this, cc](Event&) { cellFun(*cc); });
+    armButton(cc, "cellFun", [this, cc](Event&) { cellFun(*cc); });
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "puzzles/hit_test.h"
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "state/my_var.h"
 
@@ -37,8 +38,7 @@ void TilePuzzleController::onFrame(int) {
       continue;
     }
     ind_[size_t(n)] = clip.childIndex(m);
-    m->buttonMode = true;
-    m->on(EventType::Tap, "tileFun", [this, n](Event&) { tileFun(n); });
+    armButton(m, "tileFun", [this, n](Event&) { tileFun(n); });
   }
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/art.h"
 
+#include "runtime/design_size.h"
 #include "runtime/raster_effects.h"
 
 #include <librsvg/rsvg.h>
@@ -18,10 +19,6 @@
 #include <sstream>
 
 namespace kh {
-
-namespace {
-
-}  // namespace
 
 struct ArtLibrary::Document {
   std::mutex use;
@@ -45,7 +42,7 @@ RsvgRectangle viewportOf(RsvgHandle* h) {
   if (hasVb) return {0, 0, vb.width, vb.height};
   double pw = 0, ph = 0;
   if (rsvg_handle_get_intrinsic_size_in_pixels(h, &pw, &ph)) return {0, 0, pw, ph};
-  return {0, 0, 1280, 720};
+  return {0, 0, double(kDesignWidth), double(kDesignHeight)};
 }
 
 std::vector<std::string> scanIds(const std::string& text) {
@@ -194,27 +191,42 @@ struct ArtLibrary::Use {
 
 namespace {
 // The handle of a document whose lock the caller holds, parsed now if nobody has.
-RsvgHandle* parsedHandle(bool& parsed, RsvgHandle*& handle, const std::filesystem::path& path, std::atomic<long>& count) {
+// Whatever librsvg says while parsing is left in err for the caller to report.
+RsvgHandle* parsedHandle(bool& parsed, RsvgHandle*& handle, const std::filesystem::path& path, std::atomic<long>& count,
+                         GError*& err) {
   if (!parsed) {
     parsed = true;
     ++count;
-    GError* err = nullptr;
     handle = rsvg_handle_new_from_file(path.string().c_str(), &err);
-    if (err) g_error_free(err);
   }
   return handle;
 }
 }  // namespace
 
+void ArtLibrary::setLog(std::function<void(const std::string&)> log) {
+  std::lock_guard g(logLock_);
+  log_ = std::move(log);
+}
+
+void ArtLibrary::complain(const std::string& what, GError* err) {
+  if (!err) return;
+  std::string line = "art: " + what + ": " + (err->message ? err->message : "librsvg gave no reason");
+  g_error_free(err);
+  std::lock_guard g(logLock_);
+  if (log_ && said_.insert(line).second) log_(line);
+}
+
 Rect ArtLibrary::geometry(Document& d, Entry& e) {
-  RsvgHandle* h = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_);
+  GError* parseErr = nullptr;
+  RsvgHandle* h = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_, parseErr);
+  complain("cannot read " + e.file, parseErr);
   if (!h) return {};
   RsvgRectangle vp = viewportOf(h);
   RsvgRectangle ink{}, logical{};
   GError* err = nullptr;
   std::string id = e.id.empty() ? "" : "#" + e.id;
   gboolean ok = rsvg_handle_get_geometry_for_layer(h, id.empty() ? nullptr : id.c_str(), &vp, &ink, &logical, &err);
-  if (err) g_error_free(err);
+  complain("cannot measure " + e.ref, err);
   if (!ok) return {};
   // Drawings are made for the document's page. One drawn around a point off the page (an item
   // centred on the origin) is kept whole; one larger than the page and its margin is a wall drawn
@@ -367,14 +379,16 @@ std::shared_ptr<Raster> ArtLibrary::render(Document& d, Entry& e, const Rect& in
   cairo_t* cr = cairo_create(surf);
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, sx, sy);
-  RsvgHandle* handle = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_);
+  GError* parseErr = nullptr;
+  RsvgHandle* handle = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_, parseErr);
+  complain("cannot read " + e.file, parseErr);
   ++renders_;
   if (handle) {
     RsvgRectangle vp = viewportOf(handle);
     GError* err = nullptr;
     std::string id = e.id.empty() ? "" : "#" + e.id;
     rsvg_handle_render_layer(handle, cr, id.empty() ? nullptr : id.c_str(), &vp, &err);
-    if (err) g_error_free(err);
+    complain("cannot draw " + e.ref, err);
   }
   cairo_destroy(cr);
   cairo_surface_flush(surf);

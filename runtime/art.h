@@ -23,6 +23,8 @@
 #include "runtime/draw_style.h"
 #include "runtime/geometry.h"
 
+typedef struct _GError GError;
+
 namespace kh {
 
 // Pixels of one element at one scale, straight (not premultiplied) alpha, 0xAARRGGBB.
@@ -97,6 +99,9 @@ class ArtLibrary {
   void setYield(bool on) { yield_.store(on); }
   // Called on the main loop's thread when a worker finishes something (to wake the loop).
   void setNotify(std::function<void()> fn);
+  // Where librsvg's complaints go (a document it cannot read, a layer it cannot measure or
+  // draw), on whichever thread met them: once per document, layer and message.
+  void setLog(std::function<void(const std::string&)> log);
 
  private:
   struct Document;
@@ -156,6 +161,11 @@ class ArtLibrary {
   std::list<std::pair<std::string, std::shared_ptr<Document>>> docs_;  // most recent last
   std::atomic<long> parses_{0}, renders_{0};
   std::atomic<bool> yield_{false};
+  // Says what librsvg said, if anything, and frees it.
+  void complain(const std::string& what, GError* err);
+  std::mutex logLock_;
+  std::function<void(const std::string&)> log_;
+  std::set<std::string> said_;
 };
 
 }  // namespace kh

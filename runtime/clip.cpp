@@ -239,10 +239,17 @@ void Clip::runInitialScripts() {
 void Clip::gotoAndStop(int frame) { goTo(frame, false); }
 void Clip::gotoAndPlay(int frame) { goTo(frame, true); }
 
+void Clip::noLabel(const std::string& label) const {
+  // Said by the stage that built the clip, on the tree or not yet (a clip the code has made
+  // and sends to its first label before adding it).
+  if (Stage* st = stage() ? stage() : home_)
+    st->error("no label \"" + label + "\" in " + (symbol_ ? symbol_->name : std::string("?")));
+}
+
 void Clip::gotoAndStop(const std::string& label) {
   int f = symbol_ ? symbol_->frameOf(label) : 0;
   if (!f) {
-    if (stage()) stage()->error("no label \"" + label + "\" in " + (symbol_ ? symbol_->name : std::string("?")));
+    noLabel(label);
     return;
   }
   goTo(f, false);
@@ -251,7 +258,7 @@ void Clip::gotoAndStop(const std::string& label) {
 void Clip::gotoAndPlay(const std::string& label) {
   int f = symbol_ ? symbol_->frameOf(label) : 0;
   if (!f) {
-    if (stage()) stage()->error("no label \"" + label + "\" in " + (symbol_ ? symbol_->name : std::string("?")));
+    noLabel(label);
     return;
   }
   goTo(f, true);

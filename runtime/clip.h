@@ -78,6 +78,7 @@ class Clip : public DisplayObject {
   // The stage that built this clip (controllers, symbols, art); stage() is only set while the
   // clip is on the display tree.
   Stage* home_ = nullptr;
+  void noLabel(const std::string& label) const;  // a mistake of the game's: said to the stage
   int frame_ = 1;
   bool playing_ = true;
   bool initialPending_ = true;

@@ -12,8 +12,6 @@ namespace kh {
 
 namespace {
 
-constexpr double kDesignWidth = 1280, kDesignHeight = 720;
-
 // Shown as the player sees it: every clip above visible and not faded out.
 bool seen(const DisplayObject& o) {
   double a = 1;
@@ -73,7 +71,7 @@ std::optional<Point> drawnPoint(const Stage& st, const DisplayObject& obj) {
   // Rings around the centre: the nearest drawn pixel. The rings are one design pixel apart, not
   // one window pixel, so the search costs the same in any window (one pixel apart, the cost grew
   // with the square of the window's size: seconds at 8192 x 8192).
-  double step = std::max(1.0, std::min(st.width() / kDesignWidth, st.height() / kDesignHeight));
+  double step = std::max(1.0, std::min(st.width() / double(kDesignWidth), st.height() / double(kDesignHeight)));
   double maxR = std::hypot(b.w, b.h);
   for (double r = step; r <= maxR; r += step) {
     int n = std::max(8, int(2 * M_PI * r / step));

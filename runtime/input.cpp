@@ -415,7 +415,8 @@ void Stage::pointerUp(double x, double y, int id) {
   auto down = press.target.lock();
   auto up = wt.lock();
   if (!down || !up || !down->onStage() || !up->onStage()) return;
-  if (std::hypot(x - press.x, y - press.y) > 24) return;
+  constexpr double kTapSlop = 24;  // window pixels a tapping finger may move
+  if (std::hypot(x - press.x, y - press.y) > kTapSlop) return;
   DisplayObject* tapTarget = nullptr;
   for (DisplayObject* o = up.get(); o; o = o->parent())
     if (o == down.get()) tapTarget = down.get();

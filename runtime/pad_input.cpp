@@ -13,7 +13,6 @@ namespace kh {
 
 namespace {
 
-constexpr double kDesignWidth = 1280;
 constexpr const char* kCursorSymbol = "RuntimePadCursor";
 
 // How far a stick axis is from its rest, 0 to 1, with a curve that makes small tilts fine.
@@ -266,7 +265,7 @@ void PadInput::tick(Stage& stage) {
 }
 
 void PadInput::moveCursor(Stage& stage, double ms) {
-  double speed = kCursorSpeed / 1000 * (stage.width() / kDesignWidth);
+  double speed = kCursorSpeed / 1000 * (stage.width() / double(kDesignWidth));
   cursor_.x = std::clamp(cursor_.x + tilt(stickX_) * speed * ms, 0.0, stage.width() - 1.0);
   cursor_.y = std::clamp(cursor_.y + tilt(stickY_) * speed * ms, 0.0, stage.height() - 1.0);
   showCursor(stage, true);
@@ -302,7 +301,7 @@ void PadInput::showCursor(Stage& stage, bool on) {
   if (root->children().back() != clip) root->setChildIndex(clip.get(), root->numChildren() - 1);
   clip->x = cursor_.x;
   clip->y = cursor_.y;
-  clip->scaleX = clip->scaleY = stage.width() / kDesignWidth;
+  clip->scaleX = clip->scaleY = stage.width() / double(kDesignWidth);
 }
 
 bool PadInput::attachVirtual(Stage& stage, std::string& error) {

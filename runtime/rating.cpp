@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/rating.h"
 
+#include "runtime/button.h"
+#include "runtime/design_size.h"
+
 namespace kh {
 
 RatingService::RatingService(Stage& stage, RatingConfig config, std::string ratingPage,
@@ -49,23 +52,15 @@ void RatingService::show() {
     Clip* btn = p->clip(b.name);
     if (!btn) continue;
     setText(btn, "label", *b.label);
-    btn->buttonMode = true;
     btn->mouseChildren = false;
     Choice c = b.choice;
-    btn->on(EventType::Tap, "choose", [this, c](Event&) { choose(c); });
+    armButton(btn, "choose", [this, c](Event&) { choose(c); });
   }
   // Above everything, including the game's own dialogs; the dim backdrop takes the taps around it.
   prompt_ = p;
   root->addChild(p);
-  // The panel follows the window's layout like the game's screens: design units stretched over it.
-  p->scaleX = stage_.width() / 1280.0;
-  p->scaleY = stage_.height() / 720.0;
-  stage_.on(EventType::Resize, p.get(), "layout", [this](Event&) {
-    if (auto q = prompt_.lock()) {
-      q->scaleX = stage_.width() / 1280.0;
-      q->scaleY = stage_.height() / 720.0;
-    }
-  });
+  layout();
+  stage_.on(EventType::Resize, p.get(), "layout", [this](Event&) { layout(); });
   // Return takes the prompt's gentlest answer, "Ask Me Later", through a tap on it.
   stage_.on(EventType::Key, p.get(), "default", [this](Event& e) {
     auto q = prompt_.lock();
@@ -73,6 +68,18 @@ void RatingService::show() {
     if (stage_.ring().tap(q->child("laterBtn"))) e.consume();
   });
   if (events_.displayed) events_.displayed();
+}
+
+void RatingService::layout() {
+  // The panel follows the window's layout like the game's screens: its design units over the
+  // game's area, stretched with the game or fitted with it.
+  auto p = prompt_.lock();
+  if (!p) return;
+  Rect a = area_ ? area_() : Rect{0, 0, double(stage_.width()), double(stage_.height())};
+  p->x = a.x;
+  p->y = a.y;
+  p->scaleX = a.w / kDesignWidth;
+  p->scaleY = a.h / kDesignHeight;
 }
 
 void RatingService::hide() {

@@ -36,6 +36,9 @@ class RatingService {
   RatingService& operator=(const RatingService&) = delete;
 
   void setEvents(Events e) { events_ = std::move(e); }
+  // Where in the window the game stands, asked whenever the prompt is laid out: the prompt's
+  // design rectangle covers it, so it keeps the game's proportions. Unset, the whole window.
+  void setArea(std::function<Rect()> area) { area_ = std::move(area); }
   // A request: the service decides whether its prompt shows now.
   void promptRequest();
   void showRatingsPageNow();
@@ -51,11 +54,13 @@ class RatingService {
  private:
   void show();
   void hide();
+  void layout();
   Stage& stage_;
   RatingConfig config_;
   std::string page_;
   std::function<void(const std::string&)> openUrl_;
   Events events_;
+  std::function<Rect()> area_;
   bool auto_ = true;
   bool never_ = false;
   int requests_ = 0;

@@ -93,9 +93,6 @@ class Renderer {
   // The window pixels the last draw painted (empty when nothing changed): all that needs to
   // reach the screen.
   SDL_Rect lastDirty() const { return lastDirty_; }
-  // Whether the target keeps its pixels between draws (a software target): then draws paint
-  // only the changed region straight into it, with no canvas in between.
-  bool retained() const { return software_; }
   // Where to tell what happens that costs (art uploaded again soon after it was evicted).
   void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
   // Counters for the benchmarks.
@@ -222,8 +219,7 @@ class Renderer {
   std::vector<Leaf> shown_, next_;
   mutable std::unordered_map<const DisplayObject*, std::size_t> index_;  // the diff's, kept for its buckets
   std::vector<DrawRecord> records_;  // kept between frames for its capacity
-  std::vector<std::optional<Known>> bounds_;
-  Rect scratch_;  // by art, once the library has measured them
+  std::vector<std::optional<Known>> bounds_;  // by art, once the library has measured them
   SDL_Texture* canvas_ = nullptr;
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;

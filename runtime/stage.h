@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/clip.h"
+#include "runtime/design_size.h"
 #include "runtime/display_object.h"
 #include "runtime/focus_ring.h"
 #include "runtime/event.h"
@@ -226,7 +227,7 @@ class Stage {
   const ControllerRegistry& controllers_;
   const Services services_;
   std::shared_ptr<Clip> root_;
-  int width_ = 1280, height_ = 720;
+  int width_ = kDesignWidth, height_ = kDesignHeight;
   std::int64_t now_ = 0;
   std::int64_t frames_ = 0;   // frames run, including those that input commands run at once
   bool shown_ = true;

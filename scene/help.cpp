@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "scene/help.h"
 
+#include "runtime/button.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/panels.h"
@@ -29,16 +30,6 @@ Clip* HelpController::panel(const char* name) const {
   return p ? p->clip(name) : nullptr;
 }
 
-void HelpController::subscribe(const char* child, const char* key, void (HelpController::*fn)()) {
-  DisplayObject* b = clip.child(child);
-  if (!b) {
-    stage().error(std::string("help: no button ") + child);
-    return;
-  }
-  b->buttonMode = true;
-  b->on(EventType::Tap, key, [this, fn](Event&) { (this->*fn)(); });
-}
-
 void HelpController::unsubscribe(const char* child, const char* key) {
   if (DisplayObject* b = clip.child(child)) b->off(EventType::Tap, key);
 }
@@ -46,21 +37,10 @@ void HelpController::unsubscribe(const char* child, const char* key) {
 void HelpController::armPanels() {
   if (Clip* cat = panel("catMc")) {
     for (const char* it : {"it1", "it2", "it3", "it4"})
-      if (DisplayObject* item = cat->child(it)) {
-        item->buttonMode = true;
-        std::string name = it;
-        item->on(EventType::Tap, "clickFunc", [this, name](Event&) { clickFunc(name); });
-      }
-    if (DisplayObject* b = cat->child("closeBtn")) {
-      b->buttonMode = true;
-      b->on(EventType::Tap, "catcloseFunc", [this](Event&) { catcloseFunc(); });
-    }
+      armButton(cat, it, "clickFunc", [this, name = std::string(it)](Event&) { clickFunc(name); });
+    armButton(cat, "closeBtn", "catcloseFunc", [this](Event&) { catcloseFunc(); });
   }
-  if (Clip* more = panel("moreMc"))
-    if (DisplayObject* b = more->child("closeBtn")) {
-      b->buttonMode = true;
-      b->on(EventType::Tap, "closeFunc", [this](Event&) { closeFunc(); });
-    }
+  armButton(panel("moreMc"), "closeBtn", "closeFunc", [this](Event&) { closeFunc(); });
 }
 
 bool HelpController::covers() const {
@@ -91,11 +71,11 @@ void HelpController::helpFunc() {
 void HelpController::helpEnaFun() {
   // The music and instructions buttons stay subscribed across closings; subscribing them again
   // has no further effect, so every button keeps exactly one handler.
-  subscribe("clsBtn", "helpClsFunc", &HelpController::helpClsFunc);
-  subscribe("mgame", "mgamesfun", &HelpController::mgamesfun);
-  subscribe("wthrwMc", "wthrwfun", &HelpController::wthrwfun);
-  subscribe("musicMc", "musicFunc", &HelpController::musicFunc);
-  subscribe("instMc", "instFunc", &HelpController::instFunc);
+  requireButton(*this, "clsBtn", "helpClsFunc", [this](Event&) { helpClsFunc(); }, "help");
+  requireButton(*this, "mgame", "mgamesfun", [this](Event&) { mgamesfun(); }, "help");
+  requireButton(*this, "wthrwMc", "wthrwfun", [this](Event&) { wthrwfun(); }, "help");
+  requireButton(*this, "musicMc", "musicFunc", [this](Event&) { musicFunc(); }, "help");
+  requireButton(*this, "instMc", "instFunc", [this](Event&) { instFunc(); }, "help");
 }
 
 void HelpController::helpClsFunc() {
@@ -123,10 +103,7 @@ void HelpController::instFunc() {
 
 void HelpController::inscloseFunc() {
   Clip* inst = panel("instMc");
-  if (DisplayObject* b = inst ? inst->child("clsBtn") : nullptr) {
-    b->buttonMode = true;
-    b->on(EventType::Tap, "instMcClsFunc", [this](Event&) { instMcClsFunc(); });
-  }
+  armButton(inst, "clsBtn", "instMcClsFunc", [this](Event&) { instMcClsFunc(); });
 }
 
 void HelpController::instMcClsFunc() {
@@ -183,10 +160,7 @@ void HelpController::wthrwfun() {
   unsubscribe("mgame", "mgamesfun");
   unsubscribe("wthrwMc", "wthrwfun");
   clip.visible = false;
-  if (DisplayObject* b = walk ? walk->child("wclsBtn") : nullptr) {
-    b->buttonMode = true;
-    b->on(EventType::Tap, "wthrwClsFunc", [this](Event&) { wthrwClsFunc(); });
-  }
+  armButton(walk, "wclsBtn", "wthrwClsFunc", [this](Event&) { wthrwClsFunc(); });
 }
 
 void HelpController::wthrwClsFunc() {

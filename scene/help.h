@@ -50,7 +50,6 @@ class HelpController : public Controller {
   // A panel of the scene (instMc, catMc, moreMc, wthrough1).
   Clip* panel(const char* name) const;
   // One of the overlay's five buttons, made a button and subscribed under its handler's name.
-  void subscribe(const char* child, const char* key, void (HelpController::*fn)());
   void unsubscribe(const char* child, const char* key);
 };
 

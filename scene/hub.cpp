@@ -56,9 +56,9 @@ void SceneController::showLoader(bool on) {
     if (auto* loader = s->loader()) loader->visible = on;
 }
 
-double SceneController::netStatus() const {
+NetStatus SceneController::netStatus() const {
   AppRootController* r = root();
-  return r ? r->netStatus : 2;
+  return r ? r->netStatus : NetStatus::Unreachable;
 }
 
 Clip* SceneController::at(const std::string& path) const {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "runtime/button.h"
 #include "scene/help.h"
 #include "runtime/input_safety.h"
 #include "scene/inventory_bar.h"
@@ -66,30 +67,17 @@ void SceneController::onFrame(int frame) {
     smin.clear();
     gtime = stage().timer(&clip, 1000, 0, [this] { gtimefun(); });
     if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = "00:00";
-    if (auto* p = clip.child("pausebut")) {
-      p->buttonMode = true;
-      p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
-    }
+    armButton(&clip, "pausebut", "pauseit", [this](Event&) { pauseit(); });
     str.clear();
     if (HelpController* h = help()) h->armPanels();
     // The bar's set-up hides the pause button under the panel, so the panel itself must resume.
-    if (auto* panel = clip.child("pausemc")) {
-      panel->buttonMode = true;
-      panel->on(EventType::Tap, "pausemcFun", [this](Event&) { pausemcFun(); });
-    }
+    armButton(&clip, "pausemc", "pausemcFun", [this](Event&) { pausemcFun(); });
     if (InventoryBar* b = bar()) b->invPrepare();
     else stage().error("scene: no bar speedControl");
-    showView("main");
+    goToView("main");
     return;
   }
   enterView(frame);
-}
-
-void SceneController::armArrow(const char* name, const char* key, void (SceneController::*fn)()) {
-  if (auto* a = clip.child(name)) {
-    a->buttonMode = true;
-    a->on(EventType::Tap, key, [this, fn](Event&) { (this->*fn)(); });
-  }
 }
 
 void SceneController::enterView(int frame) {
@@ -111,16 +99,13 @@ void SceneController::enterView(int frame) {
   show("downbtn", v->down);
   if (v->boxCloseUp) {
     // The box close-ups are left by their close button only; no swipes here.
-    if (auto* c = clip.child("closebtn")) {
-      c->buttonMode = true;
-      c->on(EventType::Tap, "closebtnfun", [this](Event&) { closebtnfun(); });
-    }
+    armButton(&clip, "closebtn", "closebtnfun", [this](Event&) { closebtnfun(); });
     prefetchAround(std::string(v->label));
     return;
   }
-  if (v->left) armArrow("leftbtn", "leftbtnFun", &SceneController::leftbtnFun);
-  if (v->right) armArrow("rightbtn", "rightbtnFun", &SceneController::rightbtnFun);
-  if (v->down) armArrow("downbtn", "downbtnFun", &SceneController::downbtnFun);
+  if (v->left) armButton(&clip, "leftbtn", "leftbtnFun", [this](Event&) { leftbtnFun(); });
+  if (v->right) armButton(&clip, "rightbtn", "rightbtnFun", [this](Event&) { rightbtnFun(); });
+  if (v->down) armButton(&clip, "downbtn", "downbtnFun", [this](Event&) { downbtnFun(); });
   if (!v->clue.empty()) MyVar.flag(v->clue) = true;
   SwipeAndTap();
   if (v->replay && MyVar.flag(v->replay->when))
@@ -134,13 +119,12 @@ void SceneController::enterView(int frame) {
       stage().error("scene: no hotspot mc" + std::to_string(h.number) + " in " + std::string(v->label));
       continue;
     }
-    mc->buttonMode = true;
     std::string key = "mc" + std::to_string(h.number) + "_fun";
     std::string target(h.target);
     // The hotspot is created afresh with each visit, so this handler dies with the view.
-    mc->on(EventType::Tap, key, [this, mc, key, target](Event&) {
+    armButton(mc, key, [this, mc, key, target](Event&) {
       mc->off(EventType::Tap, key);
-      showView(target);
+      goToView(target);
     });
   }
   prefetchAround(std::string(v->label));
@@ -165,6 +149,10 @@ bool SceneController::showView(const std::string& label) {
   return true;
 }
 
+void SceneController::goToView(const std::string& label) {
+  if (!showView(label)) stage().error("scene: no view " + label);
+}
+
 void SceneController::SwipeAndTap() {
   fingerX = fingerY = touchMoveID = 0;
   stage().on(EventType::TouchBegin, &clip, "onTouchBegin", [this](Event& e) { onTouchBegin(e); });
@@ -186,24 +174,26 @@ void SceneController::onTouchBegin(const Event& e) {
 void SceneController::onTouchEnd(const Event& e) {
   ShellController* s = shell();
   if ((s && s->Pause) || swipe) return;
-  // Window pixels: the thresholds do not grow with the window.
+  // Window pixels: the thresholds do not grow with the window. A swipe travels kSwipeLength
+  // along its direction and strays less than kSwipeStray across it.
+  constexpr double kSwipeLength = 150, kSwipeStray = 100;
   double x = e.stageX, y = e.stageY, x0 = fingerX, y0 = fingerY;
   auto visible = [&](const char* n) {
     auto* o = clip.child(n);
     return o && o->visible;
   };
   std::string here = view();
-  if (x < x0 - 150 && y > y0 - 100 && y < y0 + 100) {
+  if (x < x0 - kSwipeLength && y > y0 - kSwipeStray && y < y0 + kSwipeStray) {
     if (visible("rightbtn") && !MyVar.IsClick) {
       remov();
-      if (auto r = rightOf(here); !r.empty()) showView(std::string(r));
+      if (auto r = rightOf(here); !r.empty()) goToView(std::string(r));
     }
-  } else if (x > x0 + 150 && y > y0 - 100 && y < y0 + 100) {
+  } else if (x > x0 + kSwipeLength && y > y0 - kSwipeStray && y < y0 + kSwipeStray) {
     if (visible("leftbtn") && !MyVar.IsClick) {
       remov();
-      if (auto l = leftOf(here); !l.empty()) showView(std::string(l));
+      if (auto l = leftOf(here); !l.empty()) goToView(std::string(l));
     }
-  } else if (y < y0 - 150 && x > x0 - 100 && x < x0 + 100) {
+  } else if (y < y0 - kSwipeLength && x > x0 - kSwipeStray && x < x0 + kSwipeStray) {
     if (visible("downbtn") && !MyVar.IsClick) {
       remov();
       backMove();
@@ -223,13 +213,13 @@ void SceneController::arrowKey(Event& e) {
 void SceneController::rightbtnFun() {
   playSound("Arrowsnd");
   if (auto* a = clip.child("rightbtn")) a->off(EventType::Tap, "rightbtnFun");
-  if (auto r = rightOf(view()); !r.empty()) showView(std::string(r));
+  if (auto r = rightOf(view()); !r.empty()) goToView(std::string(r));
 }
 
 void SceneController::leftbtnFun() {
   playSound("Arrowsnd");
   if (auto* a = clip.child("leftbtn")) a->off(EventType::Tap, "leftbtnFun");
-  if (auto l = leftOf(view()); !l.empty()) showView(std::string(l));
+  if (auto l = leftOf(view()); !l.empty()) goToView(std::string(l));
 }
 
 void SceneController::downbtnFun() {
@@ -242,7 +232,7 @@ void SceneController::backMove() {
   const ViewInfo* v = viewByLabel(view());
   if (!v || v->back.empty()) return;
   for (BackMoveHook* h : controllersBelow<BackMoveHook>(clip)) h->beforeBackMove();
-  showView(std::string(v->back));
+  goToView(std::string(v->back));
 }
 
 void SceneController::closebtnfun() {
@@ -254,7 +244,7 @@ void SceneController::closebtnfun() {
 
 void SceneController::showSavedView() {
   const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
-  showView(back ? std::string(back->label) : std::string("main"));
+  goToView(back ? std::string(back->label) : std::string("main"));
 }
 
 }  // namespace kh

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "shell/net_status.h"
 
 namespace kh {
 
@@ -45,6 +46,9 @@ class SceneController : public Controller {
 
   // Shows a view as the scene's own navigation does (its entry script runs).
   bool showView(const std::string& label);
+  // The same for a view the game itself names (its table, a hotspot, a box): one it does not
+  // know is the game's own mistake, said through Stage::error.
+  void goToView(const std::string& label);
   std::string view() const;
   // Back to the view a box close-up was opened from (MyVar.cframe), "main" if none was saved.
   void showSavedView();
@@ -76,7 +80,7 @@ class SceneController : public Controller {
 
   // What the bar's status wait needs from the shell and the root.
   void showLoader(bool on);
-  double netStatus() const;
+  NetStatus netStatus() const;  // a scene without a root counts as offline
 
   // Finds a clip below the scene by a dot-separated path of instance names.
   Clip* at(const std::string& path) const;
@@ -87,15 +91,14 @@ class SceneController : public Controller {
   // The category chosen in the help overlay's menu, "1" to "4"; the catalogue reads it.
   std::string str;
 
-  bool swipe = false;
-  int fingerX = 0, fingerY = 0, touchMoveID = 0;
-  int sec = 0, min = 0;
-  std::string ssec, smin;
+  bool swipe = false;  // the input gate is shut (DisabledFunc): no swipe, tap or press reaches the scene
+  int fingerX = 0, fingerY = 0, touchMoveID = 0;  // where the swipe's touch began, and its touch id
+  int sec = 0, min = 0;     // the clock: seconds and minutes played
+  std::string ssec, smin;   // the same, as the clock shows them (padded to two digits)
 
  private:
   void enterView(int frame);
   void backMove();
-  void armArrow(const char* name, const char* key, void (SceneController::*fn)());
   void prefetchAround(const std::string& label);
   TimerId gtime = 0;
   int shownFrame_ = 0;  // the view entered last, 0 before the first

@@ -8,6 +8,7 @@
 #include "runtime/settings.h"
 #include "runtime/translation.h"
 #include "runtime/art.h"
+#include "runtime/design_size.h"
 #include "runtime/http.h"
 
 namespace kh {
@@ -21,7 +22,7 @@ void AppRootController::onFrame(int frame) {
   // The probe: one GET per run; only whether it completes matters.
   const Services& sv = stage().services();
   urlPath = sv.settings ? sv.settings->gameServer + "/amfphp/gateway.php" : std::string();
-  netStatus = 0;
+  netStatus = NetStatus::Unknown;
   checkNetStatus();
   // The request dies with this controller, so its callbacks may name it.
   if (sv.http && !urlPath.empty())
@@ -32,25 +33,39 @@ void AppRootController::onFrame(int frame) {
   sndVar = false;
 }
 
+Point AppRootController::designSize() const {
+  // The reference rectangle's own, unscaled size is the design size.
+  if (DisplayObject* game1 = clip.child("game1")) {
+    Rect own = game1->bounds(game1);
+    if (!own.empty()) return {own.w, own.h};
+  }
+  return {double(kDesignWidth), double(kDesignHeight)};
+}
+
+bool AppRootController::fitted() const {
+  const Settings* settings = stage().services().settings;
+  return settings && settings->aspect == "fit";
+}
+
+Rect AppRootController::gameArea() const {
+  double W = stage().width(), H = stage().height();
+  Point d = designSize();
+  return fitted() ? fittedRect(W, H, d.x, d.y) : Rect{0, 0, W, H};
+}
+
 void AppRootController::scaleSetting() {
   double W = stage().width(), H = stage().height();
   DisplayObject* game1 = clip.child("game1");
   DisplayObject* gameAll = clip.child("gameAll");
-  // The reference rectangle's own, unscaled size is the design size.
-  double w0 = 1280, h0 = 720;
+  const Point design = designSize();
+  const double w0 = design.x, h0 = design.y;
   if (game1) {
-    Rect own = game1->bounds(game1);
-    if (!own.empty()) {
-      w0 = own.w;
-      h0 = own.h;
-    }
     // Always the whole window: in the wall colour, it is also what shows beside a fitted game.
     game1->scaleX = W / w0;
     game1->scaleY = H / h0;
   }
-  const Settings* settings = stage().services().settings;
-  bool fit = settings && settings->aspect == "fit";
-  Rect game = fit ? fittedRect(W, H, w0, h0) : Rect{0, 0, W, H};
+  const bool fit = fitted();
+  Rect game = gameArea();
   if (gameAll) {
     gameAll->x = game.x;
     gameAll->y = game.y;
@@ -91,8 +106,8 @@ void AppRootController::checkNetStatus() { listening_ = true; }
 void AppRootController::remNetStatus() { listening_ = false; }
 
 void AppRootController::checkConnection() {
-  if (!listening_ || netStatus != 0) return;
-  netStatus = 1;
+  if (!listening_ || netStatus != NetStatus::Unknown) return;
+  netStatus = NetStatus::Reachable;
   stage().log("success");
   ratingGameFun();
 }
@@ -105,6 +120,8 @@ void AppRootController::ratingGameFun() {
   const Services& sv = stage().services();
   std::string page = sv.settings ? sv.settings->ratingPage : std::string();
   rating_ = std::make_unique<RatingService>(stage(), c, page, sv.openUrl);
+  // The prompt stands where the game does: fitted with it in a window of another shape.
+  rating_->setArea([this] { return gameArea(); });
   rating_->setEvents({[this] { onRateDisplayed(); }, [this] { onDidRate(); }, [this] { onDeclinedToRate(); },
                       [this] { onWillNeverRate(); }});
 }
@@ -125,8 +142,8 @@ void AppRootController::onDeclinedToRate() {}
 void AppRootController::onWillNeverRate() {}
 
 void AppRootController::failureConnection(const std::string& reason) {
-  if (!listening_ || netStatus != 0) return;
-  netStatus = 2;
+  if (!listening_ || netStatus != NetStatus::Unknown) return;
+  netStatus = NetStatus::Unreachable;
   stage().log("failure");
   stage().log("probe " + urlPath + ": " + reason);
   remNetStatus();

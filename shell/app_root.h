@@ -10,6 +10,7 @@
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/rating.h"
+#include "shell/net_status.h"
 
 namespace kh {
 
@@ -23,6 +24,8 @@ class AppRootController : public Controller {
   void scaleSetting();
   // Where a fitted game stands in a W x H window, for a design size of w0 x h0.
   static Rect fittedRect(double W, double H, double w0, double h0);
+  // Where the game stands in the window now (the whole window unless fitted).
+  Rect gameArea() const;
   void checkNetStatus();
   void remNetStatus();
   void checkConnection();
@@ -37,12 +40,14 @@ class AppRootController : public Controller {
   RatingService* ratingService() const { return rating_.get(); }
 
   // Shared with the shell and the scene.
-  double netStatus = 0;  // 0 not known yet, 1 reachable, 2 unreachable
+  NetStatus netStatus = NetStatus::Unknown;  // the probe's answer, once it came
   bool wthrw = false;
   bool sndVar = false;
   std::string urlPath;
 
  private:
+  Point designSize() const;
+  bool fitted() const;  // display.aspect = "fit"
   HttpRequest nloader;
   bool listening_ = false;
   std::unique_ptr<RatingService> rating_;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/shell.h"
 
+#include "runtime/button.h"
 #include "runtime/settings.h"
 #include "runtime/sound.h"
 #include "shell/app_root.h"
@@ -10,19 +11,10 @@
 
 namespace kh {
 
+std::string ShellController::who() const { return "shell on the " + screen() + " screen"; }
+
 AppRootController* ShellController::root() const {
   return clip.parent() ? clip.parent()->controllerAs<AppRootController>() : nullptr;
-}
-
-void ShellController::button(const std::string& name, EventType type, const std::string& key,
-                             void (ShellController::*fn)()) {
-  DisplayObject* b = clip.child(name);
-  if (!b) {
-    stage().error("shell: no button " + name + " on " + screen());
-    return;
-  }
-  b->buttonMode = true;
-  b->on(type, key, [this, fn](Event&) { (this->*fn)(); });
 }
 
 void ShellController::onFrame(int frame) {
@@ -42,10 +34,7 @@ void ShellController::onFrame(int frame) {
       stage().on(EventType::Key, &clip, "CheckKeypress", [this](Event& e) { CheckKeypress(e); });
       if (auto* panel = clip.clip("soundMc")) {
         panel->visible = false;
-        if (auto* cls = panel->child("cls")) {
-          cls->buttonMode = true;
-          cls->on(EventType::Tap, "soundClsFun", [this](Event&) { soundClsFun(); });
-        }
+        armButton(panel, "cls", "soundClsFun", [this](Event&) { soundClsFun(); });
       }
       // The loading sign is a sign, not a wall: the game under it takes input.
       if (auto* loader = clip.child("bLoader")) {
@@ -60,27 +49,27 @@ void ShellController::onFrame(int frame) {
     case 2:
       clip.stop();
       walkLoaded = false;
-      button("playbtn", EventType::Tap, "playbtnfn", &ShellController::playbtnfn);
-      button("wmc", EventType::Tap, "wmcfun", &ShellController::wmcfun);
-      button("insbtn", EventType::Tap, "insbtnfn", &ShellController::insbtnfn);
+      requireButton(*this, "playbtn", "playbtnfn", [this](Event&) { playbtnfn(); }, who());
+      requireButton(*this, "wmc", "wmcfun", [this](Event&) { wmcfun(); }, who());
+      requireButton(*this, "insbtn", "insbtnfn", [this](Event&) { insbtnfn(); }, who());
       break;
     case 6:
       clip.stop();
-      button("backBut", EventType::Tap, "backFun", &ShellController::backFun);
+      requireButton(*this, "backBut", "backFun", [this](Event&) { backFun(); }, who());
       break;
     case 10:
       clip.stop();
-      button("skipbtn", EventType::Tap, "skipFunc", &ShellController::skipFunc);
+      requireButton(*this, "skipbtn", "skipFunc", [this](Event&) { skipFunc(); }, who());
       break;
     case 15:
       clip.stop();
       break;
     case 20:
       clip.stop();
-      button("QuitBtn", EventType::Click, "QuitFunc", &ShellController::QuitFunc);
-      button("wmc", EventType::Tap, "wmcfun", &ShellController::wmcfun);
-      button("logoMc", EventType::Tap, "logoFunc", &ShellController::logoFunc);
-      button("plyAgain", EventType::Tap, "againFunc", &ShellController::againFunc);
+      requireButton(*this, "QuitBtn", "QuitFunc", [this](Event&) { QuitFunc(); }, who(), EventType::Click);
+      requireButton(*this, "wmc", "wmcfun", [this](Event&) { wmcfun(); }, who());
+      requireButton(*this, "logoMc", "logoFunc", [this](Event&) { logoFunc(); }, who());
+      requireButton(*this, "plyAgain", "againFunc", [this](Event&) { againFunc(); }, who());
       break;
     default:
       break;
@@ -104,7 +93,7 @@ void ShellController::againFunc() {
 
 void ShellController::wmcfun() {
   AppRootController* r = root();
-  if (r && r->netStatus == 1) r->showRatingsPageNow();
+  if (r && r->netStatus == NetStatus::Reachable) r->showRatingsPageNow();
 }
 
 void ShellController::QuitFunc() { gamepfun(); }
@@ -152,14 +141,8 @@ void ShellController::soundClsFun() {
 void ShellController::armExitButtons(DisplayObject* dialog) {
   auto* d = dialog ? dialog->asClip() : nullptr;
   if (!d) return;
-  if (auto* b = d->child("conBtn")) {
-    b->buttonMode = true;
-    b->on(EventType::Tap, "conFunc", [this](Event&) { conFunc(); });
-  }
-  if (auto* b = d->child("exitBtn")) {
-    b->buttonMode = true;
-    b->on(EventType::Tap, "exitApp", [this](Event&) { exitApp(); });
-  }
+  armButton(d, "conBtn", "conFunc", [this](Event&) { conFunc(); });
+  armButton(d, "exitBtn", "exitApp", [this](Event&) { exitApp(); });
 }
 
 void ShellController::gamepfun() {
@@ -217,7 +200,7 @@ void ShellController::CheckKeypress(Event& e) {
   if (e.key != "back") return;
   AppRootController* r = root();
   // Each step reads the flags as the step before left them.
-  if (r && r->netStatus == 1 && backButOpt == 0) r->RatingPopup();
+  if (r && r->netStatus == NetStatus::Reachable && backButOpt == 0) r->RatingPopup();
   if (backButOpt == 0 && !(r && r->wthrw)) {
     backButOpt = 1;
     e.consume();

@@ -59,7 +59,7 @@ class ShellController : public Controller {
   int scm = -1;  // the latest effect's playback
 
  private:
-  void button(const std::string& name, EventType type, const std::string& key, void (ShellController::*fn)());
+  std::string who() const;  // for the development log: the shell and its screen
   void armExitButtons(DisplayObject* dialog);
   // The scene's walkthrough panel while the game screen shows it, else null.
   Clip* walkthroughPanel() const;

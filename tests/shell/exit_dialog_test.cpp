@@ -19,7 +19,7 @@ class ExitDialogTest : public kh::test::GameFixture {
     return r ? r->received() : 0;
   }
   // The rating service exists from the start, so a request made while offline would be counted.
-  void withRatingService(double netStatus) {
+  void withRatingService(kh::NetStatus netStatus) {
     appRoot()->ratingGameFun();
     appRoot()->netStatus = netStatus;
   }
@@ -28,7 +28,7 @@ class ExitDialogTest : public kh::test::GameFixture {
 
 struct BackRow {
   const char* name;
-  double netStatus;
+  kh::NetStatus netStatus;
   double backButOpt;
   bool wthrw;
   bool onGameScreen;
@@ -45,15 +45,15 @@ struct BackRow {
 
 TEST_F(ExitDialogTest, BackKeyRunsItsThreeStepsOnTheFlagsOfTheMoment) {
   const std::vector<BackRow> rows = {
-      {"online title: rating request, then the dialog", 1, 0, false, false, false, 1, true, 1, false, true, false, true},
-      {"probe unanswered: only the dialog", 0, 0, false, false, false, 0, true, 1, false, true, false, true},
-      {"offline game: only the dialog", 2, 0, false, true, false, 0, true, 1, false, true, false, true},
-      {"second back while the dialog shows", 1, 1, false, true, false, 0, false, 1, false, false, false, false},
-      {"walkthrough open, online: request, then the panel closes", 1, 0, true, true, true, 1, true, 0, false, false, false, false},
-      {"walkthrough open, offline", 2, 0, true, true, true, 0, true, 0, false, false, false, false},
-      {"wthrw set but the panel hidden", 2, 0, true, true, false, 0, false, 0, true, false, false, true},
-      {"walkthrough open, back already taken", 1, 1, true, true, true, 0, false, 1, true, false, true, true},
-      {"wthrw set off the game screen", 1, 0, true, false, false, 1, false, 0, true, false, false, true},
+      {"online title: rating request, then the dialog", kh::NetStatus::Reachable, 0, false, false, false, 1, true, 1, false, true, false, true},
+      {"probe unanswered: only the dialog", kh::NetStatus::Unknown, 0, false, false, false, 0, true, 1, false, true, false, true},
+      {"offline game: only the dialog", kh::NetStatus::Unreachable, 0, false, true, false, 0, true, 1, false, true, false, true},
+      {"second back while the dialog shows", kh::NetStatus::Reachable, 1, false, true, false, 0, false, 1, false, false, false, false},
+      {"walkthrough open, online: request, then the panel closes", kh::NetStatus::Reachable, 0, true, true, true, 1, true, 0, false, false, false, false},
+      {"walkthrough open, offline", kh::NetStatus::Unreachable, 0, true, true, true, 0, true, 0, false, false, false, false},
+      {"wthrw set but the panel hidden", kh::NetStatus::Unreachable, 0, true, true, false, 0, false, 0, true, false, false, true},
+      {"walkthrough open, back already taken", kh::NetStatus::Reachable, 1, true, true, true, 0, false, 1, true, false, true, true},
+      {"wthrw set off the game screen", kh::NetStatus::Reachable, 0, true, false, false, 1, false, 0, true, false, false, true},
   };
   for (const BackRow& r : rows) {
     SCOPED_TRACE(r.name);
@@ -100,7 +100,7 @@ TEST_F(ExitDialogTest, BackKeyRunsItsThreeStepsOnTheFlagsOfTheMoment) {
 
 TEST_F(ExitDialogTest, MenuAndSearchKeysAreIgnoredAndLeftToTheSystem) {
   enterGame();
-  withRatingService(1);
+  withRatingService(kh::NetStatus::Reachable);
   for (const char* k : {"menu", "search", "a", "Return"}) {
     SCOPED_TRACE(k);
     EXPECT_FALSE(stage().key(k));
@@ -199,7 +199,7 @@ TEST_F(ExitDialogTest, ExitEndsTheRunWithCodeZeroFromAnyScreen) {
 
 TEST_F(ExitDialogTest, FocusNoticesStopTheSoundOnceAndRestartIt) {
   enterGame();
-  withRatingService(1);
+  withRatingService(kh::NetStatus::Reachable);
   kh::ShellController* s = shell();
   play("focus lost");
   EXPECT_TRUE(appRoot()->sndVar);
@@ -222,7 +222,7 @@ TEST_F(ExitDialogTest, FocusNoticesStopTheSoundOnceAndRestartIt) {
 
 TEST_F(ExitDialogTest, RegainingTheFocusReArmsTheBackKeyUnderTheDialog) {
   enterGame();
-  withRatingService(1);
+  withRatingService(kh::NetStatus::Reachable);
   EXPECT_TRUE(stage().key("back"));
   EXPECT_FALSE(stage().key("back")) << "the dialog's second back is the system's";
   EXPECT_EQ(requests(), 1);

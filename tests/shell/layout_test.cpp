@@ -5,6 +5,7 @@
 // draws there.
 #include <string>
 
+#include "runtime/rating.h"
 #include "runtime/sdl_input.h"
 #include "tests/support/game_fixture.h"
 
@@ -104,6 +105,27 @@ TEST_P(Layout, TheBandsBesideAFittedGameHideWhatIsParkedThere) {
   DisplayObject* hit = stage().hitTest(beside);
   EXPECT_TRUE(hit == nullptr || inside(hit, "letterbox1") || inside(hit, "letterbox2"))
       << hit->path();
+}
+
+TEST_P(Layout, TheRatingPromptStandsWhereTheGameDoes) {
+  const Shape& s = GetParam();
+  appRoot()->ratingGameFun();
+  kh::RatingService* rating = appRoot()->ratingService();
+  ASSERT_NE(rating, nullptr);
+  rating->promptRequest();
+  rating->promptRequest();
+  ASSERT_TRUE(rating->showing());
+  // Shown in this window, and again after a round trip through the design size.
+  for (bool resized : {false, true}) {
+    SCOPED_TRACE(resized ? "after a resize" : "shown");
+    if (resized) play("resize 1280 720\nresize " + std::to_string(s.w) + " " + std::to_string(s.h) + "\n");
+    DisplayObject* prompt = find("ratingPrompt");
+    for (Point d : {Point{0, 0}, Point{640, 360}, Point{1280, 720}}) {
+      Point there = prompt->localToGlobal(d), w = window(d);
+      EXPECT_NEAR(there.x, w.x, 1e-6) << d.x << "," << d.y;
+      EXPECT_NEAR(there.y, w.y, 1e-6) << d.x << "," << d.y;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

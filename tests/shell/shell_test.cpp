@@ -86,7 +86,7 @@ TEST_F(ShellTest, RatingButtonOpensThePageOnceAfterManyVisitsToTheTitle) {
   startGame({{"servers.game", "http://127.0.0.1:" + std::to_string(port)},
              {"links.rating_page", "https://keyhole.example/rate-me"}});
   play("wait 200");
-  EXPECT_EQ(appRoot()->netStatus, 1);
+  EXPECT_EQ(appRoot()->netStatus, kh::NetStatus::Reachable);
   for (int i = 0; i < 4; ++i) play("tap gameAll.insbtn\ntap gameAll.backBut");
   dumpList("opened");
   play("tap gameAll.wmc");
