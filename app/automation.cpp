@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "app/game.h"
-#include "app/json.h"
 #include "app/script.h"
 #include "online/walkthrough.h"
 #include "runtime/bounded.h"
 #include "runtime/focus_ring.h"
+#include "runtime/json_writer.h"
 #include "online/more_games.h"
 #include "runtime/sound.h"
 #include "runtime/text_input.h"
@@ -116,7 +116,7 @@ std::optional<Point> Automation::pointOf(DisplayObject* obj) const { return draw
 
 std::string Automation::dump(const std::vector<std::string>& paths, bool consume) {
   Stage& st = game_.stage();
-  Json j;
+  JsonWriter j;
   j.beginObject();
   auto* shell = findController<ShellController>(st.root());
   auto* root = st.root() ? st.root()->controllerAs<AppRootController>() : nullptr;
