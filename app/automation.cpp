@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "app/script.h"
+#include "inventory/bar.h"
 #include "online/walkthrough.h"
 #include "runtime/bounded.h"
 #include "runtime/focus_ring.h"
@@ -17,7 +18,6 @@
 #include "online/more_games.h"
 #include "runtime/sound.h"
 #include "runtime/text_input.h"
-#include "runtime/video_player.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
@@ -75,60 +75,86 @@ void flatten(const std::string& j, size_t& i, const std::string& prefix, std::ma
   out[prefix] = j.substr(start, i - start);
 }
 
+// The first controller below `c` that is a T, or null.
 template <typename T>
-T* findController(Clip* c) {
+T* firstBelow(Clip* c) {
   if (!c) return nullptr;
-  if (auto* t = c->controllerAs<T>()) return t;
-  for (auto& k : c->children())
-    if (auto* kc = k->asClip())
-      if (auto* t = findController<T>(kc)) return t;
-  return nullptr;
+  std::vector<T*> found = controllersBelow<T>(*c, 1);
+  return found.empty() ? nullptr : found.front();
+}
+
+// What a missing controller leaves in its part of the dump.
+enum class Missing { Null, EmptyObject, EmptyArray };
+
+// One controller's part of the dump, under `key`.
+void part(JsonWriter& j, const char* key, const Controller* owner, Missing missing) {
+  j.key(key);
+  if (owner) owner->describe(j);
+  else if (missing == Missing::EmptyObject) j.beginObject().endObject();
+  else if (missing == Missing::EmptyArray) j.beginArray().endArray();
+  else j.null();
 }
 
 }  // namespace
 
 DisplayObject* Automation::find(const std::string& path) const {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char ch : path) {
-    if (ch == '.') {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += ch;
-    }
-  }
-  parts.push_back(cur);
-  std::function<DisplayObject*(DisplayObject*, size_t)> walk = [&](DisplayObject* at, size_t i) -> DisplayObject* {
-    if (i == parts.size()) return at;
-    Clip* c = at->asClip();
-    if (!c) return nullptr;
-    for (auto& k : c->children())
-      if (parts[i] == "*" || k->name == parts[i])
-        if (DisplayObject* hit = walk(k.get(), i + 1)) return hit;
-    return nullptr;
-  };
-  if (!game_.stage().root() || path.empty()) return nullptr;
-  return walk(game_.stage().root(), 0);
+  Clip* root = game_.stage().root();
+  return root ? findPath(*root, path) : nullptr;
 }
 
 std::optional<Point> Automation::pointOf(DisplayObject* obj) const { return drawnPoint(game_.stage(), *obj); }
 
+// The controllers most parts of the dump come from. The scene counts as shown only while it is on
+// the stage; the bar's list follows the scene even when it is not.
+struct Automation::Parts {
+  ShellController* shell = nullptr;
+  AppRootController* root = nullptr;
+  SceneController* scene = nullptr;
+  SceneController* shownScene = nullptr;
+};
+
+Automation::Parts Automation::parts() const {
+  Parts at;
+  Clip* root = game_.stage().root();
+  at.shell = firstBelow<ShellController>(root);
+  at.root = root ? root->controllerAs<AppRootController>() : nullptr;
+  at.scene = firstBelow<SceneController>(root);
+  if (at.scene && at.scene->clip.onStage()) at.shownScene = at.scene;
+  return at;
+}
+
+// The dump is a walk over its parts in a fixed order: the README documents the keys in it, and the
+// scripts and tools compare it as text. A controller writes its own part (describe()).
 std::string Automation::dump(const std::vector<std::string>& paths, bool consume) {
-  Stage& st = game_.stage();
+  const Parts at = parts();
   JsonWriter j;
   j.beginObject();
-  auto* shell = findController<ShellController>(st.root());
-  auto* root = st.root() ? st.root()->controllerAs<AppRootController>() : nullptr;
-  auto* scene = findController<SceneController>(st.root());
-  j.key("screen").value(shell ? shell->screen() : std::string());
+  writePlace(j, at);
+  writeInput(j);
+  writeGameState(j);
+  writeControllers(j, at);
+  writeSound(j, at);
+  writeNews(j, consume);
+  writeObjects(j, paths);
+  j.endObject();
+  return j.str();
+}
+
+// The screen, the view, the clock and the input gate.
+void Automation::writePlace(JsonWriter& j, const Parts& at) const {
+  j.key("screen").value(at.shell ? at.shell->screen() : std::string());
   j.key("view");
-  if (scene && scene->clip.onStage() && !scene->view().empty()) j.value(scene->view());
+  if (at.shownScene && !at.shownScene->view().empty()) j.value(at.shownScene->view());
   else j.null();
   j.key("clock");
-  if (scene && scene->clip.onStage()) j.value(scene->clockText());
+  if (at.shownScene) j.value(at.shownScene->clockText());
   else j.null();
-  j.key("gate_open").value(scene && scene->clip.onStage() ? scene->gateOpen() : true);
+  j.key("gate_open").value(at.shownScene ? at.shownScene->gateOpen() : true);
+}
+
+// What became of the last key, the focus, the pads and the clock.
+void Automation::writeInput(JsonWriter& j) const {
+  Stage& st = game_.stage();
   j.key("key_consumed");
   if (keyConsumed_) j.value(*keyConsumed_);
   else j.null();
@@ -143,6 +169,9 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   if (auto p = game_.pad().cursor()) j.beginArray().value(std::round(p->x)).value(std::round(p->y)).endArray();
   else j.null();
   j.key("time_ms").value(st.nowMs());
+}
+
+void Automation::writeGameState(JsonWriter& j) const {
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
   j.key("cframe");
@@ -155,116 +184,43 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     else j.value(MyVar.*(std::get<double MyVarRecord::*>(f.member)));
   }
   j.endObject();
-  j.key("gameAll").beginObject();
-  if (shell) {
-    j.key("sound").value(shell->sound);
-    j.key("Pause").value(shell->Pause);
-    j.key("gameDisable").value(shell->gameDisable);
-    j.key("soundVolume").value(shell->soundVolume);
-    j.key("svol").value(shell->svol);
-    j.key("backButOpt").value(shell->backButOpt);
-    j.key("walkLoaded").value(shell->walkLoaded);
-  }
-  j.endObject();
-  j.key("AppRoot").beginObject();
-  if (root) {
-    j.key("netStatus").value(root->netStatus);
-    j.key("wthrw").value(root->wthrw);
-    j.key("sndVar").value(root->sndVar);
-    j.key("ratingRequests").value(double(root->ratingService() ? root->ratingService()->received() : 0));
-  }
-  j.endObject();
-  j.key("games").beginObject();
-  if (scene && scene->clip.onStage()) j.key("str").value(scene->str);
-  j.endObject();
-  // The walkthrough panel's player: null without a scene; times in seconds, to the millisecond.
-  j.key("wthrough1");
-  auto* walk = scene && scene->clip.onStage() ? findController<UiWalkPanel>(&scene->clip) : nullptr;
-  if (walk) {
-    auto ms = [](double s) { return std::round(s * 1000) / 1000; };
-    const VideoPlayer* p = walk->my_player;
-    j.beginObject();
-    j.key("player").value(p != nullptr);
-    j.key("state");
-    if (p) j.value(p->state());
-    else j.null();
-    j.key("time").value(p ? ms(p->currentTime()) : 0.0);
-    j.key("duration").value(p ? ms(p->duration()) : 0.0);
-    j.key("picture");
-    if (p && p->picture()) j.value(ms(p->picture()->seconds));
-    else j.null();
-    j.endObject();
-  } else {
-    j.null();
-  }
-  j.key("bar").beginArray();
-  if (scene)
-    for (const std::string& n : scene->carriedNames()) j.value(n);
-  j.endArray();
-  // The catalogue panel: the category asked for, the games drawn for slots 1.., which of them
-  // show their picture, the captions in the order they appeared, and the loading indicator.
-  j.key("moreMc");
-  Clip* moreClip = scene && scene->clip.onStage() ? scene->clip.clip("moreMc") : nullptr;
-  if (auto* more = moreClip ? moreClip->controllerAs<MoreGamesController>() : nullptr) {
-    j.beginObject();
-    j.key("str").value(scene->str);
-    j.key("loading").value(more->loading());
-    j.key("FimgInd").value(more->FimgInd);
-    j.key("games").beginArray();
-    for (std::size_t k = 1; k < more->randTitArray.size(); ++k) j.value(more->randTitArray[k]);
-    j.endArray();
-    j.key("pictures").beginArray();
-    for (std::size_t k = 1; k < more->tempLoaders.size(); ++k) j.value(more->tempLoaders[k]->numChildren() > 0);
-    j.endArray();
-    j.key("captions").beginArray();
-    for (std::size_t k = 1; k < more->nameArray.size(); ++k) {
-      auto* t = dynamic_cast<TextField*>(more->nameArray[k]->child("imgTxt"));
-      j.value(t ? t->text : std::string());
-    }
-    j.endArray();
-    j.endObject();
-  } else {
-    j.null();
-  }
+}
+
+// The shell, the root, the scene and the panels of the scene, each in its own words.
+void Automation::writeControllers(JsonWriter& j, const Parts& at) const {
+  Clip* more = at.shownScene ? at.shownScene->clip.clip("moreMc") : nullptr;
+  part(j, "gameAll", at.shell, Missing::EmptyObject);
+  part(j, "AppRoot", at.root, Missing::EmptyObject);
+  part(j, "games", at.shownScene, Missing::EmptyObject);
+  part(j, "wthrough1", at.shownScene ? firstBelow<UiWalkPanel>(&at.shownScene->clip) : nullptr, Missing::Null);
+  part(j, "bar", at.scene ? at.scene->bar() : nullptr, Missing::EmptyArray);
+  part(j, "moreMc", more ? more->controllerAs<MoreGamesController>() : nullptr, Missing::Null);
+}
+
+void Automation::writeSound(JsonWriter& j, const Parts& at) const {
   j.key("music").value(game_.sound().musicPlaying());
   j.key("musicVolume").value(game_.sound().musicVolume());
   // The newest effect's volume as its channel plays it; -1 once it has ended.
-  j.key("effectVolume").value(shell ? game_.sound().effectVolume(shell->scm) : -1.0);
-  j.key("soundMc").beginObject();
-  if (auto* panel = shell ? findController<VolumePanelController>(&shell->clip) : nullptr) {
-    j.key("visible").value(panel->clip.visibleOnStage());
-    auto knob = [&](const char* key, Clip* k, bool dragging, double travel) {
-      j.key(key).beginObject();
-      j.key("x").value(k ? k->x : 0.0);
-      j.key("y").value(k ? k->y : 0.0);
-      j.key("travel").value(travel);
-      auto* t = k ? dynamic_cast<TextField*>(k->child("txt")) : nullptr;
-      j.key("readout").value(t ? t->text : std::string());
-      j.key("dragging").value(dragging);
-      j.endObject();
-    };
-    knob("music", panel->slider(), panel->dragging(), panel->widthPos);
-    knob("effects", panel->slider1(), panel->dragging1(), panel->widthPos1);
-  }
-  j.endObject();
-  j.key("sounds").beginArray();
-  for (auto& s : game_.sound().takeStarted()) pendingSounds_.push_back(s);
-  keepNewest(pendingSounds_);
-  for (auto& s : pendingSounds_) j.value(s);
-  if (consume) pendingSounds_.clear();
-  j.endArray();
-  j.key("opened").beginArray();
-  for (auto& s : game_.takeOpened()) pendingOpened_.push_back(s);
-  keepNewest(pendingOpened_);
-  for (auto& s : pendingOpened_) j.value(s);
-  if (consume) pendingOpened_.clear();
-  j.endArray();
-  j.key("log").beginArray();
-  for (auto& s : st.takeLog()) pendingLog_.push_back(s);
-  keepNewest(pendingLog_);
-  for (auto& s : pendingLog_) j.value(s);
-  if (consume) pendingLog_.clear();
-  j.endArray();
+  j.key("effectVolume").value(at.shell ? game_.sound().effectVolume(at.shell->scm) : -1.0);
+  part(j, "soundMc", at.shell ? firstBelow<VolumePanelController>(&at.shell->clip) : nullptr, Missing::EmptyObject);
+}
+
+// What happened since the last dump: sounds started, addresses opened, log lines.
+void Automation::writeNews(JsonWriter& j, bool consume) {
+  auto list = [&](const char* key, std::vector<std::string>&& fresh, std::vector<std::string>& pending) {
+    j.key(key).beginArray();
+    for (auto& s : fresh) pending.push_back(s);
+    keepNewest(pending);
+    for (auto& s : pending) j.value(s);
+    if (consume) pending.clear();
+    j.endArray();
+  };
+  list("sounds", game_.sound().takeStarted(), pendingSounds_);
+  list("opened", game_.takeOpened(), pendingOpened_);
+  list("log", game_.stage().takeLog(), pendingLog_);
+}
+
+void Automation::writeObjects(JsonWriter& j, const std::vector<std::string>& paths) const {
   j.key("objects").beginObject();
   for (auto& p : paths) {
     j.key(p);
@@ -307,8 +263,6 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     j.endObject();
   }
   j.endObject();
-  j.endObject();
-  return j.str();
 }
 
 int Automation::run(std::istream& in, const std::string& source) {
@@ -421,7 +375,7 @@ int Automation::run(std::istream& in, const std::string& source) {
         break;
       }
       case Op::Show: {
-        auto* scene = findController<SceneController>(st.root());
+        auto* scene = firstBelow<SceneController>(st.root());
         if (!scene || !scene->clip.onStage()) return bad("show needs the game screen (no scene yet)");
         if (!scene->showView(c->text)) return bad("no view " + c->text);
         st.step();

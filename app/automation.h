@@ -16,6 +16,8 @@ namespace kh {
 
 class Game;
 class DisplayObject;
+class JsonWriter;
+struct ScriptCommand;
 
 class Automation {
  public:
@@ -33,6 +35,17 @@ class Automation {
   std::function<void()> afterAdvance;
 
  private:
+  // The dump's parts, in the order it writes them (see dump()).
+  struct Parts;
+  Parts parts() const;
+  void writePlace(JsonWriter& j, const Parts& at) const;
+  void writeInput(JsonWriter& j) const;
+  void writeGameState(JsonWriter& j) const;
+  void writeControllers(JsonWriter& j, const Parts& at) const;
+  void writeSound(JsonWriter& j, const Parts& at) const;
+  void writeNews(JsonWriter& j, bool consume);
+  void writeObjects(JsonWriter& j, const std::vector<std::string>& paths) const;
+
   Game& game_;
   std::vector<std::string> pendingSounds_, pendingOpened_, pendingLog_;
   std::optional<bool> keyConsumed_;  // what became of the latest key command's key

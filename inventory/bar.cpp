@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "inventory/drop_target.h"
+#include "runtime/json_writer.h"
 #include "scene/scene.h"
 #include "scene/view_walk.h"
 #include "state/my_var.h"
@@ -260,6 +261,12 @@ void BarController::invSetupFun() {
   // The scroll step acts only while an arrow is held or the strip settles; the rest of the time the game may idle.
   stage().setFrameDemand(&clip, "invMoveFun", [this] { return invMoveNum != 0 || pressed_ != 0 || settle_ != 0; });
   barReady_ = true;
+}
+
+void BarController::describe(JsonWriter& out) const {
+  out.beginArray();
+  for (const std::string& n : carriedNames()) out.value(n);
+  out.endArray();
 }
 
 }  // namespace kh

@@ -21,6 +21,8 @@ class BarController : public Controller {
  public:
   using Controller::Controller;
   void onFrame(int frame) override;
+  // bar in the dump: the carried items, left to right.
+  void describe(JsonWriter& out) const override;
 
   Clip* barItem(const std::string& name) const;
   std::vector<std::string> carriedNames() const;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "online/more_games.h"
 
+#include "runtime/json_writer.h"
 #include "runtime/settings.h"
 #include "scene/scene.h"
 
@@ -301,5 +302,26 @@ void MoreGamesController::clearFill() {
 }
 
 void MoreGamesController::remove() { clearFill(); }
+
+void MoreGamesController::describe(JsonWriter& out) const {
+  const SceneController* sc = clip.parent() ? clip.parent()->find<SceneController>() : nullptr;
+  out.beginObject();
+  out.key("str").value(sc ? sc->str : std::string());
+  out.key("loading").value(loading());
+  out.key("FimgInd").value(FimgInd);
+  out.key("games").beginArray();
+  for (std::size_t k = 1; k < randTitArray.size(); ++k) out.value(randTitArray[k]);
+  out.endArray();
+  out.key("pictures").beginArray();
+  for (std::size_t k = 1; k < tempLoaders.size(); ++k) out.value(tempLoaders[k]->numChildren() > 0);
+  out.endArray();
+  out.key("captions").beginArray();
+  for (std::size_t k = 1; k < nameArray.size(); ++k) {
+    auto* t = dynamic_cast<TextField*>(nameArray[k]->child("imgTxt"));
+    out.value(t ? t->text : std::string());
+  }
+  out.endArray();
+  out.endObject();
+}
 
 }  // namespace kh

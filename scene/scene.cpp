@@ -7,6 +7,7 @@
 #include "inventory/bar.h"
 #include "scene/help.h"
 #include "runtime/input_safety.h"
+#include "runtime/json_writer.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/app_root.h"
@@ -258,6 +259,12 @@ void SceneController::closebtnfun() {
 void SceneController::showSavedView() {
   const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
   showView(back ? std::string(back->label) : std::string("main"));
+}
+
+void SceneController::describe(JsonWriter& out) const {
+  out.beginObject();
+  out.key("str").value(str);
+  out.endObject();
 }
 
 }  // namespace kh

@@ -22,6 +22,8 @@ class SceneController : public Controller {
   explicit SceneController(Clip& c) : Controller(c) {}
   ~SceneController() override;
   void onFrame(int frame) override;
+  // games in the dump: the category the catalogue shows.
+  void describe(JsonWriter& out) const override;
 
   // The input gate: a single switch, not a counter.
   void EnabledFunc();

@@ -9,6 +9,7 @@
 #include "runtime/translation.h"
 #include "runtime/art.h"
 #include "runtime/http.h"
+#include "runtime/json_writer.h"
 
 namespace kh {
 
@@ -130,6 +131,15 @@ void AppRootController::failureConnection(const std::string& reason) {
   stage().log("failure");
   stage().log("probe " + urlPath + ": " + reason);
   remNetStatus();
+}
+
+void AppRootController::describe(JsonWriter& out) const {
+  out.beginObject();
+  out.key("netStatus").value(netStatus);
+  out.key("wthrw").value(wthrw);
+  out.key("sndVar").value(sndVar);
+  out.key("ratingRequests").value(double(rating_ ? rating_->received() : 0));
+  out.endObject();
 }
 
 }  // namespace kh

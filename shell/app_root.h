@@ -17,6 +17,8 @@ class AppRootController : public Controller {
  public:
   explicit AppRootController(Clip& c) : Controller(c) {}
   void onFrame(int frame) override;
+  // AppRoot in the dump: the server's status and what the shell and the scene share here.
+  void describe(JsonWriter& out) const override;
 
   // Lays the shell over the window: stretched to it, or (display.aspect = "fit") at the design
   // proportions, centred, with bands of the wall colour beside it.

@@ -14,6 +14,8 @@ class ShellController : public Controller {
  public:
   explicit ShellController(Clip& c) : Controller(c) {}
   void onFrame(int frame) override;
+  // gameAll in the dump: the flags every screen shares.
+  void describe(JsonWriter& out) const override;
 
   // Screen buttons.
   void playbtnfn();
