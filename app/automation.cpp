@@ -266,158 +266,12 @@ void Automation::writeObjects(JsonWriter& j, const std::vector<std::string>& pat
 }
 
 int Automation::run(std::istream& in, const std::string& source) {
-  Stage& st = game_.stage();
   ScriptReader reader(in, source);
-  int lineNo = 0;
-  auto bad = [&](const std::string& why) {
-    std::cerr << source << ":" << lineNo << ": " << why << "\n";
-    return 2;
-  };
-  auto point = [&](const ScriptTarget& t, Point& p, std::string& error) {
-    if (t.point) {
-      p = *t.point;
-      return true;
-    }
-    DisplayObject* obj = find(t.path);
-    if (!obj) {
-      error = "no object at " + t.path;
-      return false;
-    }
-    auto pt = pointOf(obj);
-    if (!pt) {
-      error = t.path + " draws nothing";
-      return false;
-    }
-    p = *pt;
-    return true;
-  };
-  using Op = ScriptCommand::Op;
   while (auto c = reader.next()) {
-    lineNo = c->line;
-    std::string err;
-    Point p, q;
-    switch (c->op) {
-      case Op::Tap:
-      case Op::Press:
-      case Op::Move:
-      case Op::Release:
-        if (!point(c->from, p, err)) return bad(err);
-        if (c->op == Op::Tap) {
-          st.pointerDown(p.x, p.y, 0);
-          st.pointerUp(p.x, p.y, 0);
-        } else if (c->op == Op::Press) {
-          st.pointerDown(p.x, p.y, 0);
-        } else if (c->op == Op::Move) {
-          st.pointerMove(p.x, p.y, 0);
-        } else {
-          st.pointerUp(p.x, p.y, 0);
-        }
-        st.step();
-        break;
-      case Op::Drag:
-        if (!point(c->from, p, err) || !point(c->to, q, err)) return bad(err);
-        st.pointerDown(p.x, p.y, 0);
-        st.step();
-        for (int i = 1; i <= 8; ++i) {
-          st.pointerMove(p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8, 0);
-          st.step();
-        }
-        st.pointerUp(q.x, q.y, 0);
-        st.step();
-        break;
-      case Op::Swipe: {
-        double cx = st.width() / 2.0, cy = st.height() / 2.0;
-        st.pointerDown(cx, cy, 0);
-        st.pointerMove(cx + c->dx / 2, cy + c->dy / 2, 0);
-        st.pointerUp(cx + c->dx, cy + c->dy, 0);
-        st.step();
-        break;
-      }
-      case Op::Key:
-        keyConsumed_ = st.key(c->text);
-        st.step();
-        break;
-      case Op::Pad: {
-        PadInput& pad = game_.pad();
-        bool ok = c->pad == "attach"   ? pad.attachVirtual(st, err)
-                  : c->pad == "detach" ? pad.detachVirtual(st, err)
-                  : c->pad == "button" ? pad.setButton(st, c->text, c->gained, err)
-                                       : pad.setAxis(st, c->text, c->width, err);
-        if (!ok) return bad(err);
-        st.step();
-        break;
-      }
-      case Op::Type:
-        // One character at a time, as a keyboard commits them.
-        for (char32_t ch : codePoints(c->text)) {
-          st.textInput(utf8(ch));
-          st.step();
-        }
-        break;
-      case Op::Focus:
-        st.focus(c->gained);
-        st.step();
-        break;
-      case Op::Resize:
-        game_.resize(c->width, c->height);
-        st.step();
-        break;
-      case Op::Wait: {
-        // Frame by frame, stopping as soon as the game ends itself.
-        std::int64_t left = std::int64_t(c->ms * 1000);
-        const std::int64_t frame = 1000000 / Stage::kFrameRate;
-        while (left > 0 && !game_.quitting()) {
-          std::int64_t d = std::min(left, frame);
-          st.advance(d);
-          left -= d;
-          if (afterAdvance) afterAdvance();
-        }
-        break;
-      }
-      case Op::Show: {
-        auto* scene = firstBelow<SceneController>(st.root());
-        if (!scene || !scene->clip.onStage()) return bad("show needs the game screen (no scene yet)");
-        if (!scene->showView(c->text)) return bad("no view " + c->text);
-        st.step();
-        break;
-      }
-      case Op::Shot:
-        if (!game_.screenshot(c->text, err)) return bad(err);
-        break;
-      case Op::Dump: {
-        std::string text = dump(c->paths, true) + "\n";
-        if (c->text == "-") {
-          std::cout << text;
-          std::cout.flush();
-        } else {
-          std::ofstream out(c->text);
-          if (!out) return bad("cannot write " + c->text);
-          out << text;
-        }
-        break;
-      }
-      case Op::Expect: {
-        // KEY is a path into the dump (objects.PATH.field for an object), VALUE the JSON text it
-        // must hold. Reading it does not consume the dump's lists.
-        std::vector<std::string> paths;
-        const std::string& key = c->text;
-        if (key.rfind("objects.", 0) == 0) {
-          std::string rest = key.substr(8);
-          auto dot = rest.rfind('.');
-          paths.push_back(dot == std::string::npos ? rest : rest.substr(0, dot));
-        }
-        std::string text = dump(paths, false);
-        std::map<std::string, std::string> flat;
-        size_t i = 0;
-        flatten(text, i, "", flat);
-        auto it = flat.find(key);
-        std::string got = it == flat.end() ? "(nothing)" : it->second;
-        if (got != c->value) {
-          std::cerr << source << ":" << lineNo << ": expected " << key << " = " << c->value << ", got " << got << "\n";
-          return 1;
-        }
-        break;
-      }
+    std::string why;
+    if (int code = runCommand(*c, why)) {
+      std::cerr << source << ":" << c->line << ": " << why << "\n";
+      return code;
     }
     if (game_.quitting()) return game_.exitCode();
   }
@@ -426,6 +280,193 @@ int Automation::run(std::istream& in, const std::string& source) {
     return 2;
   }
   return 0;
+}
+
+int Automation::runCommand(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  using Op = ScriptCommand::Op;
+  switch (c.op) {
+    case Op::Tap:
+    case Op::Press:
+    case Op::Move:
+    case Op::Release:
+      return pointer(c, why) ? 0 : 2;
+    case Op::Drag:
+      return drag(c, why) ? 0 : 2;
+    case Op::Swipe:
+      swipe(c.dx, c.dy);
+      return 0;
+    case Op::Key:
+      keyConsumed_ = st.key(c.text);
+      st.step();
+      return 0;
+    case Op::Pad:
+      return pad(c, why) ? 0 : 2;
+    case Op::Type:
+      // One character at a time, as a keyboard commits them.
+      for (char32_t ch : codePoints(c.text)) {
+        st.textInput(utf8(ch));
+        st.step();
+      }
+      return 0;
+    case Op::Focus:
+      st.focus(c.gained);
+      st.step();
+      return 0;
+    case Op::Resize:
+      game_.resize(c.width, c.height);
+      st.step();
+      return 0;
+    case Op::Wait:
+      wait(c.ms);
+      return 0;
+    case Op::Show:
+      return show(c.text, why) ? 0 : 2;
+    case Op::Shot:
+      return game_.screenshot(c.text, why) ? 0 : 2;
+    case Op::Dump:
+      return writeDump(c, why) ? 0 : 2;
+    case Op::Expect:
+      return expect(c, why) ? 0 : 1;
+  }
+  return 0;
+}
+
+bool Automation::pointAt(const ScriptTarget& t, Point& p, std::string& why) const {
+  if (t.point) {
+    p = *t.point;
+    return true;
+  }
+  DisplayObject* obj = find(t.path);
+  if (!obj) {
+    why = "no object at " + t.path;
+    return false;
+  }
+  auto pt = pointOf(obj);
+  if (!pt) {
+    why = t.path + " draws nothing";
+    return false;
+  }
+  p = *pt;
+  return true;
+}
+
+bool Automation::pointer(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  Point p;
+  if (!pointAt(c.from, p, why)) return false;
+  using Op = ScriptCommand::Op;
+  if (c.op == Op::Tap) {
+    st.pointerDown(p.x, p.y, 0);
+    st.pointerUp(p.x, p.y, 0);
+  } else if (c.op == Op::Press) {
+    st.pointerDown(p.x, p.y, 0);
+  } else if (c.op == Op::Move) {
+    st.pointerMove(p.x, p.y, 0);
+  } else {
+    st.pointerUp(p.x, p.y, 0);
+  }
+  st.step();
+  return true;
+}
+
+bool Automation::drag(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  Point p, q;
+  if (!pointAt(c.from, p, why) || !pointAt(c.to, q, why)) return false;
+  st.pointerDown(p.x, p.y, 0);
+  st.step();
+  for (int i = 1; i <= 8; ++i) {
+    st.pointerMove(p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8, 0);
+    st.step();
+  }
+  st.pointerUp(q.x, q.y, 0);
+  st.step();
+  return true;
+}
+
+void Automation::swipe(double dx, double dy) {
+  Stage& st = game_.stage();
+  double cx = st.width() / 2.0, cy = st.height() / 2.0;
+  st.pointerDown(cx, cy, 0);
+  st.pointerMove(cx + dx / 2, cy + dy / 2, 0);
+  st.pointerUp(cx + dx, cy + dy, 0);
+  st.step();
+}
+
+bool Automation::pad(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  PadInput& pad = game_.pad();
+  bool ok = c.pad == "attach"   ? pad.attachVirtual(st, why)
+            : c.pad == "detach" ? pad.detachVirtual(st, why)
+            : c.pad == "button" ? pad.setButton(st, c.text, c.gained, why)
+                                : pad.setAxis(st, c.text, c.width, why);
+  if (!ok) return false;
+  st.step();
+  return true;
+}
+
+void Automation::wait(double ms) {
+  // Frame by frame, stopping as soon as the game ends itself.
+  std::int64_t left = std::int64_t(ms * 1000);
+  const std::int64_t frame = 1000000 / Stage::kFrameRate;
+  while (left > 0 && !game_.quitting()) {
+    std::int64_t d = std::min(left, frame);
+    game_.stage().advance(d);
+    left -= d;
+    if (afterAdvance) afterAdvance();
+  }
+}
+
+bool Automation::show(const std::string& view, std::string& why) {
+  auto* scene = firstBelow<SceneController>(game_.stage().root());
+  if (!scene || !scene->clip.onStage()) {
+    why = "show needs the game screen (no scene yet)";
+    return false;
+  }
+  if (!scene->showView(view)) {
+    why = "no view " + view;
+    return false;
+  }
+  game_.stage().step();
+  return true;
+}
+
+bool Automation::writeDump(const ScriptCommand& c, std::string& why) {
+  std::string text = dump(c.paths, true) + "\n";
+  if (c.text == "-") {
+    std::cout << text;
+    std::cout.flush();
+    return true;
+  }
+  std::ofstream out(c.text);
+  if (!out) {
+    why = "cannot write " + c.text;
+    return false;
+  }
+  out << text;
+  return true;
+}
+
+bool Automation::expect(const ScriptCommand& c, std::string& why) {
+  // KEY is a path into the dump (objects.PATH.field for an object), VALUE the JSON text it must
+  // hold. Reading it does not consume the dump's lists.
+  std::vector<std::string> paths;
+  const std::string& key = c.text;
+  if (key.rfind("objects.", 0) == 0) {
+    std::string rest = key.substr(8);
+    auto dot = rest.rfind('.');
+    paths.push_back(dot == std::string::npos ? rest : rest.substr(0, dot));
+  }
+  std::string text = dump(paths, false);
+  std::map<std::string, std::string> flat;
+  size_t i = 0;
+  flatten(text, i, "", flat);
+  auto it = flat.find(key);
+  std::string got = it == flat.end() ? "(nothing)" : it->second;
+  if (got == c.value) return true;
+  why = "expected " + key + " = " + c.value + ", got " + got;
+  return false;
 }
 
 }  // namespace kh
