@@ -59,16 +59,16 @@ class BarController : public Controller {
 
   // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
   std::vector<Clip*> andInvArray{nullptr};
+  double invMoveNum = 0;
+  double netCnt = 0;
+  Clip* curinvMc = nullptr;
+
+ private:
   // The 25 item clips in their fixed order (index 0 unused).
   std::vector<Clip*> invArray{nullptr};
   std::vector<int> initInd;  // stacking position of each item clip, by invArray index
   double values = 30;
-  double invMoveNum = 0;
-  double netCnt = 0;
-  Clip* curinvMc = nullptr;
   Point h;
-
- private:
   SceneController* scene() const;
   bool dropOn(Clip& item);
   bool onGrid() const;

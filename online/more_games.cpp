@@ -110,9 +110,9 @@ void MoreGamesController::Main() {
 
 void MoreGamesController::startApp(const Feed& feed) {
   SceneController* sc = clip.parent() ? clip.parent()->find<SceneController>() : nullptr;
-  std::string category = categoryElement(sc ? sc->str : std::string());
+  std::string category = categoryElement(sc ? sc->str() : std::string());
   if (category.empty()) {
-    stage().log("catalogue: no category \"" + (sc ? sc->str : std::string()) + "\"");
+    stage().log("catalogue: no category \"" + (sc ? sc->str() : std::string()) + "\"");
     return;
   }
   // A refused feed is a failed one: the panel keeps its loading indicator until it is closed.
@@ -306,7 +306,7 @@ void MoreGamesController::remove() { clearFill(); }
 void MoreGamesController::describe(JsonWriter& out) const {
   const SceneController* sc = clip.parent() ? clip.parent()->find<SceneController>() : nullptr;
   out.beginObject();
-  out.key("str").value(sc ? sc->str : std::string());
+  out.key("str").value(sc ? sc->str() : std::string());
   out.key("loading").value(loading());
   out.key("FimgInd").value(FimgInd);
   out.key("games").beginArray();

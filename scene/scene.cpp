@@ -71,7 +71,7 @@ void SceneController::onFrame(int frame) {
       p->buttonMode = true;
       p->on(EventType::Tap, "pauseit", [this](Event&) { pauseit(); });
     }
-    str.clear();
+    str_.clear();
     if (HelpController* h = help()) h->armPanels();
     // The bar's set-up hides the pause button under the panel, so the panel itself must resume.
     if (auto* panel = clip.child("pausemc")) {
@@ -263,7 +263,7 @@ void SceneController::showSavedView() {
 
 void SceneController::describe(JsonWriter& out) const {
   out.beginObject();
-  out.key("str").value(str);
+  out.key("str").value(str_);
   out.endObject();
 }
 

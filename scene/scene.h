@@ -6,6 +6,7 @@
 // by name; what belongs to the bar, a puzzle or the help overlay lives with that clip's own
 // controller, and the hub only forwards to it.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/display.h"
@@ -87,14 +88,15 @@ class SceneController : public Controller {
   AppRootController* root() const;
 
   // The category chosen in the help overlay's menu, "1" to "4"; the catalogue reads it.
-  std::string str;
+  const std::string& str() const { return str_; }
+  void setStr(std::string category) { str_ = std::move(category); }
 
+ private:
+  std::string str_;
   bool swipe = false;
   int fingerX = 0, fingerY = 0, touchMoveID = 0;
   int sec = 0, min = 0;
   std::string ssec, smin;
-
- private:
   void enterView(int frame);
   void backMove();
   void armArrow(const char* name, const char* key, void (SceneController::*fn)());

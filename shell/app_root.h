@@ -42,9 +42,9 @@ class AppRootController : public Controller {
   double netStatus = 0;  // 0 not known yet, 1 reachable, 2 unreachable
   bool wthrw = false;
   bool sndVar = false;
-  std::string urlPath;
 
  private:
+  std::string urlPath;
   HttpRequest nloader;
   bool listening_ = false;
   std::unique_ptr<RatingService> rating_;

@@ -55,10 +55,10 @@ class ShellController : public Controller {
   double svol = 0.5;
   double backButOpt = 0;
   bool walkLoaded = false;
-  int sc = -1;   // the music's playback (the mixer keeps one music stream)
   int scm = -1;  // the latest effect's playback
 
  private:
+  int sc = -1;  // the music's playback (the mixer keeps one music stream)
   void button(const std::string& name, EventType type, const std::string& key, void (ShellController::*fn)());
   void armExitButtons(DisplayObject* dialog);
   // The scene's walkthrough panel while the game screen shows it, else null.
