@@ -9,15 +9,15 @@
 #include <sstream>
 
 #include "app/game.h"
-#include "app/json.h"
 #include "app/script.h"
+#include "inventory/bar.h"
 #include "online/walkthrough.h"
 #include "runtime/bounded.h"
 #include "runtime/focus_ring.h"
+#include "runtime/json_writer.h"
 #include "online/more_games.h"
 #include "runtime/sound.h"
 #include "runtime/text_input.h"
-#include "runtime/video_player.h"
 #include "scene/scene.h"
 #include "shell/app_root.h"
 #include "shell/shell.h"
@@ -75,60 +75,86 @@ void flatten(const std::string& j, size_t& i, const std::string& prefix, std::ma
   out[prefix] = j.substr(start, i - start);
 }
 
+// The first controller below `c` that is a T, or null.
 template <typename T>
-T* findController(Clip* c) {
+T* firstBelow(Clip* c) {
   if (!c) return nullptr;
-  if (auto* t = c->controllerAs<T>()) return t;
-  for (auto& k : c->children())
-    if (auto* kc = k->asClip())
-      if (auto* t = findController<T>(kc)) return t;
-  return nullptr;
+  std::vector<T*> found = controllersBelow<T>(*c, 1);
+  return found.empty() ? nullptr : found.front();
+}
+
+// What a missing controller leaves in its part of the dump.
+enum class Missing { Null, EmptyObject, EmptyArray };
+
+// One controller's part of the dump, under `key`.
+void part(JsonWriter& j, const char* key, const Controller* owner, Missing missing) {
+  j.key(key);
+  if (owner) owner->describe(j);
+  else if (missing == Missing::EmptyObject) j.beginObject().endObject();
+  else if (missing == Missing::EmptyArray) j.beginArray().endArray();
+  else j.null();
 }
 
 }  // namespace
 
 DisplayObject* Automation::find(const std::string& path) const {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char ch : path) {
-    if (ch == '.') {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += ch;
-    }
-  }
-  parts.push_back(cur);
-  std::function<DisplayObject*(DisplayObject*, size_t)> walk = [&](DisplayObject* at, size_t i) -> DisplayObject* {
-    if (i == parts.size()) return at;
-    Clip* c = at->asClip();
-    if (!c) return nullptr;
-    for (auto& k : c->children())
-      if (parts[i] == "*" || k->name == parts[i])
-        if (DisplayObject* hit = walk(k.get(), i + 1)) return hit;
-    return nullptr;
-  };
-  if (!game_.stage().root() || path.empty()) return nullptr;
-  return walk(game_.stage().root(), 0);
+  Clip* root = game_.stage().root();
+  return root ? findPath(*root, path) : nullptr;
 }
 
 std::optional<Point> Automation::pointOf(DisplayObject* obj) const { return drawnPoint(game_.stage(), *obj); }
 
+// The controllers most parts of the dump come from. The scene counts as shown only while it is on
+// the stage; the bar's list follows the scene even when it is not.
+struct Automation::Parts {
+  ShellController* shell = nullptr;
+  AppRootController* root = nullptr;
+  SceneController* scene = nullptr;
+  SceneController* shownScene = nullptr;
+};
+
+Automation::Parts Automation::parts() const {
+  Parts at;
+  Clip* root = game_.stage().root();
+  at.shell = firstBelow<ShellController>(root);
+  at.root = root ? root->controllerAs<AppRootController>() : nullptr;
+  at.scene = firstBelow<SceneController>(root);
+  if (at.scene && at.scene->clip.onStage()) at.shownScene = at.scene;
+  return at;
+}
+
+// The dump is a walk over its parts in a fixed order: the README documents the keys in it, and the
+// scripts and tools compare it as text. A controller writes its own part (describe()).
 std::string Automation::dump(const std::vector<std::string>& paths, bool consume) {
-  Stage& st = game_.stage();
-  Json j;
+  const Parts at = parts();
+  JsonWriter j;
   j.beginObject();
-  auto* shell = findController<ShellController>(st.root());
-  auto* root = st.root() ? st.root()->controllerAs<AppRootController>() : nullptr;
-  auto* scene = findController<SceneController>(st.root());
-  j.key("screen").value(shell ? shell->screen() : std::string());
+  writePlace(j, at);
+  writeInput(j);
+  writeGameState(j);
+  writeControllers(j, at);
+  writeSound(j, at);
+  writeNews(j, consume);
+  writeObjects(j, paths);
+  j.endObject();
+  return j.str();
+}
+
+// The screen, the view, the clock and the input gate.
+void Automation::writePlace(JsonWriter& j, const Parts& at) const {
+  j.key("screen").value(at.shell ? at.shell->screen() : std::string());
   j.key("view");
-  if (scene && scene->clip.onStage() && !scene->view().empty()) j.value(scene->view());
+  if (at.shownScene && !at.shownScene->view().empty()) j.value(at.shownScene->view());
   else j.null();
   j.key("clock");
-  if (scene && scene->clip.onStage()) j.value(scene->clockText());
+  if (at.shownScene) j.value(at.shownScene->clockText());
   else j.null();
-  j.key("gate_open").value(scene && scene->clip.onStage() ? scene->gateOpen() : true);
+  j.key("gate_open").value(at.shownScene ? at.shownScene->gateOpen() : true);
+}
+
+// What became of the last key, the focus, the pads and the clock.
+void Automation::writeInput(JsonWriter& j) const {
+  Stage& st = game_.stage();
   j.key("key_consumed");
   if (keyConsumed_) j.value(*keyConsumed_);
   else j.null();
@@ -143,6 +169,9 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   if (auto p = game_.pad().cursor()) j.beginArray().value(std::round(p->x)).value(std::round(p->y)).endArray();
   else j.null();
   j.key("time_ms").value(st.nowMs());
+}
+
+void Automation::writeGameState(JsonWriter& j) const {
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
   j.key("cframe");
@@ -155,116 +184,43 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     else j.value(MyVar.*(std::get<double MyVarRecord::*>(f.member)));
   }
   j.endObject();
-  j.key("gameAll").beginObject();
-  if (shell) {
-    j.key("sound").value(shell->sound);
-    j.key("Pause").value(shell->Pause);
-    j.key("gameDisable").value(shell->gameDisable);
-    j.key("soundVolume").value(shell->soundVolume);
-    j.key("svol").value(shell->svol);
-    j.key("backButOpt").value(shell->backButOpt);
-    j.key("walkLoaded").value(shell->walkLoaded);
-  }
-  j.endObject();
-  j.key("AppRoot").beginObject();
-  if (root) {
-    j.key("netStatus").value(int(root->netStatus));
-    j.key("wthrw").value(root->wthrw);
-    j.key("sndVar").value(root->sndVar);
-    j.key("ratingRequests").value(double(root->ratingService() ? root->ratingService()->received() : 0));
-  }
-  j.endObject();
-  j.key("games").beginObject();
-  if (scene && scene->clip.onStage()) j.key("str").value(scene->str);
-  j.endObject();
-  // The walkthrough panel's player: null without a scene; times in seconds, to the millisecond.
-  j.key("wthrough1");
-  auto* walk = scene && scene->clip.onStage() ? findController<UiWalkPanel>(&scene->clip) : nullptr;
-  if (walk) {
-    auto ms = [](double s) { return std::round(s * 1000) / 1000; };
-    const VideoPlayer* p = walk->my_player;
-    j.beginObject();
-    j.key("player").value(p != nullptr);
-    j.key("state");
-    if (p) j.value(p->state());
-    else j.null();
-    j.key("time").value(p ? ms(p->currentTime()) : 0.0);
-    j.key("duration").value(p ? ms(p->duration()) : 0.0);
-    j.key("picture");
-    if (p && p->picture()) j.value(ms(p->picture()->seconds));
-    else j.null();
-    j.endObject();
-  } else {
-    j.null();
-  }
-  j.key("bar").beginArray();
-  if (scene)
-    for (const std::string& n : scene->carriedNames()) j.value(n);
-  j.endArray();
-  // The catalogue panel: the category asked for, the games drawn for slots 1.., which of them
-  // show their picture, the captions in the order they appeared, and the loading indicator.
-  j.key("moreMc");
-  Clip* moreClip = scene && scene->clip.onStage() ? scene->clip.clip("moreMc") : nullptr;
-  if (auto* more = moreClip ? moreClip->controllerAs<MoreGamesController>() : nullptr) {
-    j.beginObject();
-    j.key("str").value(scene->str);
-    j.key("loading").value(more->loading());
-    j.key("FimgInd").value(more->FimgInd);
-    j.key("games").beginArray();
-    for (std::size_t k = 1; k < more->randTitArray.size(); ++k) j.value(more->randTitArray[k]);
-    j.endArray();
-    j.key("pictures").beginArray();
-    for (std::size_t k = 1; k < more->tempLoaders.size(); ++k) j.value(more->tempLoaders[k]->numChildren() > 0);
-    j.endArray();
-    j.key("captions").beginArray();
-    for (std::size_t k = 1; k < more->nameArray.size(); ++k) {
-      auto* t = dynamic_cast<TextField*>(more->nameArray[k]->child("imgTxt"));
-      j.value(t ? t->text : std::string());
-    }
-    j.endArray();
-    j.endObject();
-  } else {
-    j.null();
-  }
+}
+
+// The shell, the root, the scene and the panels of the scene, each in its own words.
+void Automation::writeControllers(JsonWriter& j, const Parts& at) const {
+  Clip* more = at.shownScene ? at.shownScene->clip.clip("moreMc") : nullptr;
+  part(j, "gameAll", at.shell, Missing::EmptyObject);
+  part(j, "AppRoot", at.root, Missing::EmptyObject);
+  part(j, "games", at.shownScene, Missing::EmptyObject);
+  part(j, "wthrough1", at.shownScene ? firstBelow<UiWalkPanel>(&at.shownScene->clip) : nullptr, Missing::Null);
+  part(j, "bar", at.scene ? dynamic_cast<const BarController*>(at.scene->bar()) : nullptr, Missing::EmptyArray);
+  part(j, "moreMc", more ? more->controllerAs<MoreGamesController>() : nullptr, Missing::Null);
+}
+
+void Automation::writeSound(JsonWriter& j, const Parts& at) const {
   j.key("music").value(game_.sound().musicPlaying());
   j.key("musicVolume").value(game_.sound().musicVolume());
   // The newest effect's volume as its channel plays it; -1 once it has ended.
-  j.key("effectVolume").value(shell ? game_.sound().effectVolume(shell->scm) : -1.0);
-  j.key("soundMc").beginObject();
-  if (auto* panel = shell ? findController<VolumePanelController>(&shell->clip) : nullptr) {
-    j.key("visible").value(panel->clip.visibleOnStage());
-    auto knob = [&](const char* key, Clip* k, bool dragging, double travel) {
-      j.key(key).beginObject();
-      j.key("x").value(k ? k->x : 0.0);
-      j.key("y").value(k ? k->y : 0.0);
-      j.key("travel").value(travel);
-      auto* t = k ? dynamic_cast<TextField*>(k->child("txt")) : nullptr;
-      j.key("readout").value(t ? t->text : std::string());
-      j.key("dragging").value(dragging);
-      j.endObject();
-    };
-    knob("music", panel->slider(), panel->dragging(), panel->widthPos);
-    knob("effects", panel->slider1(), panel->dragging1(), panel->widthPos1);
-  }
-  j.endObject();
-  j.key("sounds").beginArray();
-  for (auto& s : game_.sound().takeStarted()) pendingSounds_.push_back(s);
-  keepNewest(pendingSounds_);
-  for (auto& s : pendingSounds_) j.value(s);
-  if (consume) pendingSounds_.clear();
-  j.endArray();
-  j.key("opened").beginArray();
-  for (auto& s : game_.takeOpened()) pendingOpened_.push_back(s);
-  keepNewest(pendingOpened_);
-  for (auto& s : pendingOpened_) j.value(s);
-  if (consume) pendingOpened_.clear();
-  j.endArray();
-  j.key("log").beginArray();
-  for (auto& s : st.takeLog()) pendingLog_.push_back(s);
-  keepNewest(pendingLog_);
-  for (auto& s : pendingLog_) j.value(s);
-  if (consume) pendingLog_.clear();
-  j.endArray();
+  j.key("effectVolume").value(at.shell ? game_.sound().effectVolume(at.shell->scm) : -1.0);
+  part(j, "soundMc", at.shell ? firstBelow<VolumePanelController>(&at.shell->clip) : nullptr, Missing::EmptyObject);
+}
+
+// What happened since the last dump: sounds started, addresses opened, log lines.
+void Automation::writeNews(JsonWriter& j, bool consume) {
+  auto list = [&](const char* key, std::vector<std::string>&& fresh, std::vector<std::string>& pending) {
+    j.key(key).beginArray();
+    for (auto& s : fresh) pending.push_back(s);
+    keepNewest(pending);
+    for (auto& s : pending) j.value(s);
+    if (consume) pending.clear();
+    j.endArray();
+  };
+  list("sounds", game_.sound().takeStarted(), pendingSounds_);
+  list("opened", game_.takeOpened(), pendingOpened_);
+  list("log", game_.stage().takeLog(), pendingLog_);
+}
+
+void Automation::writeObjects(JsonWriter& j, const std::vector<std::string>& paths) const {
   j.key("objects").beginObject();
   for (auto& p : paths) {
     j.key(p);
@@ -307,163 +263,15 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
     j.endObject();
   }
   j.endObject();
-  j.endObject();
-  return j.str();
 }
 
 int Automation::run(std::istream& in, const std::string& source) {
-  Stage& st = game_.stage();
   ScriptReader reader(in, source);
-  int lineNo = 0;
-  auto bad = [&](const std::string& why) {
-    std::cerr << source << ":" << lineNo << ": " << why << "\n";
-    return 2;
-  };
-  auto point = [&](const ScriptTarget& t, Point& p, std::string& error) {
-    if (t.point) {
-      p = *t.point;
-      return true;
-    }
-    DisplayObject* obj = find(t.path);
-    if (!obj) {
-      error = "no object at " + t.path;
-      return false;
-    }
-    auto pt = pointOf(obj);
-    if (!pt) {
-      error = t.path + " draws nothing";
-      return false;
-    }
-    p = *pt;
-    return true;
-  };
-  using Op = ScriptCommand::Op;
   while (auto c = reader.next()) {
-    lineNo = c->line;
-    std::string err;
-    Point p, q;
-    switch (c->op) {
-      case Op::Tap:
-      case Op::Press:
-      case Op::Move:
-      case Op::Release:
-        if (!point(c->from, p, err)) return bad(err);
-        if (c->op == Op::Tap) {
-          st.pointerDown(p.x, p.y, 0);
-          st.pointerUp(p.x, p.y, 0);
-        } else if (c->op == Op::Press) {
-          st.pointerDown(p.x, p.y, 0);
-        } else if (c->op == Op::Move) {
-          st.pointerMove(p.x, p.y, 0);
-        } else {
-          st.pointerUp(p.x, p.y, 0);
-        }
-        st.step();
-        break;
-      case Op::Drag:
-        if (!point(c->from, p, err) || !point(c->to, q, err)) return bad(err);
-        st.pointerDown(p.x, p.y, 0);
-        st.step();
-        for (int i = 1; i <= 8; ++i) {
-          st.pointerMove(p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8, 0);
-          st.step();
-        }
-        st.pointerUp(q.x, q.y, 0);
-        st.step();
-        break;
-      case Op::Swipe: {
-        double cx = st.width() / 2.0, cy = st.height() / 2.0;
-        st.pointerDown(cx, cy, 0);
-        st.pointerMove(cx + c->dx / 2, cy + c->dy / 2, 0);
-        st.pointerUp(cx + c->dx, cy + c->dy, 0);
-        st.step();
-        break;
-      }
-      case Op::Key:
-        keyConsumed_ = st.key(c->text);
-        st.step();
-        break;
-      case Op::Pad: {
-        PadInput& pad = game_.pad();
-        bool ok = c->pad == "attach"   ? pad.attachVirtual(st, err)
-                  : c->pad == "detach" ? pad.detachVirtual(st, err)
-                  : c->pad == "button" ? pad.setButton(st, c->text, c->gained, err)
-                                       : pad.setAxis(st, c->text, c->width, err);
-        if (!ok) return bad(err);
-        st.step();
-        break;
-      }
-      case Op::Type:
-        // One character at a time, as a keyboard commits them.
-        for (char32_t ch : codePoints(c->text)) {
-          st.textInput(utf8(ch));
-          st.step();
-        }
-        break;
-      case Op::Focus:
-        st.focus(c->gained);
-        st.step();
-        break;
-      case Op::Resize:
-        game_.resize(c->width, c->height);
-        st.step();
-        break;
-      case Op::Wait: {
-        // Frame by frame, stopping as soon as the game ends itself.
-        std::int64_t left = std::int64_t(c->ms * 1000);
-        const std::int64_t frame = 1000000 / Stage::kFrameRate;
-        while (left > 0 && !game_.quitting()) {
-          std::int64_t d = std::min(left, frame);
-          st.advance(d);
-          left -= d;
-          if (afterAdvance) afterAdvance();
-        }
-        break;
-      }
-      case Op::Show: {
-        auto* scene = findController<SceneController>(st.root());
-        if (!scene || !scene->clip.onStage()) return bad("show needs the game screen (no scene yet)");
-        if (!scene->showView(c->text)) return bad("no view " + c->text);
-        st.step();
-        break;
-      }
-      case Op::Shot:
-        if (!game_.screenshot(c->text, err)) return bad(err);
-        break;
-      case Op::Dump: {
-        std::string text = dump(c->paths, true) + "\n";
-        if (c->text == "-") {
-          std::cout << text;
-          std::cout.flush();
-        } else {
-          std::ofstream out(c->text);
-          if (!out) return bad("cannot write " + c->text);
-          out << text;
-        }
-        break;
-      }
-      case Op::Expect: {
-        // KEY is a path into the dump (objects.PATH.field for an object), VALUE the JSON text it
-        // must hold. Reading it does not consume the dump's lists.
-        std::vector<std::string> paths;
-        const std::string& key = c->text;
-        if (key.rfind("objects.", 0) == 0) {
-          std::string rest = key.substr(8);
-          auto dot = rest.rfind('.');
-          paths.push_back(dot == std::string::npos ? rest : rest.substr(0, dot));
-        }
-        std::string text = dump(paths, false);
-        std::map<std::string, std::string> flat;
-        size_t i = 0;
-        flatten(text, i, "", flat);
-        auto it = flat.find(key);
-        std::string got = it == flat.end() ? "(nothing)" : it->second;
-        if (got != c->value) {
-          std::cerr << source << ":" << lineNo << ": expected " << key << " = " << c->value << ", got " << got << "\n";
-          return 1;
-        }
-        break;
-      }
+    std::string why;
+    if (int code = runCommand(*c, why)) {
+      std::cerr << source << ":" << c->line << ": " << why << "\n";
+      return code;
     }
     if (game_.quitting()) return game_.exitCode();
   }
@@ -472,6 +280,193 @@ int Automation::run(std::istream& in, const std::string& source) {
     return 2;
   }
   return 0;
+}
+
+int Automation::runCommand(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  using Op = ScriptCommand::Op;
+  switch (c.op) {
+    case Op::Tap:
+    case Op::Press:
+    case Op::Move:
+    case Op::Release:
+      return pointer(c, why) ? 0 : 2;
+    case Op::Drag:
+      return drag(c, why) ? 0 : 2;
+    case Op::Swipe:
+      swipe(c.dx, c.dy);
+      return 0;
+    case Op::Key:
+      keyConsumed_ = st.key(c.text);
+      st.step();
+      return 0;
+    case Op::Pad:
+      return pad(c, why) ? 0 : 2;
+    case Op::Type:
+      // One character at a time, as a keyboard commits them.
+      for (char32_t ch : codePoints(c.text)) {
+        st.textInput(utf8(ch));
+        st.step();
+      }
+      return 0;
+    case Op::Focus:
+      st.focus(c.gained);
+      st.step();
+      return 0;
+    case Op::Resize:
+      game_.resize(c.width, c.height);
+      st.step();
+      return 0;
+    case Op::Wait:
+      wait(c.ms);
+      return 0;
+    case Op::Show:
+      return show(c.text, why) ? 0 : 2;
+    case Op::Shot:
+      return game_.screenshot(c.text, why) ? 0 : 2;
+    case Op::Dump:
+      return writeDump(c, why) ? 0 : 2;
+    case Op::Expect:
+      return expect(c, why) ? 0 : 1;
+  }
+  return 0;
+}
+
+bool Automation::pointAt(const ScriptTarget& t, Point& p, std::string& why) const {
+  if (t.point) {
+    p = *t.point;
+    return true;
+  }
+  DisplayObject* obj = find(t.path);
+  if (!obj) {
+    why = "no object at " + t.path;
+    return false;
+  }
+  auto pt = pointOf(obj);
+  if (!pt) {
+    why = t.path + " draws nothing";
+    return false;
+  }
+  p = *pt;
+  return true;
+}
+
+bool Automation::pointer(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  Point p;
+  if (!pointAt(c.from, p, why)) return false;
+  using Op = ScriptCommand::Op;
+  if (c.op == Op::Tap) {
+    st.pointerDown(p.x, p.y, 0);
+    st.pointerUp(p.x, p.y, 0);
+  } else if (c.op == Op::Press) {
+    st.pointerDown(p.x, p.y, 0);
+  } else if (c.op == Op::Move) {
+    st.pointerMove(p.x, p.y, 0);
+  } else {
+    st.pointerUp(p.x, p.y, 0);
+  }
+  st.step();
+  return true;
+}
+
+bool Automation::drag(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  Point p, q;
+  if (!pointAt(c.from, p, why) || !pointAt(c.to, q, why)) return false;
+  st.pointerDown(p.x, p.y, 0);
+  st.step();
+  for (int i = 1; i <= 8; ++i) {
+    st.pointerMove(p.x + (q.x - p.x) * i / 8, p.y + (q.y - p.y) * i / 8, 0);
+    st.step();
+  }
+  st.pointerUp(q.x, q.y, 0);
+  st.step();
+  return true;
+}
+
+void Automation::swipe(double dx, double dy) {
+  Stage& st = game_.stage();
+  double cx = st.width() / 2.0, cy = st.height() / 2.0;
+  st.pointerDown(cx, cy, 0);
+  st.pointerMove(cx + dx / 2, cy + dy / 2, 0);
+  st.pointerUp(cx + dx, cy + dy, 0);
+  st.step();
+}
+
+bool Automation::pad(const ScriptCommand& c, std::string& why) {
+  Stage& st = game_.stage();
+  PadInput& pad = game_.pad();
+  bool ok = c.pad == "attach"   ? pad.attachVirtual(st, why)
+            : c.pad == "detach" ? pad.detachVirtual(st, why)
+            : c.pad == "button" ? pad.setButton(st, c.text, c.gained, why)
+                                : pad.setAxis(st, c.text, c.width, why);
+  if (!ok) return false;
+  st.step();
+  return true;
+}
+
+void Automation::wait(double ms) {
+  // Frame by frame, stopping as soon as the game ends itself.
+  std::int64_t left = std::int64_t(ms * 1000);
+  const std::int64_t frame = 1000000 / Stage::kFrameRate;
+  while (left > 0 && !game_.quitting()) {
+    std::int64_t d = std::min(left, frame);
+    game_.stage().advance(d);
+    left -= d;
+    if (afterAdvance) afterAdvance();
+  }
+}
+
+bool Automation::show(const std::string& view, std::string& why) {
+  auto* scene = firstBelow<SceneController>(game_.stage().root());
+  if (!scene || !scene->clip.onStage()) {
+    why = "show needs the game screen (no scene yet)";
+    return false;
+  }
+  if (!scene->showView(view)) {
+    why = "no view " + view;
+    return false;
+  }
+  game_.stage().step();
+  return true;
+}
+
+bool Automation::writeDump(const ScriptCommand& c, std::string& why) {
+  std::string text = dump(c.paths, true) + "\n";
+  if (c.text == "-") {
+    std::cout << text;
+    std::cout.flush();
+    return true;
+  }
+  std::ofstream out(c.text);
+  if (!out) {
+    why = "cannot write " + c.text;
+    return false;
+  }
+  out << text;
+  return true;
+}
+
+bool Automation::expect(const ScriptCommand& c, std::string& why) {
+  // KEY is a path into the dump (objects.PATH.field for an object), VALUE the JSON text it must
+  // hold. Reading it does not consume the dump's lists.
+  std::vector<std::string> paths;
+  const std::string& key = c.text;
+  if (key.rfind("objects.", 0) == 0) {
+    std::string rest = key.substr(8);
+    auto dot = rest.rfind('.');
+    paths.push_back(dot == std::string::npos ? rest : rest.substr(0, dot));
+  }
+  std::string text = dump(paths, false);
+  std::map<std::string, std::string> flat;
+  size_t i = 0;
+  flatten(text, i, "", flat);
+  auto it = flat.find(key);
+  std::string got = it == flat.end() ? "(nothing)" : it->second;
+  if (got == c.value) return true;
+  why = "expected " + key + " = " + c.value + ", got " + got;
+  return false;
 }
 
 }  // namespace kh

@@ -16,6 +16,9 @@ namespace kh {
 
 class Game;
 class DisplayObject;
+class JsonWriter;
+struct ScriptCommand;
+struct ScriptTarget;
 
 class Automation {
  public:
@@ -33,6 +36,30 @@ class Automation {
   std::function<void()> afterAdvance;
 
  private:
+  // One script command. 0 when it ran, 1 when an expectation failed, 2 when the line could not
+  // run; `why` says what went wrong.
+  int runCommand(const ScriptCommand& c, std::string& why);
+  bool pointAt(const ScriptTarget& t, Point& p, std::string& why) const;
+  bool pointer(const ScriptCommand& c, std::string& why);
+  bool drag(const ScriptCommand& c, std::string& why);
+  void swipe(double dx, double dy);
+  bool pad(const ScriptCommand& c, std::string& why);
+  void wait(double ms);
+  bool show(const std::string& view, std::string& why);
+  bool writeDump(const ScriptCommand& c, std::string& why);
+  bool expect(const ScriptCommand& c, std::string& why);
+
+  // The dump's parts, in the order it writes them (see dump()).
+  struct Parts;
+  Parts parts() const;
+  void writePlace(JsonWriter& j, const Parts& at) const;
+  void writeInput(JsonWriter& j) const;
+  void writeGameState(JsonWriter& j) const;
+  void writeControllers(JsonWriter& j, const Parts& at) const;
+  void writeSound(JsonWriter& j, const Parts& at) const;
+  void writeNews(JsonWriter& j, bool consume);
+  void writeObjects(JsonWriter& j, const std::vector<std::string>& paths) const;
+
   Game& game_;
   std::vector<std::string> pendingSounds_, pendingOpened_, pendingLog_;
   std::optional<bool> keyConsumed_;  // what became of the latest key command's key

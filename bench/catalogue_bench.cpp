@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   Clip* scene = st.root()->clip("gameAll")->clip("games");
   Clip* panel = scene->clip("moreMc");
   auto* more = panel->controllerAs<MoreGamesController>();
-  scene->controllerAs<SceneController>()->str = "1";
+  scene->controllerAs<SceneController>()->setStr("1");
   panel->y = 0;
   while (!game.drawFrame(false)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/json.h"
+#include "runtime/json_writer.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ std::string repaired(const std::string& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string key = text.substr(0, text.size() / 3);
-  kh::Json j;
+  kh::JsonWriter j;
   j.beginObject().key(key).value(text).key("log").beginArray().value(text).value(double(size) / 7).null().endArray();
   j.key("n").value(int(size)).endObject();
   const std::string& out = j.str();

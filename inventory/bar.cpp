@@ -8,6 +8,7 @@
 
 #include "inventory/drop_target.h"
 #include "runtime/button.h"
+#include "runtime/json_writer.h"
 #include "scene/scene.h"
 #include "scene/view_walk.h"
 #include "state/my_var.h"
@@ -262,5 +263,11 @@ void BarController::invSetupFun() {
 }
 
 void BarController::stopScroll() { stage().off(EventType::EnterFrame, &clip, "invMoveFun"); }
+
+void BarController::describe(JsonWriter& out) const {
+  out.beginArray();
+  for (const std::string& n : carriedNames()) out.value(n);
+  out.endArray();
+}
 
 }  // namespace kh

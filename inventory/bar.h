@@ -24,6 +24,8 @@ class BarController : public Controller, public InventoryBar {
  public:
   BarController(Clip& c, const std::vector<CarriedBox>& boxes) : Controller(c), boxes_(boxes) {}
   void onFrame(int frame) override;
+  // bar in the dump: the carried items, left to right.
+  void describe(JsonWriter& out) const override;
 
   // The strip in the bar's own units: slots kSlot apart, the first at x kSlot; the window shows
   // kShownSlots of them (x 100 to 400), and the carried items stand at y kItemY.
@@ -75,16 +77,16 @@ class BarController : public Controller, public InventoryBar {
 
   // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
   std::vector<Clip*> andInvArray{nullptr};
+  double invMoveNum = 0;     // the scroll arrow held: 0 none, 1 left, 2 right
+  double netCnt = 0;         // the looks at the probe's answer so far
+  Clip* curinvMc = nullptr;  // the item being dragged, null when none is
+
+ private:
   // The 25 item clips in their fixed order (index 0 unused).
   std::vector<Clip*> invArray{nullptr};
   std::vector<int> initInd;  // stacking position of each item clip, by invArray index
   double values = kItemY;  // the y every carried item stands at
-  double invMoveNum = 0;   // the scroll arrow held: 0 none, 1 left, 2 right
-  double netCnt = 0;       // the looks at the probe's answer so far
-  Clip* curinvMc = nullptr;  // the item being dragged, null when none is
   Point h;                   // where the dragged item was lifted from: its slot, to go back to
-
- private:
   SceneController* scene() const;
   const std::vector<CarriedBox>& boxes_;
   bool dropOn(Clip& item);

@@ -3,6 +3,7 @@
 #include "online/more_games.h"
 
 #include "runtime/button.h"
+#include "runtime/json_writer.h"
 #include "runtime/settings.h"
 #include "scene/scene.h"
 
@@ -110,9 +111,9 @@ void MoreGamesController::Main() {
 
 void MoreGamesController::startApp(const Feed& feed) {
   SceneController* sc = clip.parent() ? clip.parent()->find<SceneController>() : nullptr;
-  std::string category = categoryElement(sc ? sc->str : std::string());
+  std::string category = categoryElement(sc ? sc->str() : std::string());
   if (category.empty()) {
-    stage().log("catalogue: no category \"" + (sc ? sc->str : std::string()) + "\"");
+    stage().log("catalogue: no category \"" + (sc ? sc->str() : std::string()) + "\"");
     return;
   }
   // A refused feed is a failed one: the panel keeps its loading indicator until it is closed.
@@ -301,5 +302,26 @@ void MoreGamesController::clearFill() {
 }
 
 void MoreGamesController::remove() { clearFill(); }
+
+void MoreGamesController::describe(JsonWriter& out) const {
+  const SceneController* sc = clip.parent() ? clip.parent()->find<SceneController>() : nullptr;
+  out.beginObject();
+  out.key("str").value(sc ? sc->str() : std::string());
+  out.key("loading").value(loading());
+  out.key("FimgInd").value(FimgInd);
+  out.key("games").beginArray();
+  for (std::size_t k = 1; k < randTitArray.size(); ++k) out.value(randTitArray[k]);
+  out.endArray();
+  out.key("pictures").beginArray();
+  for (std::size_t k = 1; k < tempLoaders.size(); ++k) out.value(tempLoaders[k]->numChildren() > 0);
+  out.endArray();
+  out.key("captions").beginArray();
+  for (std::size_t k = 1; k < nameArray.size(); ++k) {
+    auto* t = dynamic_cast<TextField*>(nameArray[k]->child("imgTxt"));
+    out.value(t ? t->text : std::string());
+  }
+  out.endArray();
+  out.endObject();
+}
 
 }  // namespace kh

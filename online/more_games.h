@@ -32,6 +32,9 @@ class MoreGamesController : public Controller, public CataloguePanel {
 
   explicit MoreGamesController(Clip& c);
   void onFrame(int frame) override;
+  // moreMc in the dump: the category asked for, the games drawn for slots 1.., which of them show
+  // their picture, the captions in the order they appeared, and the loading indicator.
+  void describe(JsonWriter& out) const override;
 
   void Main() override;
   void remove() override;

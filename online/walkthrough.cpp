@@ -8,6 +8,7 @@
 
 #include "online/policy.h"
 #include "runtime/button.h"
+#include "runtime/json_writer.h"
 #include "runtime/settings.h"
 #include "runtime/translation.h"
 #include "runtime/video_player.h"
@@ -223,6 +224,22 @@ void UiWalkPanel::showControls() {
   if (DisplayObject* o = v.child("knob")) o->x = tb.x + f * tb.w;
   if (TextField* o = textOf(v.child("timeTxt"))) o->text = clockText(t) + " / " + clockText(d);
   if (TextField* o = textOf(v.child("stateTxt"))) o->text = my_player ? tr(stateName(s)) : "";
+}
+
+void UiWalkPanel::describe(JsonWriter& out) const {
+  auto ms = [](double s) { return std::round(s * 1000) / 1000; };
+  const VideoPlayer* p = my_player;
+  out.beginObject();
+  out.key("player").value(p != nullptr);
+  out.key("state");
+  if (p) out.value(p->state());
+  else out.null();
+  out.key("time").value(p ? ms(p->currentTime()) : 0.0);
+  out.key("duration").value(p ? ms(p->duration()) : 0.0);
+  out.key("picture");
+  if (p && p->picture()) out.value(ms(p->picture()->seconds));
+  else out.null();
+  out.endObject();
 }
 
 }  // namespace kh

@@ -25,6 +25,8 @@ class UiWalkPanel : public Controller, public WalkthroughPanel {
   ~UiWalkPanel() override;
   void onFrame(int frame) override;
   void onRemoved() override;
+  // wthrough1 in the dump: the player, its times in seconds to the millisecond.
+  void describe(JsonWriter& out) const override;
 
   void onLoaderInit();
   void onPlayerReady();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/art.h"
+#include "runtime/json_writer.h"
 #include "runtime/stage.h"
 
 namespace kh {
@@ -29,6 +30,31 @@ Clip* Clip::clip(const std::string& n) const {
   for (auto& c : children_)
     if (c->name == n && c->kind() == Kind::Clip) return static_cast<Clip*>(c.get());
   return nullptr;
+}
+
+namespace {
+
+// Tries every child that matches part i, so a path runs on past a namesake that lacks the rest.
+DisplayObject* walkPath(DisplayObject* at, const std::vector<std::string>& parts, std::size_t i) {
+  if (i == parts.size()) return at;
+  const Clip* c = at->asClip();
+  if (!c) return nullptr;
+  for (auto& k : c->children())
+    if (parts[i] == "*" || k->name == parts[i])
+      if (DisplayObject* hit = walkPath(k.get(), parts, i + 1)) return hit;
+  return nullptr;
+}
+
+}  // namespace
+
+DisplayObject* findPath(Clip& from, const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::vector<std::string> parts{std::string()};
+  for (char ch : path) {
+    if (ch == '.') parts.emplace_back();
+    else parts.back() += ch;
+  }
+  return walkPath(&from, parts, 0);
 }
 
 int Clip::childIndex(const DisplayObject* c) const {
@@ -265,6 +291,8 @@ void Clip::gotoAndPlay(const std::string& label) {
 }
 
 Stage& Controller::stage() const { return *clip.home(); }
+
+void Controller::describe(JsonWriter& out) const { out.null(); }
 
 // ---- ControllerRegistry -----------------------------------------------------------------------
 

@@ -3,10 +3,13 @@
 #pragma once
 // Clips with timelines, the controllers that give them behaviour, and the registry that picks a
 // controller by symbol name.
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/display_object.h"
@@ -15,6 +18,7 @@
 namespace kh {
 
 class Controller;
+class JsonWriter;
 class Stage;
 
 class Clip : public DisplayObject {
@@ -97,9 +101,36 @@ class Controller {
   // Runs every time the clip is sent to a frame (shown there, or played into it).
   virtual void onFrame(int frame) { (void)frame; }
   virtual void onRemoved() {}
+  // Writes this controller's part of the state dump, one JSON value; null unless it has one.
+  virtual void describe(JsonWriter& out) const;
   Clip& clip;
   Stage& stage() const;
 };
+
+// The controllers below `root` (not its own) that are a T, depth first in stacking order, at most
+// `limit` of them. The one walk of the tree by role: the dump finds its parts with it, and the scene
+// the clips of a view that take drops or undo something on leaving.
+template <typename T>
+std::vector<T*> controllersBelow(const Clip& root, std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+  std::vector<T*> out;
+  std::vector<std::pair<const Clip*, std::size_t>> open{{&root, 0}};  // a clip and its next child
+  while (!open.empty() && out.size() < limit) {
+    auto& [at, next] = open.back();
+    if (next == at->children().size()) {
+      open.pop_back();
+      continue;
+    }
+    const Clip* c = at->children()[next++]->asClip();
+    if (!c) continue;
+    if (auto* t = c->controllerAs<T>()) out.push_back(t);
+    open.push_back({c, 0});
+  }
+  return out;
+}
+
+// The object at a dot-separated path of instance names below `from` ('*' matches any one child):
+// the first in stacking order that has the whole path, or null.
+DisplayObject* findPath(Clip& from, const std::string& path);
 
 class ControllerRegistry {
  public:

@@ -118,7 +118,7 @@ void HelpController::clickFunc(const std::string& itemName) {
   SceneController* s = scene();
   if (!s) return;
   // "it3" chooses category "3": the catalogue maps the number to the feed's element.
-  s->str = itemName.size() > 2 ? itemName.substr(2) : std::string();
+  s->setStr(itemName.size() > 2 ? itemName.substr(2) : std::string());
   Clip* more = panel("moreMc");
   if (auto* c = panelRole<CataloguePanel>(more)) c->Main();
   if (Clip* cat = panel("catMc")) {

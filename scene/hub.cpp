@@ -62,16 +62,8 @@ NetStatus SceneController::netStatus() const {
 }
 
 Clip* SceneController::at(const std::string& path) const {
-  Clip* c = &clip;
-  size_t start = 0;
-  while (c && start <= path.size()) {
-    size_t dot = path.find('.', start);
-    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    c = c->clip(part);
-    if (dot == std::string::npos) break;
-    start = dot + 1;
-  }
-  return c;
+  DisplayObject* o = findPath(clip, path);
+  return o ? o->asClip() : nullptr;
 }
 
 }  // namespace kh

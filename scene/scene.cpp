@@ -8,6 +8,7 @@
 #include "scene/help.h"
 #include "runtime/input_safety.h"
 #include "scene/inventory_bar.h"
+#include "runtime/json_writer.h"
 #include "scene/view_table.h"
 #include "scene/view_walk.h"
 #include "shell/app_root.h"
@@ -68,7 +69,7 @@ void SceneController::onFrame(int frame) {
     gtime = stage().timer(&clip, 1000, 0, [this] { gtimefun(); });
     if (auto* t = dynamic_cast<TextField*>(clip.child("times"))) t->text = "00:00";
     armButton(&clip, "pausebut", "pauseit", [this](Event&) { pauseit(); });
-    str.clear();
+    str_.clear();
     if (HelpController* h = help()) h->armPanels();
     // The bar's set-up hides the pause button under the panel, so the panel itself must resume.
     armButton(&clip, "pausemc", "pausemcFun", [this](Event&) { pausemcFun(); });
@@ -245,6 +246,12 @@ void SceneController::closebtnfun() {
 void SceneController::showSavedView() {
   const ViewInfo* back = MyVar.cframe ? viewByFrame(int(std::lround(*MyVar.cframe))) : nullptr;
   goToView(back ? std::string(back->label) : std::string("main"));
+}
+
+void SceneController::describe(JsonWriter& out) const {
+  out.beginObject();
+  out.key("str").value(str_);
+  out.endObject();
 }
 
 }  // namespace kh

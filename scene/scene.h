@@ -6,6 +6,7 @@
 // by name; what belongs to the bar, a puzzle or the help overlay lives with that clip's own
 // controller, and the hub only forwards to it.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/display.h"
@@ -23,6 +24,8 @@ class SceneController : public Controller {
   explicit SceneController(Clip& c) : Controller(c) {}
   ~SceneController() override;
   void onFrame(int frame) override;
+  // games in the dump: the category the catalogue shows.
+  void describe(JsonWriter& out) const override;
 
   // The input gate: a single switch, not a counter.
   void EnabledFunc();
@@ -89,14 +92,15 @@ class SceneController : public Controller {
   AppRootController* root() const;
 
   // The category chosen in the help overlay's menu, "1" to "4"; the catalogue reads it.
-  std::string str;
+  const std::string& str() const { return str_; }
+  void setStr(std::string category) { str_ = std::move(category); }
 
+ private:
+  std::string str_;
   bool swipe = false;  // the input gate is shut (DisabledFunc): no swipe, tap or press reaches the scene
   int fingerX = 0, fingerY = 0, touchMoveID = 0;  // where the swipe's touch began, and its touch id
   int sec = 0, min = 0;     // the clock: seconds and minutes played
   std::string ssec, smin;   // the same, as the clock shows them (padded to two digits)
-
- private:
   void enterView(int frame);
   void backMove();
   void prefetchAround(const std::string& label);

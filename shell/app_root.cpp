@@ -10,6 +10,7 @@
 #include "runtime/art.h"
 #include "runtime/design_size.h"
 #include "runtime/http.h"
+#include "runtime/json_writer.h"
 
 namespace kh {
 
@@ -147,6 +148,15 @@ void AppRootController::failureConnection(const std::string& reason) {
   stage().log("failure");
   stage().log("probe " + urlPath + ": " + reason);
   remNetStatus();
+}
+
+void AppRootController::describe(JsonWriter& out) const {
+  out.beginObject();
+  out.key("netStatus").value(int(netStatus));
+  out.key("wthrw").value(wthrw);
+  out.key("sndVar").value(sndVar);
+  out.key("ratingRequests").value(double(rating_ ? rating_->received() : 0));
+  out.endObject();
 }
 
 }  // namespace kh

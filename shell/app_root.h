@@ -18,6 +18,8 @@ class AppRootController : public Controller {
  public:
   explicit AppRootController(Clip& c) : Controller(c) {}
   void onFrame(int frame) override;
+  // AppRoot in the dump: the server's status and what the shell and the scene share here.
+  void describe(JsonWriter& out) const override;
 
   // Lays the shell over the window: stretched to it, or (display.aspect = "fit") at the design
   // proportions, centred, with bands of the wall colour beside it.
@@ -43,11 +45,11 @@ class AppRootController : public Controller {
   NetStatus netStatus = NetStatus::Unknown;  // the probe's answer, once it came
   bool wthrw = false;
   bool sndVar = false;
-  std::string urlPath;
 
  private:
   Point designSize() const;
   bool fitted() const;  // display.aspect = "fit"
+  std::string urlPath;
   HttpRequest nloader;
   bool listening_ = false;
   std::unique_ptr<RatingService> rating_;

@@ -3,6 +3,7 @@
 #include "shell/shell.h"
 
 #include "runtime/button.h"
+#include "runtime/json_writer.h"
 #include "runtime/settings.h"
 #include "runtime/sound.h"
 #include "shell/app_root.h"
@@ -233,6 +234,18 @@ void ShellController::sndOn() {
   if (!r || !r->sndVar) return;
   r->sndVar = false;
   pauseSoundPlay();
+}
+
+void ShellController::describe(JsonWriter& out) const {
+  out.beginObject();
+  out.key("sound").value(sound);
+  out.key("Pause").value(Pause);
+  out.key("gameDisable").value(gameDisable);
+  out.key("soundVolume").value(soundVolume);
+  out.key("svol").value(svol);
+  out.key("backButOpt").value(backButOpt);
+  out.key("walkLoaded").value(walkLoaded);
+  out.endObject();
 }
 
 }  // namespace kh

@@ -14,6 +14,8 @@ class ShellController : public Controller {
  public:
   explicit ShellController(Clip& c) : Controller(c) {}
   void onFrame(int frame) override;
+  // gameAll in the dump: the flags every screen shares.
+  void describe(JsonWriter& out) const override;
 
   // Screen buttons.
   void playbtnfn();
@@ -55,11 +57,11 @@ class ShellController : public Controller {
   double svol = 0.5;
   double backButOpt = 0;
   bool walkLoaded = false;
-  int sc = -1;   // the music's playback (the mixer keeps one music stream)
   int scm = -1;  // the latest effect's playback
 
  private:
   std::string who() const;  // for the development log: the shell and its screen
+  int sc = -1;  // the music's playback (the mixer keeps one music stream)
   void armExitButtons(DisplayObject* dialog);
   // The scene's walkthrough panel while the game screen shows it, else null.
   Clip* walkthroughPanel() const;

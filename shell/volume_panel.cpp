@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/json_writer.h"
 #include "runtime/sound.h"
 #include "shell/shell.h"
 
@@ -149,6 +150,24 @@ void VolumePanelController::setVolume() {
 void VolumePanelController::setVolume1() {
   setCurVolume1();
   if (ShellController* s = shell()) showReadout(slider1(), s->svol);
+}
+
+void VolumePanelController::describe(JsonWriter& out) const {
+  auto knob = [&](const char* key, Clip* k, bool dragging, double travel) {
+    out.key(key).beginObject();
+    out.key("x").value(k ? k->x : 0.0);
+    out.key("y").value(k ? k->y : 0.0);
+    out.key("travel").value(travel);
+    auto* t = k ? dynamic_cast<TextField*>(k->child("txt")) : nullptr;
+    out.key("readout").value(t ? t->text : std::string());
+    out.key("dragging").value(dragging);
+    out.endObject();
+  };
+  out.beginObject();
+  out.key("visible").value(clip.visibleOnStage());
+  knob("music", slider(), dragging(), widthPos);
+  knob("effects", slider1(), dragging1(), widthPos1);
+  out.endObject();
 }
 
 }  // namespace kh

@@ -19,6 +19,8 @@ class VolumePanelController : public Controller {
  public:
   using Controller::Controller;
   void onFrame(int frame) override;
+  // soundMc in the dump: whether it shows, and each knob's place, travel, readout and drag.
+  void describe(JsonWriter& out) const override;
 
   void setCurVolume();
   void setCurVolume1();

@@ -31,7 +31,7 @@ TEST_F(CatalogueOnlineTest, TheRealServersCatalogueShowsTenAndCountsATap) {
   enterGame();
   Clip* panel = static_cast<Clip*>(find("gameAll.games.moreMc"));
   panel->y = 0;
-  scene()->str = "4";
+  scene()->setStr("4");
   panel->controllerAs<MoreGamesController>()->Main();
   play("wait 1000\n"
        "expect moreMc.loading false\n"

@@ -50,7 +50,7 @@ class CatalogueTest : public GameFixture {
   Clip* panel() { return static_cast<Clip*>(find("gameAll.games.moreMc")); }
   MoreGamesController* more() { return panel()->controllerAs<MoreGamesController>(); }
   void open(const std::string& category = "1") {
-    scene()->str = category;
+    scene()->setStr(category);
     more()->Main();
   }
   // A third of a frame: the HTTP layer delivers once a frame, so at most one answer a call.

@@ -83,7 +83,7 @@ TEST_F(HelpTest, CategoryMenuCatalogueAndBack) {
   for (auto& [item, str] : items) {
     SCOPED_TRACE(item);
     play(std::string("tap gameAll.games.catMc.") + item);
-    EXPECT_EQ(scene()->str, str);
+    EXPECT_EQ(scene()->str(), str);
     EXPECT_EQ(y("catMc"), 600);
     EXPECT_EQ(y("moreMc"), 0);
     play("tap gameAll.games.moreMc.closeBtn");

@@ -4,13 +4,13 @@
 // UTF-8 comes out as U+FFFD, so the dump always parses.
 #include <gtest/gtest.h>
 
-#include "app/json.h"
+#include "runtime/json_writer.h"
 
 namespace kh {
 namespace {
 
 std::string written(const std::string& s) {
-  Json j;
+  JsonWriter j;
   j.value(s);
   return j.str();
 }
@@ -34,7 +34,7 @@ TEST(Json, KeepsValidTextAndReplacesEveryByteThatIsNotUtf8) {
   };
   for (auto& c : cases) EXPECT_EQ(written(c.in), c.out) << c.in;
   // Keys go through the same path.
-  Json j;
+  JsonWriter j;
   j.beginObject().key("\xED\xA0\xBD").value(1).endObject();
   EXPECT_EQ(j.str(), "{\"" + r + r + r + "\":1}");
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Keyhole developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// The one JSON writer of the game: the state dump, with the log lines and the game state in it.
+// The one JSON writer: the state dump, where each controller writes its own part, and the log lines in it.
 // Keys keep the order they are written in; its output is always valid JSON, whatever bytes it is given.
 #include <cmath>
 #include <cstddef>
@@ -10,17 +10,17 @@
 
 namespace kh {
 
-class Json {
+class JsonWriter {
  public:
-  Json& beginObject() { sep(); out_ += '{'; first_ = true; return *this; }
-  Json& endObject() { out_ += '}'; first_ = false; return *this; }
-  Json& beginArray() { sep(); out_ += '['; first_ = true; return *this; }
-  Json& endArray() { out_ += ']'; first_ = false; return *this; }
-  Json& key(const std::string& k) { sep(); str(k); out_ += ':'; first_ = true; afterKey_ = true; return *this; }
-  Json& value(const std::string& s) { sep(); str(s); return *this; }
-  Json& value(const char* s) { return value(std::string(s)); }
-  Json& value(bool b) { sep(); out_ += b ? "true" : "false"; return *this; }
-  Json& value(double d) {
+  JsonWriter& beginObject() { sep(); out_ += '{'; first_ = true; return *this; }
+  JsonWriter& endObject() { out_ += '}'; first_ = false; return *this; }
+  JsonWriter& beginArray() { sep(); out_ += '['; first_ = true; return *this; }
+  JsonWriter& endArray() { out_ += ']'; first_ = false; return *this; }
+  JsonWriter& key(const std::string& k) { sep(); str(k); out_ += ':'; first_ = true; afterKey_ = true; return *this; }
+  JsonWriter& value(const std::string& s) { sep(); str(s); return *this; }
+  JsonWriter& value(const char* s) { return value(std::string(s)); }
+  JsonWriter& value(bool b) { sep(); out_ += b ? "true" : "false"; return *this; }
+  JsonWriter& value(double d) {
     sep();
     if (!std::isfinite(d)) { out_ += "null"; return *this; }
     char buf[32];
@@ -29,8 +29,8 @@ class Json {
     out_ += buf;
     return *this;
   }
-  Json& value(int i) { return value(double(i)); }
-  Json& null() { sep(); out_ += "null"; return *this; }
+  JsonWriter& value(int i) { return value(double(i)); }
+  JsonWriter& null() { sep(); out_ += "null"; return *this; }
   const std::string& str() const { return out_; }
 
  private:
