@@ -106,11 +106,11 @@ void NumberLockController::onFrame(int frame) {
   if (frame != 1) return;
   SceneController* scene = clip.find<SceneController>();
   if (MyVar.txtEntr1) {
-    if (scene) scene->showView("f21");
+    if (scene) scene->goToView("f21");
     return;
   }
   fields_.setUp([scene] {
-    if (scene) scene->showView("f21");
+    if (scene) scene->goToView("f21");
   });
 }
 

@@ -11,7 +11,7 @@ void DollDoorController::onFrame(int) {
   clip.stop();
   // The solved doll door is never seen closed again: its view gives way to the open cabinet.
   if (MyVar.dolls)
-    if (SceneController* scene = clip.find<SceneController>()) scene->showView("f10");
+    if (SceneController* scene = clip.find<SceneController>()) scene->goToView("f10");
 }
 
 bool DollDoorController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Doll", "d"); }
@@ -24,7 +24,7 @@ void DollDoorController::slotPlaced() {
 void DollDoorController::dollCheck() {
   if (!allPlaced("doll", 5)) return;
   MyVar.dolls = true;
-  if (SceneController* scene = clip.find<SceneController>()) scene->showView("f10");
+  if (SceneController* scene = clip.find<SceneController>()) scene->goToView("f10");
 }
 
 }  // namespace kh

@@ -35,7 +35,7 @@ void KeyTurnController::onFrame(int frame) {
     if (scene) scene->DisabledFunc();
   } else if (frame == clip.totalFrames()) {
     clip.stop();
-    if (scene) scene->showView("main");
+    if (scene) scene->goToView("main");
   }
 }
 
