@@ -22,9 +22,10 @@ import sys
 import tempfile
 from pathlib import Path
 
-from palette import ROOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT
+from common import SERVER_DATA
+from palette import WOOD, BRASS, CREAM, PLUM, INK, ACCENT
 
-OUT = ROOT / "server" / "data"
+OUT = SERVER_DATA
 W, H = 150, 100
 SERIF = "DejaVu Serif"
 SANS = "DejaVu Sans"

@@ -10,6 +10,7 @@ import re
 from pathlib import Path
 from statistics import NormalDist
 
+from common import SvgDoc, write_art, write_clips
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 # Palette of the room (docs/room.md)
@@ -23,14 +24,13 @@ def esc(s):
     return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
-class Doc:
-    """An SVG document of 1280 x 720 with shared definitions."""
+class Doc(SvgDoc):
+    """An SVG document of 1280 x 720 with shared definitions, keyed by their ids."""
 
     def __init__(self, prefix):
+        super().__init__()
         self.prefix = prefix
-        self.defs = {}
         self.keys = {}
-        self.body = []
         self.fields = {}
 
     def uid(self, kind):
@@ -74,31 +74,23 @@ class Doc:
         return f"url(#{cid})"
 
     def add(self, eid, content, transform=None):
-        t = f' transform="{transform}"' if transform else ""
         if PENDING:
             assert not transform, f"{eid}: the words over a transformed element would not follow it"
             everything = "".join(self.body) + content
             self.fields[eid] = [field_of(p, everything) for p in PENDING]
             PENDING.clear()
-        self.body.append(f'<g id="{eid}"{t}>{content}</g>')
+        super().add(eid, content, transform)
 
     def write(self, name, w=1280, h=720):
-        path = ART / name
         assert not PENDING, "words drawn outside any element"
         for eid, fs in self.fields.items():
             FIELDS[f"{name}#{eid}"] = fs
-        out = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-               f'width="{w}" height="{h}" viewBox="0 0 {w} {h}">', "<defs>"]
-        out += list(self.defs.values())
-        out.append("</defs>")
-        out += self.body
-        out.append("</svg>")
+        out = SvgDoc.text(self, w, h)
         # A text that names its box gets an id of its own, so a test can draw it alone and hold
         # its ink against the box it must stay inside.
         serial = iter(range(1, 1 << 30))
-        out = [re.sub(r"<text data-box=", lambda m: f'<text id="{self.prefix}_text{next(serial)}" data-box=', o) for o in out]
-        path.write_text("\n".join(out) + "\n")
-        return path
+        out = re.sub(r"<text data-box=", lambda m: f'<text id="{self.prefix}_text{next(serial)}" data-box=', out)
+        return write_art(name, out)
 
 
 def shade(hexcol, f):
@@ -479,4 +471,4 @@ class Toml:
         self.lines.append("")
 
     def write(self, name):
-        (CLIPS / name).write_text("\n".join(self.lines))
+        write_clips(name, "\n".join(self.lines))

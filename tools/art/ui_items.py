@@ -138,10 +138,11 @@ def torn_rect(w, h, seed, jag=1.6, inset=0.0):
 
 
 def define(doc, key, make):
-    """Adds make(id) to the defs of either kind of document once; returns the id."""
-    if isinstance(doc.defs, dict):
+    """Adds make(id) to the defs of either kind of document once (an interface one or a wall's
+    of wall_main.py, which numbers its own); returns the id."""
+    if isinstance(doc, Doc):
         if key not in doc.defs:
-            doc.defs[key] = make(key)
+            doc.define(key, make(key))
         return key
     return doc._def(("raw", key), make)
 

@@ -17,6 +17,9 @@ from pathlib import Path
 
 from ui_items import BTRFLY_LOWER, BTRFLY_TILT, BTRFLY_UPPER  # noqa: E402 - the outlines are the butterflies' own wings
 from palette import colour_mark  # noqa: E402 - the swatches wear the lock's marks
+import common  # noqa: E402
+import view_table  # noqa: E402
+from common import SvgDoc, check_hotspots, num  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 ACC = ACCENT
@@ -34,6 +37,11 @@ SHOW_MARKS = bool(os.environ.get("SHOW_MARKS"))  # preview only: the code shows 
 WAIN_TOP = 400
 FLOOR = 540
 
+# The frames of this wall's views in the scene clip, and the hotspots drawn on its overview, from
+# the view table (the overview checks that it draws those).
+FRAME = view_table.wall_frames("f1")
+HOTSPOTS = view_table.hotspot_numbers("f1")
+
 # close-up coordinates -> overview coordinates: (scale, tx, ty)
 OBJ = {
     "chest": (0.34, 90 - 220 * 0.34, 575 - 585 * 0.34),
@@ -46,8 +54,7 @@ OBJ = {
 }
 
 
-def fmt(v):
-    return ("%.2f" % v).rstrip("0").rstrip(".")
+fmt = num
 
 
 def fmto(v):
@@ -81,12 +88,13 @@ def two(shape, fills):
     return "".join(shape.replace("FILL", f) for f in fills)
 
 
-class Doc:
+class Doc(SvgDoc):
     """One SVG document: shared defs (gradients, filters, clips) and id'd drawings."""
 
     def __init__(self, prefix):
+        super().__init__()
         self.prefix = prefix
-        self.defs, self.body, self.cache, self.n = [], [], {}, 0
+        self.cache, self.n = {}, 0
 
     def _id(self):
         self.n += 1
@@ -98,8 +106,7 @@ class Doc:
             i = self._id()
             units = ' gradientUnits="userSpaceOnUse"' if user else ""
             st = "".join(self._stop(s) for s in stops)
-            self.defs.append(f'<linearGradient id="{i}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}"{units}>{st}</linearGradient>')
-            self.cache[key] = f"url(#{i})"
+            self.cache[key] = self.define(i, f'<linearGradient id="{i}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}"{units}>{st}</linearGradient>')
         return self.cache[key]
 
     def rg(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
@@ -108,8 +115,7 @@ class Doc:
             i = self._id()
             f = f' fx="{fmt(fx)}" fy="{fmt(fy)}"' if fx is not None else ""
             st = "".join(self._stop(s) for s in stops)
-            self.defs.append(f'<radialGradient id="{i}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{f}>{st}</radialGradient>')
-            self.cache[key] = f"url(#{i})"
+            self.cache[key] = self.define(i, f'<radialGradient id="{i}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{f}>{st}</radialGradient>')
         return self.cache[key]
 
     @staticmethod
@@ -156,18 +162,10 @@ class Doc:
 
     def clip(self, inner):
         i = self._id()
-        self.defs.append(f'<clipPath id="{i}">{inner}</clipPath>')
-        return f"url(#{i})"
-
-    def add(self, eid, inner, transform=None):
-        t = f' transform="{transform}"' if transform else ""
-        self.body.append(f'<g id="{eid}"{t}>{inner}</g>')
+        return self.define(i, f'<clipPath id="{i}">{inner}</clipPath>')
 
     def write(self, name):
-        text = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-                'width="1280" height="720" viewBox="0 0 1280 720">\n'
-                "<defs>\n" + "\n".join(self.defs) + "\n</defs>\n" + "\n".join(self.body) + "\n</svg>\n")
-        (ART / name).write_text(text)
+        common.write_art(name, self.text())
 
 
 def T(name):
@@ -1034,13 +1032,18 @@ def write_art():
     d.add("m_board_shade", board_shade(d), T("board"))
     d.add("m_board_latch", board_latch(d), T("board"))
     # hotspots: generous, and not overlapping one another
-    d.add("hot9", hit(*box("chest", 212, 110, 1070, 595)))
-    d.add("hot10", hit(*box("dolls", 170, 16, 1110, 580)))
-    d.add("hot11", hit(*box("stool", 280, 170, 1000, 600)))
-    d.add("hot12", hit(940, 196, 260, 390))
-    d.add("hot13", hit(*box("bird", 380, 60, 900, 548)))
-    d.add("hot14", hit(*box("board", 280, 50, 1000, 570)))
-    d.add("hot15", hit(*box("paint", 230, 0, 1050, 570)))
+    hots = {
+        9: hit(*box("chest", 212, 110, 1070, 595)),
+        10: hit(*box("dolls", 170, 16, 1110, 580)),
+        11: hit(*box("stool", 280, 170, 1000, 600)),
+        12: hit(940, 196, 260, 390),
+        13: hit(*box("bird", 380, 60, 900, 548)),
+        14: hit(*box("board", 280, 50, 1000, 570)),
+        15: hit(*box("paint", 230, 0, 1050, 570)),
+    }
+    check_hotspots("f1", hots)
+    for n, shape in hots.items():
+        d.add(f"hot{n}", shape)
     d.write("f1.svg")
 
 
@@ -1079,7 +1082,7 @@ class Toml:
         self.lines.append("")
 
     def write(self, name):
-        (CLIPS / name).write_text("\n".join(self.lines))
+        common.write_clips(name, "\n".join(self.lines))
 
 
 def val(v):
@@ -1104,7 +1107,7 @@ def write_clips():
     ov = "f1.svg#"
 
     # ---- hotspots
-    for n in range(9, 16):
+    for n in HOTSPOTS:
         t.symbol(f"Hot{n}", 1)
         t.child(f"Hot{n}", art=f"{ov}hot{n}")
 
@@ -1285,22 +1288,22 @@ def write_clips():
         for k in kids:
             t.child("Scene", frames=[frame, frame], z=0, **k)
 
-    view(3, dict(art=ov + "f1_bg"),
+    view(FRAME["f1"], dict(art=ov + "f1_bg"),
          dict(name="Mirrordoll2_Door", symbol="Mirrordoll2_Door"),
          dict(name="Mirrordolls_Door", symbol="Mirrordolls_Door"),
          dict(name="Mirrorwood2_Door", symbol="Mirrorwood2_Door"),
          dict(name="Mirrorbtrfly1_Door", symbol="Mirrorbtrfly1_Door"),
          dict(name="Mirrorbutterfly_Door", symbol="Mirrorbutterfly_Door"),
          dict(name="SeenBox2", symbol="SeenBox2", x=tp("shelf", *BOX2_AT)[0], y=tp("shelf", *BOX2_AT)[1]),
-         *[dict(name=f"mc{n}", symbol=f"Hot{n}") for n in range(9, 16)])
-    view(7, dict(art="f5.svg#f5_bg"), dict(name="DoorDoll2", symbol="DoorDoll2"))
-    view(11, dict(art="f9.svg#f9_bg"), dict(name="dollDoor", symbol="DollDoor"))
-    view(12, dict(art="f10.svg#f10_bg"), dict(name="DoorPiece1", symbol="DoorPiece1"))
-    view(15, dict(art="f13.svg#f13_bg"), dict(name="DoorWood2", symbol="DoorWood2"))
-    view(19, dict(art="f17.svg#f17_bg"), dict(name="PickBox2", symbol="PickBox2", x=BOX2_AT[0], y=BOX2_AT[1]))
-    view(28, dict(art="f26.svg#f26_bg"), dict(name="DoorBtrfly1", symbol="DoorBtrfly1"))
-    view(32, dict(art="f30.svg#f30_bg"), dict(name="btrflyDoor", symbol="BtrflyDoor"))
-    view(33, dict(art="f31.svg#f31_bg"))
+         *[dict(name=f"mc{n}", symbol=f"Hot{n}") for n in HOTSPOTS])
+    view(FRAME["f5"], dict(art="f5.svg#f5_bg"), dict(name="DoorDoll2", symbol="DoorDoll2"))
+    view(FRAME["f9"], dict(art="f9.svg#f9_bg"), dict(name="dollDoor", symbol="DollDoor"))
+    view(FRAME["f10"], dict(art="f10.svg#f10_bg"), dict(name="DoorPiece1", symbol="DoorPiece1"))
+    view(FRAME["f13"], dict(art="f13.svg#f13_bg"), dict(name="DoorWood2", symbol="DoorWood2"))
+    view(FRAME["f17"], dict(art="f17.svg#f17_bg"), dict(name="PickBox2", symbol="PickBox2", x=BOX2_AT[0], y=BOX2_AT[1]))
+    view(FRAME["f26"], dict(art="f26.svg#f26_bg"), dict(name="DoorBtrfly1", symbol="DoorBtrfly1"))
+    view(FRAME["f30"], dict(art="f30.svg#f30_bg"), dict(name="btrflyDoor", symbol="BtrflyDoor"))
+    view(FRAME["f31"], dict(art="f31.svg#f31_bg"))
     t.write("view_f1.toml")
 
 

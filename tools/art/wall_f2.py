@@ -19,6 +19,8 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 from palette import colour_mark  # noqa: E402 - the cells and the clue of "f31" share their marks
+import view_table  # noqa: E402
+from common import SvgDoc, check_hotspots, write_art, write_clips  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAINS = WAINSCOT
 
@@ -151,29 +153,33 @@ for _i, (_l, _m, _d) in enumerate(CELL_COLOURS):
              f'<stop offset="0.55" stop-color="{_m}"/><stop offset="1" stop-color="{_d}"/></radialGradient>\n')
 
 
-class Doc:
+class Doc(SvgDoc):
+    """One of the wall's SVG files: its elements come finished (see g()), its definitions are the
+    ones of DEFS that it uses."""
+
     def __init__(self, name):
+        super().__init__()
         self.name = name
-        self.parts = []
         self.n = 0
 
     def uid(self, p):
         self.n += 1
         return f"{p}{self.n}"
 
-    def add(self, s):
-        self.parts.append(s)
+    def add(self, element):
+        """A finished top-level element: this wall wraps its drawings itself (g(), view_bg())."""
+        self.append(element)
 
     def write(self):
-        body = "\n".join(self.parts)
+        body = "\n".join(self.body)
         assert "data-merge" not in body, "merged() used outside a view background"
         # only the paint servers this file uses (fewer to parse when the game loads it)
         used = set(re.findall(r"url\(#([^)]+)\)", body))
-        defs = "".join(line + "\n" for line in DEFS.strip().split("\n")
-                       if re.match(r'<\w+ id="([^"]+)"', line).group(1) in used)
-        text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n'
-                f'<defs>\n{defs}</defs>\n{body}\n</svg>\n')
-        (ART / self.name).write_text(text)
+        for line in DEFS.strip().split("\n"):
+            gid = re.match(r'<\w+ id="([^"]+)"', line).group(1)
+            if gid in used:
+                self.define(gid, line)
+        write_art(self.name, self.text(xlink=False))
 
 
 def R(x, y, w, h, fill, rx=0, extra=""):
@@ -1409,8 +1415,8 @@ class Toml:
             self.lines.append("]")
         self.lines.append("")
 
-    def write(self, path):
-        path.write_text("\n".join(self.lines))
+    def write(self, name):
+        write_clips(name, "\n".join(self.lines))
 
 
 def fmt(v):
@@ -1484,7 +1490,7 @@ def main():
     ART.mkdir(parents=True, exist_ok=True)
     CLIPS.mkdir(parents=True, exist_ok=True)
     tl = Toml()
-    VIEW = {"f2": 4, "f6": 8, "f11": 13, "f14": 16, "f19": 21, "f20": 22, "f21": 23, "f27": 29, "f32": 34}
+    VIEW = view_table.wall_frames("f2")
 
     # ---------------- the overview "f2"
     d = Doc("f2.svg")
@@ -1522,12 +1528,13 @@ def main():
         21: hit_rect(474, 270, 134, 68, 10),                      # jewellery box
         22: hit_rect(110, 238, 222, 340, 10),                     # colour cabinet
     }
+    check_hotspots("f2", hots)
     for k, shape in hots.items():
-        d.add(g(f"hot{k}", shape))
+        d.append(g(f"hot{k}", shape))
     d.write()
 
     fr = VIEW["f2"]
-    tl.lines.append("# ---- the overview \"f2\" (Scene frame 4)\n")
+    tl.lines.append(f"# ---- the overview \"f2\" (Scene frame {fr})\n")
     tl.child("Scene", art="f2.svg#f2_bg", frames=[fr, fr], z=0)
     for k in hots:
         tl.symbol(f"Hot{k}", 1)
@@ -1684,7 +1691,7 @@ def main():
     d.add(g("cl_hit", hit_rect(x - 10, y - 10, w + 20, h + 20)))
     d.add(g("cl_closehit", hit_rect(x - w * 0.4 - 30, y - 10, w * 0.4 + 50, h + 20)))
     for i in range(6):
-        d.add(g(f"cell_c{i}", cell_art(i)))
+        d.append(g(f"cell_c{i}", cell_art(i)))
     d.add(g("cell_bezel", cell_bezel()))
     d.add(g("cell_gloss", cell_gloss()))
     d.write()
@@ -1720,7 +1727,7 @@ def main():
         tl.child(sym, art="f32.svg#cell_c0", frames=[n, n])
         tl.child(sym, art="f32.svg#cell_gloss")
 
-    tl.write(CLIPS / "view_f2.toml")
+    tl.write("view_f2.toml")
 
 
 # where the green doll sits in "f6": x, y, scale
