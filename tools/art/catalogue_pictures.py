@@ -22,7 +22,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-from common import SERVER_DATA
+from common import SERVER_DATA, toml_string
 from palette import WOOD, BRASS, CREAM, PLUM, INK, ACCENT
 
 OUT = SERVER_DATA
@@ -538,10 +538,6 @@ def picture(game, repeat=False):
     lettering(p, name, style, c)
     p.add(f'<rect x="0.5" y="0.5" width="{W - 1}" height="{H - 1}" fill="none" stroke="#000" stroke-opacity="0.35"/>')
     return p.svg()
-
-
-def toml_string(s):
-    return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 def main():

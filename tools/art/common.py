@@ -94,3 +94,120 @@ def check_hotspots(wall, numbers):
     if drawn != table:
         sys.exit(f"{generator()}: the wall \"{wall}\" draws hotspots {drawn}, but {view_table.TABLE} "
                  f"gives it {table}; draw the table's hotspots (or change the table)")
+
+
+# --------------------------------------------------------------------------------------------
+# Timelines (assets/clips/*.toml)
+
+
+def toml_string(s):
+    """A TOML basic string."""
+    return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+# How a timeline writes a float. Each part keeps the format its timelines were first written in
+# (the committed files are in it) and names it to its Timelines.
+
+def real_repr(v):
+    """Rounded to three decimals, as Python prints it: 0.125, 2.0."""
+    return repr(round(v, 3))
+
+
+def real_hundredths(v):
+    """Rounded to three decimals, then written like a coordinate (num): 0.12, 2."""
+    return num(round(v, 3))
+
+
+def real_hundredths_point0(v):
+    """As real_hundredths, but a whole number keeps its point: 0.12, 2.0."""
+    return real_hundredths(v) if v != int(v) else f"{int(v)}.0"
+
+
+def real_short(v):
+    """Rounded to four decimals, at most six digits (%g); within 1e-9 of a whole number, that
+    number: 0.1235, 2."""
+    return f"{round(v, 4):g}" if abs(v - round(v)) > 1e-9 else f"{int(round(v))}"
+
+
+def real_short_point0(v):
+    """As real_short, but a whole number keeps its point: 0.1235, 2.0."""
+    return f"{round(v, 4):g}" if abs(v - round(v)) > 1e-9 else f"{v:.1f}"
+
+
+def toml_value(v, real):
+    """v as a TOML value, its floats written by real."""
+    if isinstance(v, bool):
+        return "true" if v else "false"
+    if isinstance(v, int):
+        return str(v)
+    if isinstance(v, float):
+        return real(v)
+    if isinstance(v, str):
+        return toml_string(v)
+    if isinstance(v, (list, tuple)):
+        return "[" + ", ".join(toml_value(x, real) for x in v) + "]"
+    if isinstance(v, dict):
+        return "{ " + ", ".join(f"{k} = {toml_value(x, real)}" for k, x in v.items()) + " }"
+    raise TypeError(f"no TOML value for {v!r}")
+
+
+# The keys of a child in the order a timeline written in_key_order puts them (its keyframes,
+# "keys", after them).
+CHILD_KEYS = ("name", "art", "symbol", "text", "font", "color", "width", "align", "bold", "origin", "frames",
+              "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "visible", "z")
+
+
+class Timelines:
+    """One timeline file: the symbols of the scene in the order they are written, each [symbol.N]
+    with its frames, labels and stops, then its children, each [[symbol.N.child]] with its keys.
+
+    real is the format of floats (real_repr or another above). A child's keys come in the order
+    they are given, or with in_key_order in that of CHILD_KEYS (there a key it does not name is a
+    mistake). A key given as None is left out; the keyframes are one inline table a line."""
+
+    def __init__(self, header, real, in_key_order=False):
+        self.real = real
+        self.in_key_order = in_key_order
+        self.lines = [f"# {line}" for line in header.splitlines()] + [""]
+
+    def value(self, v):
+        return toml_value(v, self.real)
+
+    def note(self, text):
+        """A comment of its own between the symbols."""
+        self.lines += [f"# {line}" for line in text.splitlines()] + [""]
+
+    def symbol(self, name, frames=None, labels=None, stops=None, comment=None):
+        """Starts [symbol.NAME]; comment goes on the lines above it."""
+        if comment:
+            self.lines += [f"# {line}" for line in comment.splitlines()]
+        self.lines.append(f"[symbol.{name}]")
+        if frames is not None:
+            self.lines.append(f"frames = {self.value(frames)}")
+        if labels:
+            self.lines.append(f"labels = {self.value(labels)}")
+        if stops:
+            self.lines.append(f"stops = {self.value(stops)}")
+        self.lines.append("")
+
+    def child(self, sym, **kw):
+        """A child of the symbol sym: its art, symbol or text, where and when it shows, its keyframes."""
+        kw = {k: v for k, v in kw.items() if v is not None}
+        if self.in_key_order:
+            unknown = kw.keys() - {*CHILD_KEYS, "keys"}
+            assert not unknown, f"{sym}: a child has keys {sorted(unknown)} the timelines do not know"
+            kw = {k: kw[k] for k in (*CHILD_KEYS, "keys") if k in kw}
+        self.lines.append(f"[[symbol.{sym}.child]]")
+        for k, v in kw.items():
+            if k == "keys":
+                self.lines += ["keys = [", *(f"  {self.value(key)}," for key in v), "]"]
+            else:
+                self.lines.append(f"{k} = {self.value(v)}")
+        self.lines.append("")
+
+    def text(self):
+        return "\n".join(self.lines)
+
+    def write(self, name):
+        """Writes assets/clips/NAME (in the output tree)."""
+        return write_clips(name, self.text())

@@ -10,7 +10,7 @@ import re
 from pathlib import Path
 from statistics import NormalDist
 
-from common import SvgDoc, write_art, write_clips
+from common import SvgDoc, Timelines, real_repr, write_art
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 # Palette of the room (docs/room.md)
@@ -414,40 +414,15 @@ def brass_plate(doc, x, y, w, h, r=10):
             + rrect(x + 3, y + 3, w - 6, h * 0.4, r * 0.7, 'fill="#fff" fill-opacity="0.22"'))
 
 
-def toml_str(v):
-    if isinstance(v, bool):
-        return "true" if v else "false"
-    if isinstance(v, (int, float)):
-        return repr(round(v, 3)) if isinstance(v, float) else str(v)
-    if isinstance(v, str):
-        return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
-    if isinstance(v, (list, tuple)):
-        return "[" + ", ".join(toml_str(x) for x in v) + "]"
-    if isinstance(v, dict):
-        return "{ " + ", ".join(f"{k} = {toml_str(x)}" for k, x in v.items()) + " }"
-    raise TypeError(v)
-
-
-class Toml:
-    """Writes symbol timelines."""
+class Toml(Timelines):
+    """The timelines of the interface: floats as Python writes them, keys in the order given, and
+    the words of an art (FIELDS) as children over it."""
 
     def __init__(self, header=""):
-        self.lines = [f"# {line}" for line in header.splitlines()] + [""]
-
-    def symbol(self, name, frames=None, labels=None, stops=None, comment=""):
-        if comment:
-            self.lines.append(f"# {comment}")
-        self.lines.append(f"[symbol.{name}]")
-        if frames is not None:
-            self.lines.append(f"frames = {frames}")
-        if labels:
-            self.lines.append(f"labels = {toml_str(labels)}")
-        if stops:
-            self.lines.append(f"stops = {toml_str(stops)}")
-        self.lines.append("")
+        super().__init__(header, real_repr)
 
     def child(self, sym, **kw):
-        self._child(sym, **kw)
+        super().child(sym, **kw)
         # the words of the art, over it, on the same frames
         for f in FIELDS.get(kw.get("art"), []):
             assert not ({"origin", "keys", "scale", "scaleX", "scaleY", "rotation"} & kw.keys()), \
@@ -456,19 +431,4 @@ class Toml:
             for k in ("frames", "z", "visible"):
                 if k in kw:
                     g[k] = kw[k]
-            self._child(sym, **g)
-
-    def _child(self, sym, **kw):
-        self.lines.append(f"[[symbol.{sym}.child]]")
-        for k, v in kw.items():
-            if k == "keys":
-                self.lines.append("keys = [")
-                for key in v:
-                    self.lines.append(f"  {toml_str(key)},")
-                self.lines.append("]")
-            else:
-                self.lines.append(f"{k} = {toml_str(v)}")
-        self.lines.append("")
-
-    def write(self, name):
-        write_clips(name, "\n".join(self.lines))
+            super().child(sym, **g)

@@ -20,7 +20,7 @@ from pathlib import Path
 
 from palette import colour_mark  # noqa: E402 - the cells and the clue of "f31" share their marks
 import view_table  # noqa: E402
-from common import SvgDoc, check_hotspots, write_art, write_clips  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, real_short_point0, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAINS = WAINSCOT
 
@@ -1388,49 +1388,6 @@ def hit_poly(pts):
 # ----------------------------------------------------------------------------------------------
 # timelines
 
-class Toml:
-    def __init__(self):
-        self.lines = ["# Right wall (\"f2\") and its close-ups. Written by tools/art/wall_f2.py; edit the script, not this file.", ""]
-
-    def symbol(self, name, frames, labels=None, stops=None):
-        self.lines.append(f"[symbol.{name}]")
-        self.lines.append(f"frames = {frames}")
-        if labels:
-            self.lines.append("labels = { " + ", ".join(f'{k} = {v}' for k, v in labels.items()) + " }")
-        if stops:
-            self.lines.append(f"stops = {list(stops)}")
-        self.lines.append("")
-
-    def child(self, sym, **kw):
-        self.lines.append(f"[[symbol.{sym}.child]]")
-        keys = kw.pop("keys", None)
-        for k, v in kw.items():
-            if v is None:
-                continue
-            self.lines.append(f"{k} = {fmt(v)}")
-        if keys:
-            self.lines.append("keys = [")
-            for kk in keys:
-                self.lines.append("  { " + ", ".join(f"{a} = {fmt(b)}" for a, b in kk.items()) + " },")
-            self.lines.append("]")
-        self.lines.append("")
-
-    def write(self, name):
-        write_clips(name, "\n".join(self.lines))
-
-
-def fmt(v):
-    if isinstance(v, bool):
-        return "true" if v else "false"
-    if isinstance(v, str):
-        return '"' + v.replace('"', '\\"') + '"'
-    if isinstance(v, float):
-        return f"{round(v, 4):g}" if abs(v - round(v)) > 1e-9 else f"{v:.1f}"
-    if isinstance(v, (list, tuple)):
-        return "[" + ", ".join(fmt(x) for x in v) + "]"
-    return str(v)
-
-
 def swing_profile(n, r1, r2, kmax):
     """Per frame signed scale of a leaf turning on its hinge: + its outside, - its inside."""
     amax = math.acos(-kmax)
@@ -1489,7 +1446,8 @@ def door_leaf(tl, sym, n, r1, r2, kmax, axis, hinge, arts, outer_art_at=None):
 def main():
     ART.mkdir(parents=True, exist_ok=True)
     CLIPS.mkdir(parents=True, exist_ok=True)
-    tl = Toml()
+    tl = Timelines("Right wall (\"f2\") and its close-ups. Written by tools/art/wall_f2.py; edit the script, not this file.",
+                   real_short_point0)
     VIEW = view_table.wall_frames("f2")
 
     # ---------------- the overview "f2"
@@ -1534,7 +1492,7 @@ def main():
     d.write()
 
     fr = VIEW["f2"]
-    tl.lines.append(f"# ---- the overview \"f2\" (Scene frame {fr})\n")
+    tl.note(f"---- the overview \"f2\" (Scene frame {fr})")
     tl.child("Scene", art="f2.svg#f2_bg", frames=[fr, fr], z=0)
     for k in hots:
         tl.symbol(f"Hot{k}", 1)
@@ -1582,7 +1540,7 @@ def main():
     d.add(view_bg("f6_bg", world(d), camera(POT)))
     d.write()
     fr = VIEW["f6"]
-    tl.lines.append("# ---- \"f6\": the flower pot\n")
+    tl.note("---- \"f6\": the flower pot")
     tl.child("Scene", art="f6.svg#f6_bg", frames=[fr, fr], z=0)
     tl.symbol("PickDoll3", 1)
     tl.child("PickDoll3", name="doll3", art="items.svg#doll3", scale=DOLL3[2])
@@ -1600,7 +1558,7 @@ def main():
     d.add(g("box1_closehit", hit_rect(x - w * 0.42 - 30, y - 10, w * 0.42 + 50, h + 20)))
     d.write()
     fr = VIEW["f11"]
-    tl.lines.append("# ---- \"f11\": the low cupboard\n")
+    tl.note("---- \"f11\": the low cupboard")
     tl.child("Scene", art="f11.svg#f11_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorBox1", "box1", "Door2", 7, 13, 0.42, "x", (CUP_DOOR[0], 362), "f11.svg", (455, 430, 2.3))
     tl.child("Scene", name="DoorBox1", symbol="DoorBox1", frames=[fr, fr], z=0)
@@ -1616,7 +1574,7 @@ def main():
     d.add(g("wood3_closehit", hit_rect(280, 40, 720, 160)))
     d.write()
     fr = VIEW["f14"]
-    tl.lines.append("# ---- \"f14\": the tool box\n")
+    tl.note("---- \"f14\": the tool box")
     tl.child("Scene", art="f14.svg#f14_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorWood3", "wood3", "Door4", 7, 13, 0.75, "y", (640, TB_HINGE), "f14.svg", (640, 262, 1.5))
     tl.child("Scene", name="DoorWood3", symbol="DoorWood3", frames=[fr, fr], z=0)
@@ -1626,7 +1584,7 @@ def main():
     d.add(view_bg("f19_bg", world(d), camera(CAL)))
     d.write()
     fr = VIEW["f19"]
-    tl.lines.append("# ---- \"f19\": the calendar, the number clue 3 2 4\n")
+    tl.note("---- \"f19\": the calendar, the number clue 3 2 4")
     tl.child("Scene", art="f19.svg#f19_bg", frames=[fr, fr], z=0)
 
     # ---------------- "f20": the safe with the number lock
@@ -1637,7 +1595,7 @@ def main():
     d.add(g("nl_plate", safe_plate(d, None, True)))
     d.write()
     fr = VIEW["f20"]
-    tl.lines.append("# ---- \"f20\": the safe, locked by three digits\n")
+    tl.note("---- \"f20\": the safe, locked by three digits")
     tl.child("Scene", art="f20.svg#f20_bg", frames=[fr, fr], z=0)
     tl.symbol("NumberLock", 1)
     tl.child("NumberLock", art="f20.svg#nl_plate")
@@ -1658,7 +1616,7 @@ def main():
     d.add(g("icon3_closehit", hit_rect(x - w * 0.45 - 30, y - 10, w * 0.45 + 50, h + 20)))
     d.write()
     fr = VIEW["f21"]
-    tl.lines.append("# ---- \"f21\": the safe, unlocked\n")
+    tl.note("---- \"f21\": the safe, unlocked")
     tl.child("Scene", art="f21.svg#f21_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorIcon3", "icon3", None, 6, 11, 0.45, "x", (SAFE_DOOR[0], 300), "f21.svg", (640, 330, 1.7))
     tl.child("Scene", name="DoorIcon3", symbol="DoorIcon3", frames=[fr, fr], z=0)
@@ -1674,7 +1632,7 @@ def main():
     d.add(g("btrfly2_closehit", hit_rect(346, 90, 588, 164)))
     d.write()
     fr = VIEW["f27"]
-    tl.lines.append("# ---- \"f27\": the jewellery box\n")
+    tl.note("---- \"f27\": the jewellery box")
     tl.child("Scene", art="f27.svg#f27_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorBtrfly2", "btrfly2", "btrfyDoor2", 5, 10, 0.8, "y", (640, JB_HINGE), "f27.svg", (640, 318, 1.4))
     tl.child("Scene", name="DoorBtrfly2", symbol="DoorBtrfly2", frames=[fr, fr], z=0)
@@ -1696,7 +1654,7 @@ def main():
     d.add(g("cell_gloss", cell_gloss()))
     d.write()
     fr = VIEW["f32"]
-    tl.lines.append("# ---- \"f32\": the cabinet with the colour lock\n")
+    tl.note("---- \"f32\": the cabinet with the colour lock")
     tl.child("Scene", art="f32.svg#f32_bg", frames=[fr, fr], z=0)
     tl.symbol("ColourLock", 11, {"open": 6, "close": 11}, [1, 6, 11])
     tl.child("ColourLock", art="f32.svg#cl_back")
