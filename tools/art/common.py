@@ -8,7 +8,9 @@ The parts write into the repository unless KEYHOLE_ART_OUT names another folder:
 the same tree there (assets/art, assets/clips, server/data), which is how the regeneration test
 compares a fresh run with the committed files.
 """
+import math
 import os
+import random
 import sys
 from pathlib import Path
 
@@ -94,6 +96,129 @@ def check_hotspots(wall, numbers):
     if drawn != table:
         sys.exit(f"{generator()}: the wall \"{wall}\" draws hotspots {drawn}, but {view_table.TABLE} "
                  f"gives it {table}; draw the table's hotspots (or change the table)")
+
+
+# --------------------------------------------------------------------------------------------
+# Wood grain. The pieces of furniture of each wall wear the grain that wall was drawn with; each
+# drawing is named for its look. All but combed_grain draw from random.Random(seed), so the same
+# seed always gives the same lines.
+
+
+def _spread(rnd, start, length, n, jitter=0.8):
+    """Where each of n grain lines across length goes: evenly apart, each put off by up to jitter
+    of a gap (one draw of rnd a line, before the line draws its own)."""
+    for i in range(n):
+        yield start + (i + rnd.random() * jitter) * length / n
+
+
+def combed_grain(x0, x1, y0, y1, n, colour, op=0.35, seed=1):
+    """n evenly spaced, gently waving lines from x0 to x1, as one path (the lines never cross):
+    the items and the interface."""
+    out = []
+    for k in range(n):
+        y = y0 + (y1 - y0) * (k + 0.5) / n
+        a = 1.2 + math.sin(seed + k * 1.7) * 1.2
+        out.append(f"M {x0} {y:.1f} C {x0 + (x1 - x0) * 0.3:.1f} {y - a:.1f} {x0 + (x1 - x0) * 0.6:.1f} {y + a:.1f} {x1} {y:.1f}")
+    return f'<path d="{" ".join(out)}" fill="none" stroke="{colour}" stroke-width="0.8" stroke-opacity="{op}"/>'
+
+
+def wavy_grain(x, y, w, h, seed, col="#3a2414", op=0.22, n=None, vertical=False):
+    """Soft sine waves along the board, each line a polyline of its own width and strength: the
+    left wall."""
+    rnd = random.Random(seed)
+    out = []
+    n = n or max(3, int((w if vertical else h) / 9))
+    for at in _spread(rnd, *((x, w) if vertical else (y, h)), n):
+        a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
+        if vertical:
+            pts = " ".join(f"{num(at + a * math.sin(ph + t / 40))},{num(y + t)}" for t in range(0, int(h) + 1, 12))
+        else:
+            pts = " ".join(f"{num(x + t)},{num(at + a * math.sin(ph + t / 50))}" for t in range(0, int(w) + 1, 14))
+        out.append(f'<polyline points="{pts}" fill="none" stroke="{col}" stroke-width="{num(rnd.uniform(0.8, 2.2))}" stroke-opacity="{num(op * rnd.uniform(0.5, 1))}"/>')
+    return "".join(out)
+
+
+def knotted_grain(doc, x, y, w, h, seed, col="#4e301d", n=9, op=0.22, vertical=False):
+    """Bold curves clipped to the box (x, y, w, h), now and then a knot: the right wall. doc.uid
+    names the clip."""
+    rnd = random.Random(seed)
+    cid = doc.uid("clip")
+    out = [f'<clipPath id="{cid}"><rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}"/></clipPath>',
+           f'<g clip-path="url(#{cid})" fill="none" stroke="{col}" stroke-opacity="{op}">']
+    for at in _spread(rnd, *((x, w) if vertical else (y, h)), n, jitter=0.6):
+        if vertical:
+            a = rnd.uniform(2, 6)
+            d = f"M{at:.1f},{y:.1f} C{at + a:.1f},{y + h * 0.3:.1f} {at - a:.1f},{y + h * 0.6:.1f} {at + a * 0.5:.1f},{y + h:.1f}"
+        else:
+            a = rnd.uniform(2, 7)
+            d = f"M{x:.1f},{at:.1f} C{x + w * 0.3:.1f},{at - a:.1f} {x + w * 0.65:.1f},{at + a:.1f} {x + w:.1f},{at + rnd.uniform(-3, 3):.1f}"
+        out.append(f'<path d="{d}" stroke-width="{rnd.uniform(0.8, 2.2):.1f}"/>')
+    # a knot or two
+    for _ in range(rnd.randint(0, 1)):
+        kx, ky = x + rnd.uniform(0.2, 0.8) * w, y + rnd.uniform(0.2, 0.8) * h
+        out.append(f'<ellipse cx="{kx:.1f}" cy="{ky:.1f}" rx="{w * 0.04 + 4:.1f}" ry="{h * 0.02 + 3:.1f}" stroke-width="1.5"/>')
+    out.append("</g>")
+    return "".join(out)
+
+
+def knotted_grain_in(doc, pts, x, y, w, h, seed, **kw):
+    """knotted_grain over the box (x, y, w, h), clipped again to the polygon pts."""
+    cid = doc.uid("clip")
+    outline = " ".join(f"{px:g},{py:g}" for px, py in pts)
+    return (f'<clipPath id="{cid}"><polygon points="{outline}" fill="#000" /></clipPath><g clip-path="url(#{cid})">'
+            + knotted_grain(doc, x, y, w, h, seed, **kw) + '</g>')
+
+
+def two_tone_grain(x, y, w, h, n, color, op, seed, sw=1.2, more=(), each=False):
+    """Long sine waves across the board, drawn as two strokes (the fainter and the stronger lines):
+    the back wall. `more` adds the lines of further seeds. Lines that cross each other are cheaper
+    as strokes of their own (each=True)."""
+    groups = {False: [], True: []}
+    for sd_ in (seed,) + tuple(more):
+        _two_tone_lines(groups, x, y, w, h, n, sd_)
+    out = []
+    if each:
+        return "".join(f'<path d="{l[0]}" fill="none" stroke="{color}" stroke-opacity="{num(op * l[1])}" stroke-width="{num(sw * l[2])}"/>'
+                       for lines_ in groups.values() for l in lines_)
+    for lines_ in groups.values():
+        if lines_:
+            o = sum(l[1] for l in lines_) / len(lines_)
+            wd = sum(l[2] for l in lines_) / len(lines_)
+            out.append(f'<path d="{"".join(l[0] for l in lines_)}" fill="none" stroke="{color}" stroke-opacity="{num(op * o)}" stroke-width="{num(sw * wd)}"/>')
+    return "".join(out)
+
+
+def _two_tone_lines(groups, x, y, w, h, n, seed):
+    rnd = random.Random(seed)
+    for yy in _spread(rnd, y, h, n):
+        a = rnd.uniform(1.5, 4.5)
+        ph = rnd.uniform(0, 6.28)
+        k = rnd.uniform(0.006, 0.02)
+        pts = []
+        steps = max(6, int(w / 25))
+        for s in range(steps + 1):
+            xx = x + w * s / steps
+            pts.append((xx, yy + a * math.sin(ph + xx * k)))
+        d = "M" + " L".join(num(px) + "," + num(py) for px, py in pts)
+        o, wd = rnd.uniform(0.5, 1), rnd.uniform(0.6, 1.4)
+        groups[o > 0.75].append((d, o, wd))
+
+
+def fine_grain(x, y, w, h, seed, colour="#4e301d", op=0.18, n=None, vertical=False, sw=1.0):
+    """Thin single curves along the board, each of its own width and strength: the front wall."""
+    rnd = random.Random(seed)
+    out = []
+    n = n or max(3, int((w if vertical else h) / 7))
+    for at in _spread(rnd, *((x, w) if vertical else (y, h)), n):
+        a = rnd.uniform(-3, 3)
+        b = rnd.uniform(-3, 3)
+        if vertical:
+            d = f"M {at:.1f} {y} C {at + a:.1f} {y + h * 0.3:.1f} {at + b:.1f} {y + h * 0.6:.1f} {at + rnd.uniform(-2, 2):.1f} {y + h}"
+        else:
+            d = f"M {x} {at:.1f} C {x + w * 0.3:.1f} {at + a:.1f} {x + w * 0.6:.1f} {at + b:.1f} {x + w} {at + rnd.uniform(-2, 2):.1f}"
+        out.append(f'<path d="{d}" fill="none" stroke="{colour}" '
+                   f'stroke-width="{sw * rnd.uniform(0.5, 1.3):.2f}" opacity="{op * rnd.uniform(0.5, 1.2):.2f}"/>')
+    return "".join(out)
 
 
 # --------------------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ from ui_items import BTRFLY_LOWER, BTRFLY_TILT, BTRFLY_UPPER  # noqa: E402 - the
 from palette import colour_mark  # noqa: E402 - the swatches wear the lock's marks
 import common  # noqa: E402
 import view_table  # noqa: E402
-from common import SvgDoc, check_hotspots, num  # noqa: E402
+from common import SvgDoc, check_hotspots, num, wavy_grain  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 ACC = ACCENT
@@ -272,24 +272,6 @@ def soft_poly(pts, op, sd, dx=0, dy=0, col="#000"):
     return "".join(o)
 
 
-def grain(x, y, w, h, seed, col="#3a2414", op=0.22, n=None, vertical=False):
-    """Wood grain: soft wavy lines along the board."""
-    rnd = random.Random(seed)
-    out = []
-    n = n or max(3, int((w if vertical else h) / 9))
-    for i in range(n):
-        if vertical:
-            gx = x + (i + rnd.random() * 0.8) * w / n
-            a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
-            pts = " ".join(f"{fmt(gx + a * math.sin(ph + t / 40))},{fmt(y + t)}" for t in range(0, int(h) + 1, 12))
-        else:
-            gy = y + (i + rnd.random() * 0.8) * h / n
-            a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
-            pts = " ".join(f"{fmt(x + t)},{fmt(gy + a * math.sin(ph + t / 50))}" for t in range(0, int(w) + 1, 14))
-        out.append(f'<polyline points="{pts}" fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(0.8, 2.2))}" stroke-opacity="{fmt(op * rnd.uniform(0.5, 1))}"/>')
-    return "".join(out)
-
-
 def bevel(x, y, w, h, rx=6, light="#ffffff", dark="#000000", lo=0.25, do=0.35, sw=3):
     """A raised edge: light on the top left, dark on the bottom right."""
     return (f'<path d="M{fmt(x + rx)},{fmt(y + h)} L{fmt(x)},{fmt(y + h)} L{fmt(x)},{fmt(y)} L{fmt(x + w)},{fmt(y)}" '
@@ -301,7 +283,7 @@ def bevel(x, y, w, h, rx=6, light="#ffffff", dark="#000000", lo=0.25, do=0.35, s
 def panel(d, x, y, w, h, seed, base=WOOD[1], rx=6, vertical=False):
     """A wooden board with volume: lit from the top left, grain, bevelled edge."""
     lit = d.lit([(0, mix(base, "#ffffff", 0.14)), (0.55, base), (1, mix(base, "#000000", 0.25))])
-    return (two(rect(x, y, w, h, "FILL", rx), lit) + grain(x + 4, y + 4, w - 8, h - 8, seed, vertical=vertical)
+    return (two(rect(x, y, w, h, "FILL", rx), lit) + wavy_grain(x + 4, y + 4, w - 8, h - 8, seed, vertical=vertical)
             + bevel(x + 1.5, y + 1.5, w - 3, h - 3, rx))
 
 
@@ -400,7 +382,7 @@ def room_bg(d, seed=1):
             xx = x + off
             o.append(rect(xx, y, 336, hgt, mix(WOOD[1], WOOD[0] if rnd.random() > 0.5 else WOOD[2], rnd.uniform(0, 0.5)), 0, 'fill-opacity="0.55"'))
             o.append(rect(xx + 336, y, 3, hgt, WOOD[3], 0, 'fill-opacity="0.7"'))
-        o.append(grain(0, y + 2, 1280, hgt - 4, seed * 100 + row, n=2, op=0.25))
+        o.append(wavy_grain(0, y + 2, 1280, hgt - 4, seed * 100 + row, n=2, op=0.25))
         o.append(rect(0, y + hgt - 2, 1280, 2, WOOD[3], 0, 'fill-opacity="0.8"'))
         o.append(rect(0, y, 1280, 1.5, "#c48b5e", 0, 'fill-opacity="0.5"'))
         y += hgt
@@ -428,13 +410,13 @@ def chest_body(d):
     for fx in (262, 1018):
         o.append(f'<path d="M{fx - 24},555 Q{fx - 26},588 {fx},588 Q{fx + 26},588 {fx + 24},555 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1)}"/>')
     o.append(rect(240, 150, 800, 410, d.lg([(0, "#9b6542"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 0)))
-    o.append(grain(246, 156, 790, 396, 11, n=30))
+    o.append(wavy_grain(246, 156, 790, 396, 11, n=30))
     o.append(panel(d, 240, 150, 30, 410, 12, WOOD[2], 2, True))
     o.append(panel(d, 1010, 150, 30, 410, 13, WOOD[2], 2, True))
     o.append(rect(232, 540, 816, 22, d.lg([(0, WOOD[1]), (1, WOOD[3])]), 3))
     # the slab on top
     o.append(rect(218, 118, 844, 40, d.lg([(0, "#c08a5d"), (0.35, WOOD[0]), (0.36, WOOD[1]), (1, WOOD[3])]), 6))
-    o.append(grain(224, 120, 830, 14, 14, n=3, op=0.3))
+    o.append(wavy_grain(224, 120, 830, 14, 14, n=3, op=0.3))
     o.append(rect(222, 121, 836, 2.5, "#e0b084", 0, 'fill-opacity="0.7"'))
     o.append(rect(240, 158, 800, 12, d.lg([(0, "#000000", 0.45), (1, "#000000", 0)])))
     # a lace runner on the slab
@@ -455,7 +437,7 @@ def chest_body(d):
     fy0, fy1 = DRAWER[1] + DRAWER[3] + 6, LOWER_DRAWERS[0][0] - 6
     o.append(rect(274, fy0, 732, fy1 - fy0, d.lg([(0, WOOD[2]), (1, WOOD[1])]), 4))
     o.append(bevel(276, fy0 + 2, 728, fy1 - fy0 - 4, 4, "#000000", "#ffffff", 0.3, 0.18, 2))
-    o.append(grain(280, fy0 + 4, 720, fy1 - fy0 - 8, 29, n=5, op=0.2))
+    o.append(wavy_grain(280, fy0 + 4, 720, fy1 - fy0 - 8, 29, n=5, op=0.2))
     fm = (fy0 + fy1) / 2
     o.append(f'<path d="M320,{fmt(fm)} Q400,{fmt(fm - 22)} 480,{fmt(fm)} T640,{fmt(fm)} T800,{fmt(fm)} T960,{fmt(fm)}" fill="none" stroke="{CREAM[1]}" stroke-width="3" stroke-opacity="0.55"/>')
     for k, x in enumerate(range(360, 960, 80)):
@@ -523,7 +505,7 @@ HINGE_D = 235
 def dolls_body(d):
     o = [shadow(d, 190, 80, 900, 460, 8, 0.45, 14, 24, 14)]
     o.append(two(rect(200, 96, 880, 428, "FILL", 4), d.lit([(0, WOOD[1]), (1, WOOD[3])])))
-    o.append(grain(206, 100, 868, 420, 41, n=26, op=0.3))
+    o.append(wavy_grain(206, 100, 868, 420, 41, n=26, op=0.3))
     o.append(rect(235, 118, 810, 380, "#1b0f09"))
     # a carved crest on the crown
     o.append(f'<path d="M520,64 Q560,64 580,44 Q610,18 640,22 Q670,18 700,44 Q720,64 760,64 Z" fill="{d.lg([(0, "#c08a5d"), (0.5, WOOD[1]), (1, WOOD[3])], 0, 0, 0, 1)}"/>')
@@ -565,7 +547,7 @@ def recess(d, i):
 def dolls_leaf(d, with_recesses=True):
     o = [panel(d, 235, 118, 810, 380, 50, WOOD[1], 3)]
     o.append(two(rect(262, 144, 756, 328, "FILL", 4), d.lit([(0, "#b47b52"), (0.5, WOOD[0]), (1, WOOD[1])])))
-    o.append(grain(266, 148, 748, 320, 51, n=22, op=0.25))
+    o.append(wavy_grain(266, 148, 748, 320, 51, n=22, op=0.25))
     o.append(bevel(262, 144, 756, 328, 4, "#000000", "#ffd8b0", 0.35, 0.35, 3))
     for hy in (150, 436):
         o.append(rect(236, hy, 16, 44, d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 0), 3))
@@ -610,7 +592,7 @@ def stool_body(d):
                  f'fill="{d.lg([(0, WOOD[0]), (0.5, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 0)}"/>')
         o.append(f'<ellipse cx="{lx}" cy="580" rx="8" ry="4" fill="{BRASS[1]}"/>')
     o.append(rect(310, 338, 660, 182, d.lg([(0, "#9d6843"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 0), 8))
-    o.append(grain(316, 344, 648, 170, 61, n=14))
+    o.append(wavy_grain(316, 344, 648, 170, 61, n=14))
     o.append(two(rect(340, 362, 600, 132, "FILL", 10), d.lit([(0, PLUM[0]), (1, PLUM[1])])))
     o.append(bevel(340, 362, 600, 132, 10, "#000000", "#ffffff", 0.4, 0.15, 3))
     for k in range(9):
@@ -626,7 +608,7 @@ def stool_inside(d):
     o.append(f'<path d="M352,230 L928,230 L928,262 L352,262 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[2])])}"/>')
     o.append(f'<path d="M352,262 L928,262 L950,338 L330,338 Z" fill="{d.lg([(0, "#3a2415"), (1, WOOD[2])])}"/>')
     o.append(f'<path d="M338,222 L352,230 L330,338 L314,342 Z" fill="#2b1a0f"/><path d="M942,222 L928,230 L950,338 L966,342 Z" fill="{WOOD[2]}"/>')
-    o.append(grain(356, 266, 570, 66, 62, n=5, op=0.3))
+    o.append(wavy_grain(356, 266, 570, 66, 62, n=5, op=0.3))
     o.append(rect(352, 262, 576, 12, "#000", 0, 'fill-opacity="0.35"'))
     return "".join(o)
 
@@ -655,7 +637,7 @@ def stool_lid_open(d):
     """The lid stood up and leaning back: its lined underside faces us."""
     o = [shadow(d, 330, 40, 620, 182, 6, 0.4, 10, 14, 6)]
     o.append(f'<path d="M352,44 L928,44 L950,222 L330,222 Z" fill="{d.lg([(0, WOOD[2]), (1, WOOD[1])])}"/>')
-    o.append(grain(356, 50, 568, 166, 63, n=10))
+    o.append(wavy_grain(356, 50, 568, 166, 63, n=10))
     o.append(f'<path d="M380,66 L900,66 L916,202 L364,202 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}"/>')
     for k in range(8):
         x = 400 + k * 70
@@ -699,7 +681,7 @@ def shelf(d):
     o = [shadow(d, 240, -180, 800, 1280, 8, 0.45, 16, 26, 10)]
     o.append(rect(240, -180, 800, 1280, d.lg([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)))
     o.append(rect(280, -140, 720, 1180, d.lg([(0, "#24160d"), (1, "#3b2414")], 0, 0, 1, 0)))
-    o.append(grain(284, -140, 712, 1180, 71, col="#000", op=0.2, n=20, vertical=True))
+    o.append(wavy_grain(284, -140, 712, 1180, 71, col="#000", op=0.2, n=20, vertical=True))
     comps = [(-140, 160), (190, 460), (490, 760), (790, 1040)]
     o.append(books(d, 296, 990, 160, -140, 72))
     o.append(books(d, 296, 990, 460, 190, 73, gap=(520, 770)))
@@ -788,7 +770,7 @@ def bird_door(d):
     o = [rect(560, 300, 160, 184, d.lg([(0, "#b77d52"), (0.6, WOOD[0]), (1, WOOD[1])], 0, 0, 1, 1), 8)]
     for x in (600, 640, 680):
         o.append(rect(x, 302, 2, 180, WOOD[3], 0, 'fill-opacity="0.6"'))
-    o.append(grain(564, 304, 152, 176, 81, vertical=True, n=8))
+    o.append(wavy_grain(564, 304, 152, 176, 81, vertical=True, n=8))
     o.append(bevel(561, 301, 158, 182, 8))
     for hy in (318, 446):
         o.append(rect(558, hy, 30, 14, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 3))
@@ -838,7 +820,7 @@ def board_niche(d):
 def board_leaf(d):
     o = [shadow(d, 300, 70, 680, 480, 6, 0.5, 12, 20, 12)]
     o.append(two(rect(300, 70, 680, 480, "FILL", 6), d.lit([(0, "#7a4d30"), (0.5, WOOD[2]), (1, WOOD[3])])))
-    o.append(grain(306, 76, 668, 468, 91, n=30, op=0.3))
+    o.append(wavy_grain(306, 76, 668, 468, 91, n=30, op=0.3))
     o.append(bevel(301, 71, 678, 478, 6, "#ffd8b0", "#000000", 0.35, 0.5, 3))
     o.append(two(rect(332, 102, 616, 416, "FILL", 3), d.lit([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])])))
     o.append(two(rect(340, 110, 600, 400, "FILL", 2), d.lit([(0, "#fbf4e2"), (0.5, CREAM[0]), (1, CREAM[1])])))

@@ -20,7 +20,7 @@ from pathlib import Path
 
 from palette import colour_mark  # noqa: E402 - the cells and the clue of "f31" share their marks
 import view_table  # noqa: E402
-from common import SvgDoc, Timelines, check_hotspots, real_short_point0, write_art  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, knotted_grain, knotted_grain_in, real_short_point0, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAINS = WAINSCOT
 
@@ -296,36 +296,6 @@ def soft_poly(pts, s=12, op=0.4, dx=0, dy=0, n=4):
                                          f'fill-opacity="{a}"'), s, op, n)
 
 
-def grain_poly(doc, pts, x, y, w, h, seed, **kw):
-    """Grain lines clipped to a polygon."""
-    cid = doc.uid("clip")
-    return (f'<clipPath id="{cid}">{poly(pts, "#000")}</clipPath><g clip-path="url(#{cid})">'
-            + grain(doc, x, y, w, h, seed, **kw) + '</g>')
-
-
-def grain(doc, x, y, w, h, seed, col="#4e301d", n=9, op=0.22, vertical=False):
-    rnd = random.Random(seed)
-    cid = doc.uid("clip")
-    out = [f'<clipPath id="{cid}"><rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}"/></clipPath>',
-           f'<g clip-path="url(#{cid})" fill="none" stroke="{col}" stroke-opacity="{op}">']
-    for i in range(n):
-        if vertical:
-            x0 = x + (i + rnd.random() * 0.6) * w / n
-            a = rnd.uniform(2, 6)
-            d = f"M{x0:.1f},{y:.1f} C{x0 + a:.1f},{y + h * 0.3:.1f} {x0 - a:.1f},{y + h * 0.6:.1f} {x0 + a * 0.5:.1f},{y + h:.1f}"
-        else:
-            y0 = y + (i + rnd.random() * 0.6) * h / n
-            a = rnd.uniform(2, 7)
-            d = f"M{x:.1f},{y0:.1f} C{x + w * 0.3:.1f},{y0 - a:.1f} {x + w * 0.65:.1f},{y0 + a:.1f} {x + w:.1f},{y0 + rnd.uniform(-3, 3):.1f}"
-        out.append(f'<path d="{d}" stroke-width="{rnd.uniform(0.8, 2.2):.1f}"/>')
-    # a knot or two
-    for _ in range(rnd.randint(0, 1)):
-        kx, ky = x + rnd.uniform(0.2, 0.8) * w, y + rnd.uniform(0.2, 0.8) * h
-        out.append(f'<ellipse cx="{kx:.1f}" cy="{ky:.1f}" rx="{w * 0.04 + 4:.1f}" ry="{h * 0.02 + 3:.1f}" stroke-width="1.5"/>')
-    out.append("</g>")
-    return "".join(out)
-
-
 def bevel(x, y, w, h, t=6, light=0.22, dark=0.35):
     """Raised edges: light on top/left, dark on bottom/right."""
     return (poly([(x, y), (x + w, y), (x + w - t, y + t), (x + t, y + t)], "#fff", f'fill-opacity="{light}"') +
@@ -464,7 +434,7 @@ def cup_body(doc):
     for lx in (262, 984):
         o.append(P(f"M{lx},560 L{lx + 34},560 L{lx + 28},588 L{lx + 6},588 Z", "url(#gWoodD)"))
     o.append(R(240, 168, 800, 394, "url(#gWoodV)"))
-    o.append(grain(doc, 240, 168, 800, 394, 11, n=22, op=0.18))
+    o.append(knotted_grain(doc, 240, 168, 800, 394, 11, n=22, op=0.18))
     o.append(R(240, 168, 20, 394, "#fff", 0, 'fill-opacity="0.06"'))
     o.append(R(1020, 168, 20, 394, "#000", 0, 'fill-opacity="0.18"'))
     # plinth
@@ -472,7 +442,7 @@ def cup_body(doc):
     o.append(R(240, 540, 800, 2, "#c08a5e", 0, 'fill-opacity="0.5"'))
     # top: surface plane and front edge
     o.append(poly([(236, 112), (1044, 112), (1058, 142), (222, 142)], "url(#gWoodTop)"))
-    o.append(grain(doc, 222, 112, 836, 30, 12, n=5, op=0.2))
+    o.append(knotted_grain(doc, 222, 112, 836, 30, 12, n=5, op=0.2))
     o.append(R(222, 142, 836, 30, "url(#gWoodEdge)", 3))
     o.append(R(222, 144, 836, 2, "#e0aa7a", 0, 'fill-opacity="0.6"'))
     o.append(R(222, 172, 836, 8, "#000", 0, 'fill-opacity="0.25"'))
@@ -482,7 +452,7 @@ def cup_body(doc):
     for (y, h) in ((195, 160), (370, 160)):
         o.append(R(654, y - 6, 362, h + 12, "#3a2212", 3))
         o.append(R(660, y, 350, h, "url(#gWoodL)", 3))
-        o.append(grain(doc, 660, y, 350, h, y, n=6, op=0.2))
+        o.append(knotted_grain(doc, 660, y, 350, h, y, n=6, op=0.2))
         o.append(bevel(660, y, 350, h, 7))
         o.append(R(690, y + 25, 290, h - 50, "none", 3, 'stroke="#5a371f" stroke-width="2.5" stroke-opacity="0.6"'))
         o.append(R(692, y + 27, 290, h - 50, "none", 3, 'stroke="#d9a271" stroke-width="1.2" stroke-opacity="0.4"'))
@@ -500,7 +470,7 @@ def cup_back(doc):
     o.append(poly([(x, y), (x + 34, y + 26), (x + 34, y + h - 44), (x, y + h)], "#2a180d", 'fill-opacity="0.9"'))
     o.append(poly([(x + w, y), (x + w - 34, y + 26), (x + w - 34, y + h - 44), (x + w, y + h)], "#6b4329", 'fill-opacity="0.55"'))
     o.append(poly([(x, y + h), (x + 34, y + h - 44), (x + w - 34, y + h - 44), (x + w, y + h)], "#7a4d31"))
-    o.append(grain(doc, x, y + h - 44, w, 44, 31, n=4, op=0.25))
+    o.append(knotted_grain(doc, x, y + h - 44, w, 44, 31, n=4, op=0.25))
     o.append(poly([(x, y), (x + w, y), (x + w - 34, y + 26), (x + 34, y + 26)], "#1a0f08"))
     o.append(R(x + 34, y + 26, w - 68, 30, "#000", 0, 'fill-opacity="0.25"'))
     return "".join(o)
@@ -509,11 +479,11 @@ def cup_back(doc):
 def cup_leaf_outer(doc):
     x, y, w, h = CUP_DOOR
     o = [R(x, y, w, h, "url(#gWoodV)", 3)]
-    o.append(grain(doc, x, y, w, h, 41, n=10, op=0.2, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 41, n=10, op=0.2, vertical=True))
     o.append(bevel(x, y, w, h, 7))
     px, py, pw, ph = x + 34, y + 34, w - 68, h - 68
     o.append(R(px, py, pw, ph, "url(#gWoodL)", 2))
-    o.append(grain(doc, px, py, pw, ph, 42, n=8, op=0.18, vertical=True))
+    o.append(knotted_grain(doc, px, py, pw, ph, 42, n=8, op=0.18, vertical=True))
     o.append(inset(px, py, pw, ph, 9, 0.3, 0.22))
     o.append(bevel(px + 18, py + 18, pw - 36, ph - 36, 8, 0.18, 0.25))
     for hy in (y + 36, y + h - 76):
@@ -525,7 +495,7 @@ def cup_leaf_outer(doc):
 def cup_leaf_inner(doc):
     x, y, w, h = CUP_DOOR
     o = [R(x, y, w, h, "url(#gInnerWood)", 3)]
-    o.append(grain(doc, x, y, w, h, 43, n=10, op=0.22, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 43, n=10, op=0.22, vertical=True))
     o.append(R(x + 18, y + 18, w - 36, h - 36, "none", 2, 'stroke="#4e301d" stroke-width="5" stroke-opacity="0.6"'))
     o.append(R(x, y, 10, h, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)
@@ -668,7 +638,7 @@ def jbox_body(doc):
     for fx in (372, 866):
         o.append(E(fx + 21, 538, 24, 10, "url(#gBrassR)"))
     o.append(R(360, 380, 560, 152, "url(#gWoodD)", 8))
-    o.append(grain(doc, 360, 380, 560, 152, 51, col="#2b1a0e", n=8, op=0.3))
+    o.append(knotted_grain(doc, 360, 380, 560, 152, 51, col="#2b1a0e", n=8, op=0.3))
     # plum inlay band and brass stringing
     o.append(R(384, 430, 512, 74, "url(#gPlum)", 6))
     o.append(R(384, 430, 512, 74, "none", 6, f'stroke="{BRASS[1]}" stroke-width="3"'))
@@ -705,7 +675,7 @@ def jbox_back(doc):
 def jbox_lid_outer(doc, accent=True):
     o = [poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodTop)")]
     o.append(poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodD)", 'fill-opacity="0.55"'))
-    o.append(grain_poly(doc, [(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], 358, JB_HINGE, 564, 122, 61, col="#2b1a0e", n=8, op=0.3))
+    o.append(knotted_grain_in(doc, [(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], 358, JB_HINGE, 564, 122, 61, col="#2b1a0e", n=8, op=0.3))
     # inlaid plum panel with a mother-of-pearl butterfly
     o.append(poly([(440, 266), (840, 266), (860, 356), (420, 356)], "url(#gPlum)"))
     o.append(poly([(440, 266), (840, 266), (860, 356), (420, 356)], "none", f'stroke="{BRASS[1]}" stroke-width="3"'))
@@ -763,7 +733,7 @@ def tool_body(doc):
     o.append(R(300, 330, 680, 232, "url(#gWoodV)", 6))
     # planks
     for i, yy in enumerate((330, 407, 484)):
-        o.append(grain(doc, 300, yy, 680, 77, 70 + i, n=5, op=0.22))
+        o.append(knotted_grain(doc, 300, yy, 680, 77, 70 + i, n=5, op=0.22))
         o.append(R(300, yy + 75, 680, 3, "#4e301d", 0, 'fill-opacity="0.6"'))
         o.append(R(300, yy + 78, 680, 2, "#d29a6a", 0, 'fill-opacity="0.35"'))
     # brass corner straps
@@ -808,7 +778,7 @@ def tool_lid_outer(doc, accent=True):
     o = [poly([(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], "url(#gWoodTop)")]
     for i in range(4):
         ya = TB_HINGE + i * 33
-        o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], 290, ya, 700, 33, 80 + i, n=3, op=0.22))
+        o.append(knotted_grain_in(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], 290, ya, 700, 33, 80 + i, n=3, op=0.22))
         o.append(L(336 - i * 11.5, ya + 33, 944 + i * 11.5, ya + 33, "#4e301d", 1.5, 'stroke-opacity="0.5"'))
     # brass strap over the lid
     o.append(poly([(600, TB_HINGE - 4), (680, TB_HINGE - 4), (684, 322), (596, 322)], "url(#gBrass)"))
@@ -839,7 +809,7 @@ def tool_lid_inner(doc):
     o = [poly([(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], "url(#gInnerWood)")]
     for i in range(5):
         ya = TB_HINGE + 10 + i * 36
-        o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], 300, ya, 680, 36, 90 + i, n=3, op=0.25))
+        o.append(knotted_grain_in(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], 300, ya, 680, 36, 90 + i, n=3, op=0.25))
     o.append(poly([(370, 214), (910, 214), (948, 352), (332, 352)], "none", 'stroke="#4e301d" stroke-width="6" stroke-opacity="0.6"'))
     # a paper label glued inside the lid
     o.append(poly([(560, 250), (720, 250), (728, 320), (552, 320)], CREAM[1], 'fill-opacity="0.8"'))
@@ -932,7 +902,7 @@ def cab_body(doc):
     o = [shadow(680, 1125, 380, 30, 0.8)]
     o.append(soft_rect(320, 50, 640, 1060, 0, 12, 0.45, 18, 14))
     o.append(R(320, 62, 640, 1050, "url(#gWoodV)"))
-    o.append(grain(doc, 320, 62, 640, 1050, 101, n=30, op=0.16, vertical=True))
+    o.append(knotted_grain(doc, 320, 62, 640, 1050, 101, n=30, op=0.16, vertical=True))
     o.append(R(320, 62, 24, 1050, "#fff", 0, 'fill-opacity="0.06"'))
     o.append(R(936, 62, 24, 1050, "#000", 0, 'fill-opacity="0.2"'))
     # crown moulding in plum trim
@@ -948,7 +918,7 @@ def cab_body(doc):
     for yy in (625, 835):
         o.append(R(354, yy - 6, 572, 192, "#3a2212", 4))
         o.append(R(360, yy, 560, 180, "url(#gWoodL)", 3))
-        o.append(grain(doc, 360, yy, 560, 180, yy, n=6, op=0.2))
+        o.append(knotted_grain(doc, 360, yy, 560, 180, yy, n=6, op=0.2))
         o.append(bevel(360, yy, 560, 180, 8))
         cx, cy = 640, yy + 90
         o.append(R(cx - 70, cy - 12, 140, 24, "url(#gBrass)", 12, 'stroke="#7d6024" stroke-width="2"'))
@@ -996,7 +966,7 @@ def cell_gloss(r=38):
 def cab_leaf_outer(doc, colours=None):
     x, y, w, h = CAB_DOOR
     o = [R(x, y, w, h, "url(#gWoodV)", 3)]
-    o.append(grain(doc, x, y, w, h, 111, n=12, op=0.18, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 111, n=12, op=0.18, vertical=True))
     o.append(bevel(x, y, w, h, 8))
     px, py, pw, ph = x + 36, y + 36, w - 72, h - 72
     o.append(R(px, py, pw, ph, "url(#gWoodL)", 2))
@@ -1022,7 +992,7 @@ def cab_leaf_outer(doc, colours=None):
 def cab_leaf_inner(doc):
     x, y, w, h = CAB_DOOR
     o = [R(x, y, w, h, "url(#gInnerWood)", 3)]
-    o.append(grain(doc, x, y, w, h, 112, n=12, op=0.22, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 112, n=12, op=0.22, vertical=True))
     o.append(R(x + 24, y + 24, w - 48, h - 48, "none", 2, 'stroke="#4e301d" stroke-width="6" stroke-opacity="0.6"'))
     o.append(R(x, y, 12, h, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)

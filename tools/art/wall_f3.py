@@ -16,7 +16,7 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 import view_table  # noqa: E402
-from common import SvgDoc, Timelines, check_hotspots, num, real_hundredths, write_art  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, num, real_hundredths, two_tone_grain, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 
@@ -227,41 +227,6 @@ def hit(shape_pts=None, box=None):
     return poly(shape_pts, "#ffffff", ' fill-opacity="0.004"')
 
 
-def grain(x, y, w, h, n, color, op, seed, sw=1.2, more=(), each=False):
-    """Wavy grain lines, drawn as two strokes (the fainter and the stronger lines); `more` adds the lines of
-    further seeds. Lines that cross each other are cheaper as strokes of their own (each=True)."""
-    groups = {False: [], True: []}
-    for sd_ in (seed,) + tuple(more):
-        _grain_lines(groups, x, y, w, h, n, sd_)
-    out = []
-    if each:
-        return "".join(path(l[0], "none", f' stroke="{color}" stroke-opacity="{f(op * l[1])}" stroke-width="{f(sw * l[2])}"')
-                       for lines_ in groups.values() for l in lines_)
-    for lines_ in groups.values():
-        if lines_:
-            o = sum(l[1] for l in lines_) / len(lines_)
-            wd = sum(l[2] for l in lines_) / len(lines_)
-            out.append(path("".join(l[0] for l in lines_), "none", f' stroke="{color}" stroke-opacity="{f(op * o)}" stroke-width="{f(sw * wd)}"'))
-    return "".join(out)
-
-
-def _grain_lines(groups, x, y, w, h, n, seed):
-    rnd = random.Random(seed)
-    for i in range(n):
-        yy = y + (i + rnd.random() * 0.8) * h / n
-        a = rnd.uniform(1.5, 4.5)
-        ph = rnd.uniform(0, 6.28)
-        k = rnd.uniform(0.006, 0.02)
-        pts = []
-        steps = max(6, int(w / 25))
-        for s in range(steps + 1):
-            xx = x + w * s / steps
-            pts.append((xx, yy + a * math.sin(ph + xx * k)))
-        d = "M" + " L".join(f(px) + "," + f(py) for px, py in pts)
-        o, wd = rnd.uniform(0.5, 1), rnd.uniform(0.6, 1.4)
-        groups[o > 0.75].append((d, o, wd))
-
-
 def brass_grad(d):
     return d.lin("brass", [(0, "#f6e3a6"), (0.35, BRASS[0]), (0.7, BRASS[1]), (1, BRASS[2])], 0, 0, 0.4, 1)
 
@@ -379,7 +344,7 @@ def side_table(d, leg_bottom=720):
     # top: edge and surface
     out.append(ell(640, 448, 390, 30, d.lin("tedge", [(0, WOOD[1]), (1, WOOD[3])])))
     out.append(ell(640, 430, 390, 34, wood_grad(d)))
-    out.append(g(grain(260, 404, 760, 52, 9, WOOD[3], 0.35, 7), None, ' clip-path="url(#ttopclip)"'))
+    out.append(g(two_tone_grain(260, 404, 760, 52, 9, WOOD[3], 0.35, 7), None, ' clip-path="url(#ttopclip)"'))
     d.raw_def("ttopclip", '<clipPath id="ttopclip"><ellipse cx="640" cy="430" rx="388" ry="32"/></clipPath>')
     out.append(path("M300,420 Q460,400 640,398", "none", ' stroke="#f0c9a0" stroke-width="3" stroke-opacity="0.35" stroke-linecap="round"'))
     return "".join(out)
@@ -600,7 +565,7 @@ def sideboard(d, bottom=720):
     out = []
     out.append(shadow(d, 680, bottom - 2, 520, 20, 0.45, 10))
     out.append(rect(140, 482, 1000, bottom - 482, dwood_grad(d)))
-    out.append(g(grain(140, 490, 1000, bottom - 500, 14, WOOD[3], 0.3, 11), None))
+    out.append(g(two_tone_grain(140, 490, 1000, bottom - 500, 14, WOOD[3], 0.3, 11), None))
     for x in (160, 650):
         out.append(rect(x, 500, 470, 90, "none", 5, f' stroke="{WOOD[3]}" stroke-width="4"'))
         out.append(rect(x + 2, 502, 468, 3, "#c48a5e", 0, ' fill-opacity="0.4"'))
@@ -629,7 +594,7 @@ def mb_back(d):
         out.append(ell(484 + k * 10.8, 194, 2, 2, BRASS[2]))
     # body front
     out.append(rect(388, 300, 504, 166, d.lin("mbfront", [(0, "#8a5a3b"), (0.5, "#6b4329"), (1, "#4e301d")], 0, 0, 0.3, 1)))
-    out.append(g(grain(392, 306, 496, 156, 10, WOOD[3], 0.35, 5)))
+    out.append(g(two_tone_grain(392, 306, 496, 156, 10, WOOD[3], 0.35, 5)))
     out.append(rect(408, 318, 464, 130, "none", 6, f' stroke="{BRASS[1]}" stroke-width="3" stroke-opacity="0.9"'))
     out.append(rect(420, 330, 440, 106, "none", 4, f' stroke="{BRASS[0]}" stroke-width="1.5" stroke-opacity="0.6"'))
     # inlaid rosette
@@ -654,7 +619,7 @@ def mb_lid(d):
     out = []
     br = brass_grad(d)
     out.append(poly([(410, 140), (870, 140), (904, 298), (376, 298)], d.lin("lidtop", [(0, "#a8714a"), (0.6, "#8a5a3b"), (1, "#6b4329")], 0, 0, 0.4, 1)))
-    out.append(g(grain(400, 146, 480, 148, 9, WOOD[3], 0.35, 9), None, ' clip-path="url(#lidclip)"'))
+    out.append(g(two_tone_grain(400, 146, 480, 148, 9, WOOD[3], 0.35, 9), None, ' clip-path="url(#lidclip)"'))
     d.raw_def("lidclip", '<clipPath id="lidclip"><polygon points="410,140 870,140 904,298 376,298"/></clipPath>')
     out.append(poly([(430, 156), (850, 156), (876, 284), (404, 284)], "none", f' stroke="{BRASS[1]}" stroke-width="3"'))
     # marquetry star
@@ -950,7 +915,7 @@ def table_cloth(d):
     out.append(segs([(k * 140, 0, k * 140, 720) for k in range(10)], WOOD[3], 3, ' stroke-opacity="0.6"'))
     # the grain of the table boards at the left edge: half as many lines, a little stronger (long upright
     # strokes are the slowest thing to draw here)
-    out.append(g(grain(0, 10, 720, 120, 6, WOOD[3], 0.42, 30, more=range(31, 35), each=True), "translate(140,0) rotate(90)"))
+    out.append(g(two_tone_grain(0, 10, 720, 120, 6, WOOD[3], 0.42, 30, more=range(31, 35), each=True), "translate(140,0) rotate(90)"))
     out.append(soft_rect(d, 120, 40, 1040, 600, 0.45, 14))
     out.append(rect(110, 30, 1060, 600, d.lin("linen", [(0, "#fbf4e3"), (0.6, CREAM[0]), (1, "#d9c8a2")], 0, 0, 1, 1), 18))
     d.raw_def("linenweave", '<pattern id="linenweave" width="6" height="6" patternUnits="userSpaceOnUse">'
@@ -1055,7 +1020,7 @@ def box_place(d, kind):
     # the stand: a thick board, its top face and its front edge
     out.append(rect(sx, sy + 10, sw, sh, WOOD[3], 20))
     out.append(rect(sx, sy, sw, sh, d.lin(key + "top", [(0, "#b57d53"), (0.4, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 1), 20))
-    out.append(g(grain(sx + 6, sy + 6, sw - 12, sh - 12, 10, WOOD[3], 0.3, 40 + kind)))
+    out.append(g(two_tone_grain(sx + 6, sy + 6, sw - 12, sh - 12, 10, WOOD[3], 0.3, 40 + kind)))
     out.append(rect(sx + 14, sy + 14, sw - 28, sh - 28, "none", 12, f' stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.55"'))
     out.append(rect(sx + 16, sy + 16, sw - 28, sh - 28, "none", 12, ' stroke="#f0c9a0" stroke-width="1.5" stroke-opacity="0.3"'))
     out.append(path(f"M{sx + 22},{sy + 3} L{sx + sw - 22},{sy + 3}", "none", ' stroke="#ffe2bf" stroke-opacity="0.5" stroke-width="3" stroke-linecap="round"'))
@@ -1091,7 +1056,7 @@ def b1_base(d):
     x, y, w, h = B1
     out = [soft_rect(d, x + 14, y + 20, w, h, 0.45, 12)]
     out.append(rect(x, y, w, h, wood_grad(d), 14))
-    out.append(g(grain(x, y, w, h, 16, WOOD[3], 0.35, 21)))
+    out.append(g(two_tone_grain(x, y, w, h, 16, WOOD[3], 0.35, 21)))
     out.append(rect(x + 26, y + 26, w - 52, h - 52, d.lin("b1floor", [(0, WOOD[3]), (0.2, WOOD[2]), (1, WOOD[1])]), 6))
     out.append(soft_rect(d, x + 26, y + 26, w - 52, 18, 0.35, 5))
     out.append(rect(x, y, w, 3, "#f0c9a0", 0, ' fill-opacity="0.5"'))
@@ -1107,7 +1072,7 @@ def b1_tray(d):
     """The tray with three shaped recesses and the opening of the key compartment."""
     x, y, w, h = B1
     out = [rect(x + 30, y + 30, w - 60, h - 60, d.lin("tray", [(0, "#b98259"), (1, WOOD[1])], 0, 0, 1, 1), 4)]
-    out.append(g(grain(x + 30, y + 30, w - 60, h - 60, 12, WOOD[3], 0.25, 23)))
+    out.append(g(two_tone_grain(x + 30, y + 30, w - 60, h - 60, 12, WOOD[3], 0.25, 23)))
     out.append(rect(x + 30, y + 30, w - 60, 3, "#f3d2ae", 0, ' fill-opacity="0.6"'))
     for cx, cy, kind in RECESS:
         out.append(recess(d, cx, cy, kind))
@@ -1135,7 +1100,7 @@ def b1_lid(d):
     """The closed lid of Box 1 from above (hinge along the top edge)."""
     x, y, w, h = B1
     out = [rect(x - 4, y - 4, w + 8, h + 8, d.lin("b1lid", [(0, "#b98259"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 1), 16)]
-    out.append(g(grain(x, y, w, h, 18, WOOD[3], 0.35, 25)))
+    out.append(g(two_tone_grain(x, y, w, h, 18, WOOD[3], 0.35, 25)))
     out.append(rect(x + 24, y + 24, w - 48, h - 48, "none", 10, f' stroke="{BRASS[1]}" stroke-width="4"'))
     out.append(rect(x + 36, y + 36, w - 72, h - 72, "none", 8, f' stroke="{WOOD[3]}" stroke-width="2" stroke-opacity="0.6"'))
     rose = "".join(g(path("M0,0 C14,-24 40,-24 54,0 C40,24 14,24 0,0Z", CREAM[1], ' fill-opacity="0.85"'), f"rotate({a})") for a in range(0, 360, 45))
@@ -1434,7 +1399,7 @@ def build():
     d.add("b1_shadow", soft_rect(d, x + 14, y + 20, w, h, 0.45, 12))
     d.add("b1_tray", b1_tray(d))
     d.add("b1_floor", rect(x + 30, y + 30, w - 60, h - 60, d.lin("b1f2", [(0, WOOD[2]), (1, WOOD[1])]), 4) +
-          g(grain(x + 30, y + 30, w - 60, h - 60, 10, WOOD[3], 0.3, 27)) +
+          g(two_tone_grain(x + 30, y + 30, w - 60, h - 60, 10, WOOD[3], 0.3, 27)) +
           rect(KEYBOX[0] - 8, KEYBOX[1] - 8, KEYBOX[2] + 16, KEYBOX[3] + 16, WOOD[3], 8))
     d.add("b1_lid", b1_lid(d))
     d.add("b1_lidin", b1_lid_inside(d))

@@ -16,7 +16,7 @@ from pathlib import Path
 
 from ui_items import PH, define, picture_source  # noqa: E402 - the board shows the pieces' own picture
 import view_table  # noqa: E402
-from common import SvgDoc, Timelines, check_hotspots, real_short, write_art  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, fine_grain, real_short, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 
@@ -161,29 +161,6 @@ def soft_ellipse(d, cx, cy, rx, ry, sd, op, dx=0, dy=0, colour="#000"):
     out = R + 2 * sd
     st = [(round(k / 8, 4), colour, round(op * _disc_blur(R, sd, out * k / 8), 4)) for k in range(9)]
     return f'<ellipse cx="{cx + dx:g}" cy="{cy + dy:g}" rx="{rx + 2 * sd:g}" ry="{ry + 2 * sd:g}" fill="{d.rad(st)}"/>'
-
-
-def grain(x, y, w, h, seed, colour="#4e301d", op=0.18, n=None, vertical=False, sw=1.0):
-    """Wood grain: thin wavy lines along the board."""
-    rnd = random.Random(seed)
-    out = []
-    n = n or max(3, int((w if vertical else h) / 7))
-    for i in range(n):
-        if vertical:
-            gx = x + (i + rnd.random() * 0.8) * w / n
-            a = rnd.uniform(-3, 3)
-            b = rnd.uniform(-3, 3)
-            out.append(f'<path d="M {gx:.1f} {y} C {gx + a:.1f} {y + h * 0.3:.1f} {gx + b:.1f} {y + h * 0.6:.1f} '
-                       f'{gx + rnd.uniform(-2, 2):.1f} {y + h}" fill="none" stroke="{colour}" '
-                       f'stroke-width="{sw * rnd.uniform(0.5, 1.3):.2f}" opacity="{op * rnd.uniform(0.5, 1.2):.2f}"/>')
-        else:
-            gy = y + (i + rnd.random() * 0.8) * h / n
-            a = rnd.uniform(-3, 3)
-            b = rnd.uniform(-3, 3)
-            out.append(f'<path d="M {x} {gy:.1f} C {x + w * 0.3:.1f} {gy + a:.1f} {x + w * 0.6:.1f} {gy + b:.1f} '
-                       f'{x + w} {gy + rnd.uniform(-2, 2):.1f}" fill="none" stroke="{colour}" '
-                       f'stroke-width="{sw * rnd.uniform(0.5, 1.3):.2f}" opacity="{op * rnd.uniform(0.5, 1.2):.2f}"/>')
-    return "".join(out)
 
 
 def wood_fill(d, light=0):
@@ -404,7 +381,7 @@ def side_table(d):
     o.append('<path d="M 17 197 L 111 197" stroke="#c48a5c" stroke-width="0.8" opacity="0.5"/>')
     # the apron, shaded under the top's overhang, with a drawer in a moulded frame
     o.append(f'<rect x="6" y="110" width="118" height="26" rx="2" fill="{wood_fill(d, 1)}"/>')
-    o.append(grain(6, 110, 118, 26, 11))
+    o.append(fine_grain(6, 110, 118, 26, 11))
     o.append(f'<rect x="6" y="112" width="118" height="5" fill="{d.lin([(0, "#000", 0.35), (1, "#000", 0)])}"/>')
     o.append('<path d="M 6 136 L 124 136" stroke="#3a2214" stroke-width="1.2" opacity="0.7"/>')
     o.append(f'<rect x="40" y="115" width="50" height="16" rx="2" fill="{d.lin([(0, "#b27a50"), (1, WOOD[2])], 0, 0, 1, 1)}" stroke="{WOOD[3]}" stroke-width="1.4"/>')
@@ -416,7 +393,7 @@ def side_table(d):
     o.append('<path d="M -3 106 L 133 106" stroke="#3a2214" stroke-width="0.8" opacity="0.5"/>')
     o.append('<path d="M -3 107 L 133 107" stroke="#d9a274" stroke-width="0.6" opacity="0.5"/>')
     o.append(f'<path d="M 2 94 L 128 94 L 134 100 L -4 100 Z" fill="{d.lin([(0, "#d49a6a"), (0.6, "#c08558"), (1, WOOD[0])], 0, 0, 1, 0)}"/>')
-    o.append(grain(0, 94, 130, 6, 12, op=0.25, n=2))
+    o.append(fine_grain(0, 94, 130, 6, 12, op=0.25, n=2))
     o.append('<path d="M -4 100 L 134 100" stroke="#e8b888" stroke-width="1" opacity="0.9"/>')
     o.append(doily(d, 50, 97.5, 38, 3.6))
     o.append(dried_flowers(d))
@@ -690,7 +667,7 @@ def cupboard_body(d):
     for bx in (4, 90):
         o.append(soft_copies(bracket_path(bx), bx + 8, 140, 6, 8, 0.32))
     o.append(f'<rect x="0" y="8" width="110" height="114" fill="{wood_fill(d, 1)}"/>')
-    o.append(grain(0, 8, 110, 114, 21, vertical=True))
+    o.append(fine_grain(0, 8, 110, 114, 21, vertical=True))
     o.append('<path d="M 1 120 L 1 10" stroke="#d9a274" stroke-width="1" opacity="0.6"/>')
     o.append('<path d="M 109 10 L 109 120" stroke="#3a2214" stroke-width="1.2" opacity="0.6"/>')
     # a moulded crown, lit from above
@@ -786,7 +763,7 @@ def cupboard_inside(d):
         px = 20 + k * 15.6
         o.append(f'<path d="M {px:.1f} 26 L {px:.1f} 118" stroke="#1e100a" stroke-width="0.8" opacity="0.7"/>')
         o.append(f'<path d="M {px + 0.8:.1f} 26 L {px + 0.8:.1f} 118" stroke="#7a5030" stroke-width="0.5" opacity="0.4"/>')
-    o.append(grain(20, 26, 78, 92, 26, vertical=True, op=0.2))
+    o.append(fine_grain(20, 26, 78, 92, 26, vertical=True, op=0.2))
     o.append('<path d="M 12 18 L 98 18 L 90 26 L 20 26 Z" fill="#1c100a"/>')
     o.append('<path d="M 12 18 L 20 26 L 20 110 L 12 118 Z" fill="#2a170c"/>')
     for (sy, th) in ((58, 5), (98, 6)):
@@ -806,11 +783,11 @@ def cupboard_leaf(d, back=False):
     """The cupboard door, hinged on its left edge (x 12)."""
     if back:
         o = [f'<rect x="12" y="18" width="86" height="100" fill="{d.lin([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)}" stroke="#3a2214" stroke-width="1.2"/>']
-        o.append(grain(12, 18, 86, 100, 23, vertical=True, op=0.25))
+        o.append(fine_grain(12, 18, 86, 100, 23, vertical=True, op=0.25))
         o.append('<rect x="20" y="26" width="70" height="84" fill="none" stroke="#3a2214" stroke-width="1" opacity="0.6"/>')
         return "".join(o)
     o = [f'<rect x="12" y="18" width="86" height="100" rx="1" fill="{wood_fill(d, 1)}" stroke="#4e301d" stroke-width="1.2"/>']
-    o.append(grain(12, 18, 86, 100, 24, vertical=True))
+    o.append(fine_grain(12, 18, 86, 100, 24, vertical=True))
     o.append(f'<rect x="22" y="28" width="66" height="80" rx="2" fill="{d.lin([(0, "#b27a50"), (1, WOOD[2])], 0, 0, 1, 1)}"/>')
     o.append('<path d="M 22 108 L 22 28 L 88 28" fill="none" stroke="#d9a274" stroke-width="1.5"/>')
     o.append('<path d="M 88 28 L 88 108 L 22 108" fill="none" stroke="#3a2214" stroke-width="1.5"/>')
@@ -835,9 +812,9 @@ def clock(d):
     o.append(f'<path d="M 4 16 Q 45 -14 86 16 Z" fill="{case}" stroke="#4e301d" stroke-width="1.2"/>')
     o.append(f'<circle cx="45" cy="-2" r="4" fill="{BRASS[1]}" stroke="#6d5420" stroke-width="0.8"/>')
     o.append(f'<rect x="0" y="14" width="90" height="88" rx="4" fill="{case}" stroke="#4e301d" stroke-width="1.2"/>')
-    o.append(grain(0, 14, 90, 88, 31, vertical=True, op=0.14))
+    o.append(fine_grain(0, 14, 90, 88, 31, vertical=True, op=0.14))
     o.append(f'<rect x="10" y="100" width="70" height="82" fill="{d.lin([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 0)}" stroke="#4e301d" stroke-width="1.2"/>')
-    o.append(grain(10, 100, 70, 82, 32, vertical=True, op=0.2))
+    o.append(fine_grain(10, 100, 70, 82, 32, vertical=True, op=0.2))
     # pendulum window
     o.append(f'<rect x="20" y="108" width="50" height="44" rx="22" fill="#1c1410"/>')
     o.append(f'<path d="M 45 108 L 48 140" stroke="{BRASS[1]}" stroke-width="1.6"/>')
@@ -875,7 +852,7 @@ def clock(d):
         o.append(f'<path d="M {bx - 9} 192 Q {bx - 6} 203 {bx} 207" stroke="#e0ac7c" stroke-width="0.7" fill="none" opacity="0.7"/>')
     o.append(f'<path d="M -8 180 L 132 180 L 130 190 L -6 190 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[3])])}"/>')
     o.append('<path d="M -8 180 L 132 180" stroke="#e0ac7c" stroke-width="1.2"/>')
-    o.append(grain(-8, 181, 140, 9, 33, op=0.2, n=2))
+    o.append(fine_grain(-8, 181, 140, 9, 33, op=0.2, n=2))
     return "".join(o)
 
 
@@ -960,7 +937,7 @@ def desk(d):
         o.append(f'<path d="M {lx} 170 L {lx + 16} 170 L {lx + 13} 200 L {lx + 3} 200 Z" fill="{wood_fill(d)}"/>')
         o.append(f'<ellipse cx="{lx + 8}" cy="182" rx="10" ry="4" fill="{WOOD[2]}"/>')
     o.append(f'<rect x="0" y="12" width="320" height="160" fill="{body}" stroke="#4e301d" stroke-width="1.2"/>')
-    o.append(grain(0, 12, 320, 160, 41, op=0.16))
+    o.append(fine_grain(0, 12, 320, 160, 41, op=0.16))
     o.append(f'<rect x="0" y="160" width="320" height="12" fill="{d.lin([(0, WOOD[2]), (1, WOOD[3])])}"/>')
     # drawers either side
     for (x0, x1) in ((8, 92), (228, 312)):
@@ -1015,10 +992,10 @@ def desk_leaf(d, back=False, code=None):
     (the leaf as it swings open once the code is in: the fields stay behind on the first frame)."""
     if back:
         o = [f'<rect x="102" y="32" width="116" height="116" fill="{d.lin([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)}" stroke="#3a2214" stroke-width="1"/>']
-        o.append(grain(102, 32, 116, 116, 43, op=0.25))
+        o.append(fine_grain(102, 32, 116, 116, 43, op=0.25))
         return "".join(o)
     o = [f'<rect x="102" y="32" width="116" height="116" rx="1" fill="{wood_fill(d, 1)}" stroke="#3a2214" stroke-width="1.2"/>']
-    o.append(grain(102, 32, 116, 116, 44, op=0.18))
+    o.append(fine_grain(102, 32, 116, 116, 44, op=0.18))
     o.append('<path d="M 108 142 L 108 38 L 212 38" fill="none" stroke="#d9a274" stroke-width="1.2"/>')
     o.append('<path d="M 212 38 L 212 142 L 108 142" fill="none" stroke="#3a2214" stroke-width="1.2"/>')
     # brass lock plate with four letter windows
@@ -1068,7 +1045,7 @@ def door_frame(d):
 def door_leaf(d):
     """The exit door leaf in local coordinates (0..200 x 0..430), hinge on the left."""
     o = [f'<rect x="0" y="0" width="200" height="430" fill="{d.lin([(0, "#9a6642"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 1)}" stroke="#3a2214" stroke-width="1.5"/>']
-    o.append(grain(0, 0, 200, 430, 51, vertical=True, op=0.16, n=30))
+    o.append(fine_grain(0, 0, 200, 430, 51, vertical=True, op=0.16, n=30))
 
     def panel(x, y, w, h):
         p = [f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{d.lin([(0, "#a87048"), (1, WOOD[2])], 0, 0, 1, 1)}"/>']
