@@ -28,6 +28,12 @@ def num(v):
     return ("%.2f" % v).rstrip("0").rstrip(".")
 
 
+def phi(t):
+    """How much of a blurred edge's ink lies t standard deviations inside it (the normal
+    distribution function): what the soft shadows of every part are measured by."""
+    return 0.5 * (1 + math.erf(t / math.sqrt(2)))
+
+
 def generator():
     """The script that is running, as the repository names it (tools/art/wall_f1.py)."""
     return f"tools/art/{Path(sys.modules['__main__'].__file__).name}"

@@ -10,7 +10,7 @@ import re
 from pathlib import Path
 from statistics import NormalDist
 
-from common import SvgDoc, Timelines, real_repr, write_art
+from common import SvgDoc, Timelines, phi, real_repr, write_art
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 # Palette of the room (docs/room.md)
@@ -196,10 +196,6 @@ def field_of(t, markup):
 # and its offset copy. spread=True lets it fall off outside as well, for drawings whose box is
 # the whole screen anyway.
 
-def _phi(z):
-    return 0.5 * (1 + math.erf(z / math.sqrt(2)))
-
-
 def _phi_inv(q):
     return NormalDist().inv_cdf(q)
 
@@ -245,11 +241,11 @@ def _disc_stops(r, sd, op, spread):
     if spread:
         R = r + 2.5 * sd
         ds = [-2.5 * sd + 5 * sd * k / 8 for k in range(9)]
-        pts = [(r + d, op * (1 - _phi(d / sd))) for d in ds]
+        pts = [(r + d, op * (1 - phi(d / sd))) for d in ds]
     else:
         R = r
         ts = [(INSET + 2.5) * sd * k / 8 for k in range(9)]
-        pts = [(r - t, op * _phi((t - INSET * sd) / sd)) for t in ts]
+        pts = [(r - t, op * phi((t - INSET * sd) / sd)) for t in ts]
         pts.append((r + 0.001, 0.0))
     pts = sorted((max(0.0, rho), v) for rho, v in pts)
     stops = [(0, "#000", round(pts[0][1], 3))] + [(round(min(1.0, rho / R), 4), "#000", round(v, 3)) for rho, v in pts]

@@ -19,7 +19,7 @@ from ui_items import BTRFLY_LOWER, BTRFLY_TILT, BTRFLY_UPPER  # noqa: E402 - the
 from palette import colour_mark  # noqa: E402 - the swatches wear the lock's marks
 import common  # noqa: E402
 import view_table  # noqa: E402
-from common import SvgDoc, check_hotspots, num, wavy_grain  # noqa: E402
+from common import SvgDoc, check_hotspots, num, phi, wavy_grain  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 ACC = ACCENT
@@ -181,11 +181,6 @@ def tp(name, x, y):
 def rect(x, y, w, h, fill, rx=0, extra=""):
     r = f' rx="{fmt(rx)}"' if rx else ""
     return f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}"{r} fill="{fill}" {extra}/>'
-
-
-def phi(t):
-    """How much of a blurred edge's ink lies t standard deviations inside it."""
-    return 0.5 * (1 + math.erf(t / math.sqrt(2)))
 
 
 FADE = [phi(-2 + 4 * k / 6) for k in range(7)]  # a blurred edge from 2 sd outside to 2 sd inside

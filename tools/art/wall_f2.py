@@ -20,7 +20,7 @@ from pathlib import Path
 
 from palette import colour_mark  # noqa: E402 - the cells and the clue of "f31" share their marks
 import view_table  # noqa: E402
-from common import SvgDoc, Timelines, check_hotspots, knotted_grain, knotted_grain_in, real_short_point0, write_art  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, knotted_grain, knotted_grain_in, phi, real_short_point0, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAINS = WAINSCOT
 
@@ -214,11 +214,6 @@ def shadow(x, y, rx, ry, op=0.55):
 # whole group offscreen, which is what made these views slow to rasterize). s is the softness: the
 # standard deviation of the blur the shadow stands for, in the drawing's own units.
 
-def _phi(t):
-    """Share of a blurred edge's darkness at t blur widths inside the edge."""
-    return 0.5 * (1 + math.erf(t / math.sqrt(2)))
-
-
 def soft_layers(shape_at, s, op, n=4):
     """A soft shadow as n nested copies of a silhouette, from grown by 2s to shrunk by 2s.
     shape_at(d, alpha) draws the silhouette grown by d (shrunk when d < 0) with fill-opacity alpha.
@@ -226,7 +221,7 @@ def soft_layers(shape_at, s, op, n=4):
     out, prev = [], 0.0
     for k in range(n):
         d = s * (2 - 4 * (k + 0.5) / n)
-        target = op * (1.0 if k == n - 1 else _phi((2 * s / n - d) / s))
+        target = op * (1.0 if k == n - 1 else phi((2 * s / n - d) / s))
         a = 1 - (1 - target) / (1 - prev)
         prev = target
         if a > 0.002:

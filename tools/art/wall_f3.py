@@ -16,7 +16,7 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 import view_table  # noqa: E402
-from common import SvgDoc, Timelines, check_hotspots, num, real_hundredths, two_tone_grain, write_art  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, num, phi, real_hundredths, two_tone_grain, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 
@@ -108,13 +108,9 @@ def shadow(d, cx, cy, rx, ry, op=0.35, sd=8):
 # blur filters: a blurred shape costs the renderer an offscreen layer and a convolution at every
 # scale, a gradient costs no more than a flat fill. "sd" is the softness, the width of the old blur.
 
-def _phi(u):
-    return 0.5 * (1 + math.erf(u / math.sqrt(2)))
-
-
 def _bump(half, sd, u):
     """How much of a band of half-width `half`, softened by sd, covers the point u from its middle."""
-    return _phi((half - u) / sd) - _phi((-half - u) / sd)
+    return phi((half - u) / sd) - phi((-half - u) / sd)
 
 
 def _key(color, *nums):
@@ -146,7 +142,7 @@ def soft_rect(d, x, y, w, h, op, sd, color="#000"):
     if not wide_x and not wide_y:
         return soft_ell(d, x + w / 2, y + h / 2, w / 2, h / 2, op, sd, color)
     if wide_x and wide_y:
-        ramp = [_phi(-2 + 4 * i / 8) for i in range(9)]
+        ramp = [phi(-2 + 4 * i / 8) for i in range(9)]
         ramp[0], ramp[-1] = 0, 1
         up = _stops(color, ramp)
         down = _stops(color, ramp[::-1])

@@ -16,7 +16,7 @@ from pathlib import Path
 
 from ui_items import PH, define, picture_source  # noqa: E402 - the board shows the pieces' own picture
 import view_table  # noqa: E402
-from common import SvgDoc, Timelines, check_hotspots, fine_grain, real_short, write_art  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, fine_grain, phi, real_short, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 
@@ -110,14 +110,10 @@ def tr(x, y, s=1.0):
 # Gaussian blur of the silhouette (sd its standard deviation); no filters, which are slow to draw.
 
 
-def _phi(x):
-    return 0.5 * (1 + math.erf(x / math.sqrt(2)))
-
-
 def _edge_stops(colour, op, n=9):
     """A blurred edge across 4 sd, from fully inside (offset 0) to fully outside (offset 1)."""
-    lo, hi = _phi(-2), _phi(2)
-    return [(round(k / (n - 1), 4), colour, round(op * (_phi(2 - 4 * k / (n - 1)) - lo) / (hi - lo), 4)) for k in range(n)]
+    lo, hi = phi(-2), phi(2)
+    return [(round(k / (n - 1), 4), colour, round(op * (phi(2 - 4 * k / (n - 1)) - lo) / (hi - lo), 4)) for k in range(n)]
 
 
 def soft_rect(d, x, y, w, h, sd, op, dx=0, dy=0, colour="#000"):
@@ -151,7 +147,7 @@ def _disc_blur(R, sd, r):
     for i in range(n):
         yy = -R + (i + 0.5) * 2 * R / n
         half = math.sqrt(max(R * R - yy * yy, 0))
-        tot += (_phi((half - r) / sd) - _phi((-half - r) / sd)) * math.exp(-yy * yy / (2 * sd * sd))
+        tot += (phi((half - r) / sd) - phi((-half - r) / sd)) * math.exp(-yy * yy / (2 * sd * sd))
     return tot * (2 * R / n) / (sd * math.sqrt(2 * math.pi))
 
 
@@ -224,7 +220,7 @@ def room(d, panel=160, seed=1, wall_only=False):
         x += panel
     # chair rail
     out.append(f'<rect x="0" y="392" width="1280" height="14" fill="{d.lin([(0, "#5a8080"), (0.4, "#3c6163"), (1, "#1e3436")])}"/>')
-    rail = [(round(k / 10, 2), "#000", round(0.18 * (_phi((4 - abs(k * 2 - 10)) / 3) - _phi((-4 - abs(k * 2 - 10)) / 3)), 4)) for k in range(11)]
+    rail = [(round(k / 10, 2), "#000", round(0.18 * (phi((4 - abs(k * 2 - 10)) / 3) - phi((-4 - abs(k * 2 - 10)) / 3)), 4)) for k in range(11)]
     out.append(f'<rect x="0" y="400" width="1280" height="20" fill="{d.lin(rail)}"/>')
     # skirting
     out.append(f'<rect x="0" y="522" width="1280" height="20" fill="{d.lin([(0, "#3b5c5d"), (0.3, "#2a4446"), (1, "#182a2c")])}"/>')
@@ -284,7 +280,7 @@ def floor_shadow(d, cx, cy, rx, ry, op=0.45):
 
     def v(t):  # t = 0 in the middle, 1 at the top and bottom edges
         y = t * by
-        return 0.8 * op * (_phi((ry - y) / sd) - _phi((-ry - y) / sd)) * (1 - t * t)
+        return 0.8 * op * (phi((ry - y) / sd) - phi((-ry - y) / sd)) * (1 - t * t)
 
     band = [(round(k / 16, 4), "#000", round(v(abs(k / 8 - 1)), 4)) for k in range(17)]
     end = [(round(k / 8, 4), "#000", round(v(k / 8), 4)) for k in range(9)]
