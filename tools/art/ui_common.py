@@ -10,7 +10,7 @@ import re
 from pathlib import Path
 from statistics import NormalDist
 
-from common import SvgDoc, Timelines, phi, real_repr, write_art
+from common import SvgDoc, Timelines, num, phi, real_repr, write_art
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 # Palette of the room (docs/room.md)
@@ -218,10 +218,6 @@ def shadow_levels(sd, op, spread=False, n=None):
     return [(e, round(1 - (1 - a) ** m, 4)) for e, m in sorted(out.items(), reverse=True)]
 
 
-def _num(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
 def shadow_rrect(x, y, w, h, r, dx=4, dy=6, sd=5, op=0.35, spread=False):
     """The soft shadow of a rounded rectangle, cast by (dx, dy)."""
     out = ['<g fill="#000" stroke="none">']
@@ -230,8 +226,8 @@ def shadow_rrect(x, y, w, h, r, dx=4, dy=6, sd=5, op=0.35, spread=False):
         if ww <= 0 or hh <= 0:
             continue
         rr = max(0.0, min(r + e, ww / 2, hh / 2))
-        out.append(f'<rect x="{_num(x + dx - e)}" y="{_num(y + dy - e)}" width="{_num(ww)}" height="{_num(hh)}"'
-                   + (f' rx="{_num(rr)}"' if rr > 0 else "") + f' fill-opacity="{a}"/>')
+        out.append(f'<rect x="{num(x + dx - e)}" y="{num(y + dy - e)}" width="{num(ww)}" height="{num(hh)}"'
+                   + (f' rx="{num(rr)}"' if rr > 0 else "") + f' fill-opacity="{a}"/>')
     out.append("</g>")
     return "".join(out)
 
@@ -256,7 +252,7 @@ def soft_disc(doc, cx, cy, r, sd, colour="#000", op=0.35, spread=True):
     """A disc of radius r blurred by sd: one circle with a radial gradient."""
     R, stops = _disc_stops(r, sd, op, spread)
     g = doc.rad([(o, colour, v) for o, _, v in stops], 0.5, 0.5, 0.5)
-    return f'<circle cx="{_num(cx)}" cy="{_num(cy)}" r="{_num(R)}" fill="{g}"/>'
+    return f'<circle cx="{num(cx)}" cy="{num(cy)}" r="{num(R)}" fill="{g}"/>'
 
 
 def shadow_circle(doc, cx, cy, r, dx=2, dy=4, sd=3, op=0.5, spread=False):
@@ -320,7 +316,7 @@ def soft_polygon(pts, fill, sd, peak=1.0, n=3, bottom=None):
         q = offset_polygon(pts, e)
         if bottom is not None:  # nothing below the page
             q = clip_polygon(q, 0, 1, bottom)
-        out.append('<path d="M ' + " L ".join(f"{_num(x)} {_num(y)}" for x, y in q)
+        out.append('<path d="M ' + " L ".join(f"{num(x)} {num(y)}" for x, y in q)
                    + f' Z" fill="{fills[k % len(fills)]}" fill-opacity="{round(a / peak, 4)}"/>')
     return "".join(out)
 
@@ -330,7 +326,7 @@ def soft_ellipse(cx, cy, rx, ry, sd, fill, op):
     out = []
     for e, a in shadow_levels(sd, op, spread=True):
         if rx + e > 0 and ry + e > 0:
-            out.append(f'<ellipse cx="{_num(cx)}" cy="{_num(cy)}" rx="{_num(rx + e)}" ry="{_num(ry + e)}" fill="{fill}" fill-opacity="{a}"/>')
+            out.append(f'<ellipse cx="{num(cx)}" cy="{num(cy)}" rx="{num(rx + e)}" ry="{num(ry + e)}" fill="{fill}" fill-opacity="{a}"/>')
     return "".join(out)
 
 
@@ -349,8 +345,8 @@ def soft_shadow(shape, box, dx=4, dy=6, sd=5, op=0.35, spread=False, transform="
         if e == 0:
             out.append(f'<g fill-opacity="{a}">{shape}</g>')
         else:
-            out.append(f'<g fill-opacity="{a}" transform="translate({_num(cx)} {_num(cy)}) scale({sx:.4f} {sy:.4f}) '
-                       f'translate({_num(-cx)} {_num(-cy)})">{shape}</g>')
+            out.append(f'<g fill-opacity="{a}" transform="translate({num(cx)} {num(cy)}) scale({sx:.4f} {sy:.4f}) '
+                       f'translate({num(-cx)} {num(-cy)})">{shape}</g>')
     out.append("</g>")
     return "".join(out)
 
