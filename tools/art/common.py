@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: The Keyhole developers
 # SPDX-License-Identifier: MIT
 """What every part of the art program shares: where it writes, the SVG document and its file, the
-timeline files, the number format of coordinates, and the check of a wall's hotspots against the
-view table.
+number format of coordinates, the normal distribution of the soft shadows, the wood grains, the
+timeline writer and its formats, and the check of a wall's hotspots against the view table.
 
 The parts write into the repository unless KEYHOLE_ART_OUT names another folder: then they write
 the same tree there (assets/art, assets/clips, server/data), which is how the regeneration test
