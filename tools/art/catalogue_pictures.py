@@ -22,9 +22,10 @@ import sys
 import tempfile
 from pathlib import Path
 
-from palette import ROOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT
+from common import SERVER_DATA, toml_string
+from palette import WOOD, BRASS, CREAM, PLUM, INK, ACCENT
 
-OUT = ROOT / "server" / "data"
+OUT = SERVER_DATA
 W, H = 150, 100
 SERIF = "DejaVu Serif"
 SANS = "DejaVu Sans"
@@ -537,10 +538,6 @@ def picture(game, repeat=False):
     lettering(p, name, style, c)
     p.add(f'<rect x="0.5" y="0.5" width="{W - 1}" height="{H - 1}" fill="none" stroke="#000" stroke-opacity="0.35"/>')
     return p.svg()
-
-
-def toml_string(s):
-    return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 def main():

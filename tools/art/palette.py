@@ -1,11 +1,7 @@
 # SPDX-FileCopyrightText: The Keyhole developers
 # SPDX-License-Identifier: MIT
-"""The room's palette (docs/room.md) and the asset folders, shared by every art generator."""
-from pathlib import Path
-
-ROOT = Path(__file__).resolve().parents[2]
-ART = ROOT / "assets" / "art"
-CLIPS = ROOT / "assets" / "clips"
+"""The room's palette (docs/room.md), shared by every art generator (and the asset folders, from common)."""
+from common import ROOT, ART, CLIPS  # noqa: F401 - the generators import them from here too
 
 WALL = ("#3e6a6c", "#335a5c", "#284a4c")
 WAINSCOT = "#2a4446"

@@ -10,6 +10,7 @@ import re
 from pathlib import Path
 from statistics import NormalDist
 
+from common import SvgDoc, Timelines, num, phi, real_repr, write_art
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 # Palette of the room (docs/room.md)
@@ -23,14 +24,13 @@ def esc(s):
     return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
-class Doc:
-    """An SVG document of 1280 x 720 with shared definitions."""
+class Doc(SvgDoc):
+    """An SVG document of 1280 x 720 with shared definitions, keyed by their ids."""
 
     def __init__(self, prefix):
+        super().__init__()
         self.prefix = prefix
-        self.defs = {}
         self.keys = {}
-        self.body = []
         self.fields = {}
 
     def uid(self, kind):
@@ -74,31 +74,23 @@ class Doc:
         return f"url(#{cid})"
 
     def add(self, eid, content, transform=None):
-        t = f' transform="{transform}"' if transform else ""
         if PENDING:
             assert not transform, f"{eid}: the words over a transformed element would not follow it"
             everything = "".join(self.body) + content
             self.fields[eid] = [field_of(p, everything) for p in PENDING]
             PENDING.clear()
-        self.body.append(f'<g id="{eid}"{t}>{content}</g>')
+        super().add(eid, content, transform)
 
     def write(self, name, w=1280, h=720):
-        path = ART / name
         assert not PENDING, "words drawn outside any element"
         for eid, fs in self.fields.items():
             FIELDS[f"{name}#{eid}"] = fs
-        out = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-               f'width="{w}" height="{h}" viewBox="0 0 {w} {h}">', "<defs>"]
-        out += list(self.defs.values())
-        out.append("</defs>")
-        out += self.body
-        out.append("</svg>")
+        out = SvgDoc.text(self, w, h)
         # A text that names its box gets an id of its own, so a test can draw it alone and hold
         # its ink against the box it must stay inside.
         serial = iter(range(1, 1 << 30))
-        out = [re.sub(r"<text data-box=", lambda m: f'<text id="{self.prefix}_text{next(serial)}" data-box=', o) for o in out]
-        path.write_text("\n".join(out) + "\n")
-        return path
+        out = re.sub(r"<text data-box=", lambda m: f'<text id="{self.prefix}_text{next(serial)}" data-box=', out)
+        return write_art(name, out)
 
 
 def shade(hexcol, f):
@@ -204,10 +196,6 @@ def field_of(t, markup):
 # and its offset copy. spread=True lets it fall off outside as well, for drawings whose box is
 # the whole screen anyway.
 
-def _phi(z):
-    return 0.5 * (1 + math.erf(z / math.sqrt(2)))
-
-
 def _phi_inv(q):
     return NormalDist().inv_cdf(q)
 
@@ -230,10 +218,6 @@ def shadow_levels(sd, op, spread=False, n=None):
     return [(e, round(1 - (1 - a) ** m, 4)) for e, m in sorted(out.items(), reverse=True)]
 
 
-def _num(v):
-    return f"{v:.2f}".rstrip("0").rstrip(".")
-
-
 def shadow_rrect(x, y, w, h, r, dx=4, dy=6, sd=5, op=0.35, spread=False):
     """The soft shadow of a rounded rectangle, cast by (dx, dy)."""
     out = ['<g fill="#000" stroke="none">']
@@ -242,8 +226,8 @@ def shadow_rrect(x, y, w, h, r, dx=4, dy=6, sd=5, op=0.35, spread=False):
         if ww <= 0 or hh <= 0:
             continue
         rr = max(0.0, min(r + e, ww / 2, hh / 2))
-        out.append(f'<rect x="{_num(x + dx - e)}" y="{_num(y + dy - e)}" width="{_num(ww)}" height="{_num(hh)}"'
-                   + (f' rx="{_num(rr)}"' if rr > 0 else "") + f' fill-opacity="{a}"/>')
+        out.append(f'<rect x="{num(x + dx - e)}" y="{num(y + dy - e)}" width="{num(ww)}" height="{num(hh)}"'
+                   + (f' rx="{num(rr)}"' if rr > 0 else "") + f' fill-opacity="{a}"/>')
     out.append("</g>")
     return "".join(out)
 
@@ -253,11 +237,11 @@ def _disc_stops(r, sd, op, spread):
     if spread:
         R = r + 2.5 * sd
         ds = [-2.5 * sd + 5 * sd * k / 8 for k in range(9)]
-        pts = [(r + d, op * (1 - _phi(d / sd))) for d in ds]
+        pts = [(r + d, op * (1 - phi(d / sd))) for d in ds]
     else:
         R = r
         ts = [(INSET + 2.5) * sd * k / 8 for k in range(9)]
-        pts = [(r - t, op * _phi((t - INSET * sd) / sd)) for t in ts]
+        pts = [(r - t, op * phi((t - INSET * sd) / sd)) for t in ts]
         pts.append((r + 0.001, 0.0))
     pts = sorted((max(0.0, rho), v) for rho, v in pts)
     stops = [(0, "#000", round(pts[0][1], 3))] + [(round(min(1.0, rho / R), 4), "#000", round(v, 3)) for rho, v in pts]
@@ -268,7 +252,7 @@ def soft_disc(doc, cx, cy, r, sd, colour="#000", op=0.35, spread=True):
     """A disc of radius r blurred by sd: one circle with a radial gradient."""
     R, stops = _disc_stops(r, sd, op, spread)
     g = doc.rad([(o, colour, v) for o, _, v in stops], 0.5, 0.5, 0.5)
-    return f'<circle cx="{_num(cx)}" cy="{_num(cy)}" r="{_num(R)}" fill="{g}"/>'
+    return f'<circle cx="{num(cx)}" cy="{num(cy)}" r="{num(R)}" fill="{g}"/>'
 
 
 def shadow_circle(doc, cx, cy, r, dx=2, dy=4, sd=3, op=0.5, spread=False):
@@ -332,7 +316,7 @@ def soft_polygon(pts, fill, sd, peak=1.0, n=3, bottom=None):
         q = offset_polygon(pts, e)
         if bottom is not None:  # nothing below the page
             q = clip_polygon(q, 0, 1, bottom)
-        out.append('<path d="M ' + " L ".join(f"{_num(x)} {_num(y)}" for x, y in q)
+        out.append('<path d="M ' + " L ".join(f"{num(x)} {num(y)}" for x, y in q)
                    + f' Z" fill="{fills[k % len(fills)]}" fill-opacity="{round(a / peak, 4)}"/>')
     return "".join(out)
 
@@ -342,7 +326,7 @@ def soft_ellipse(cx, cy, rx, ry, sd, fill, op):
     out = []
     for e, a in shadow_levels(sd, op, spread=True):
         if rx + e > 0 and ry + e > 0:
-            out.append(f'<ellipse cx="{_num(cx)}" cy="{_num(cy)}" rx="{_num(rx + e)}" ry="{_num(ry + e)}" fill="{fill}" fill-opacity="{a}"/>')
+            out.append(f'<ellipse cx="{num(cx)}" cy="{num(cy)}" rx="{num(rx + e)}" ry="{num(ry + e)}" fill="{fill}" fill-opacity="{a}"/>')
     return "".join(out)
 
 
@@ -361,8 +345,8 @@ def soft_shadow(shape, box, dx=4, dy=6, sd=5, op=0.35, spread=False, transform="
         if e == 0:
             out.append(f'<g fill-opacity="{a}">{shape}</g>')
         else:
-            out.append(f'<g fill-opacity="{a}" transform="translate({_num(cx)} {_num(cy)}) scale({sx:.4f} {sy:.4f}) '
-                       f'translate({_num(-cx)} {_num(-cy)})">{shape}</g>')
+            out.append(f'<g fill-opacity="{a}" transform="translate({num(cx)} {num(cy)}) scale({sx:.4f} {sy:.4f}) '
+                       f'translate({num(-cx)} {num(-cy)})">{shape}</g>')
     out.append("</g>")
     return "".join(out)
 
@@ -422,40 +406,15 @@ def brass_plate(doc, x, y, w, h, r=10):
             + rrect(x + 3, y + 3, w - 6, h * 0.4, r * 0.7, 'fill="#fff" fill-opacity="0.22"'))
 
 
-def toml_str(v):
-    if isinstance(v, bool):
-        return "true" if v else "false"
-    if isinstance(v, (int, float)):
-        return repr(round(v, 3)) if isinstance(v, float) else str(v)
-    if isinstance(v, str):
-        return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
-    if isinstance(v, (list, tuple)):
-        return "[" + ", ".join(toml_str(x) for x in v) + "]"
-    if isinstance(v, dict):
-        return "{ " + ", ".join(f"{k} = {toml_str(x)}" for k, x in v.items()) + " }"
-    raise TypeError(v)
-
-
-class Toml:
-    """Writes symbol timelines."""
+class Toml(Timelines):
+    """The timelines of the interface: floats as Python writes them, keys in the order given, and
+    the words of an art (FIELDS) as children over it."""
 
     def __init__(self, header=""):
-        self.lines = [f"# {line}" for line in header.splitlines()] + [""]
-
-    def symbol(self, name, frames=None, labels=None, stops=None, comment=""):
-        if comment:
-            self.lines.append(f"# {comment}")
-        self.lines.append(f"[symbol.{name}]")
-        if frames is not None:
-            self.lines.append(f"frames = {frames}")
-        if labels:
-            self.lines.append(f"labels = {toml_str(labels)}")
-        if stops:
-            self.lines.append(f"stops = {toml_str(stops)}")
-        self.lines.append("")
+        super().__init__(header, real_repr)
 
     def child(self, sym, **kw):
-        self._child(sym, **kw)
+        super().child(sym, **kw)
         # the words of the art, over it, on the same frames
         for f in FIELDS.get(kw.get("art"), []):
             assert not ({"origin", "keys", "scale", "scaleX", "scaleY", "rotation"} & kw.keys()), \
@@ -464,19 +423,4 @@ class Toml:
             for k in ("frames", "z", "visible"):
                 if k in kw:
                     g[k] = kw[k]
-            self._child(sym, **g)
-
-    def _child(self, sym, **kw):
-        self.lines.append(f"[[symbol.{sym}.child]]")
-        for k, v in kw.items():
-            if k == "keys":
-                self.lines.append("keys = [")
-                for key in v:
-                    self.lines.append(f"  {toml_str(key)},")
-                self.lines.append("]")
-            else:
-                self.lines.append(f"{k} = {toml_str(v)}")
-        self.lines.append("")
-
-    def write(self, name):
-        (CLIPS / name).write_text("\n".join(self.lines))
+            super().child(sym, **g)

@@ -11,6 +11,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from common import combed_grain  # noqa: E402
 from ui_common import (ACCENT, BRASS, CREAM, INK, WALL, WOOD, Doc, Toml, round_button, rrect, shade,  # noqa: E402
                        shadow_circle, shadow_rrect, soft_disc, soft_shadow, text)
 
@@ -138,10 +139,11 @@ def torn_rect(w, h, seed, jag=1.6, inset=0.0):
 
 
 def define(doc, key, make):
-    """Adds make(id) to the defs of either kind of document once; returns the id."""
-    if isinstance(doc.defs, dict):
+    """Adds make(id) to the defs of either kind of document once (an interface one or a wall's
+    of wall_main.py, which numbers its own); returns the id."""
+    if isinstance(doc, Doc):
         if key not in doc.defs:
-            doc.defs[key] = make(key)
+            doc.define(key, make(key))
         return key
     return doc._def(("raw", key), make)
 
@@ -183,16 +185,6 @@ def piece(doc, i):
 
 # ---------------------------------------------------------------- boxes
 
-def grain(x0, x1, y0, y1, n, colour, op=0.35, seed=1):
-    """n wavy lines of wood grain, as one path (the lines never cross)."""
-    out = []
-    for k in range(n):
-        y = y0 + (y1 - y0) * (k + 0.5) / n
-        a = 1.2 + math.sin(seed + k * 1.7) * 1.2
-        out.append(f"M {x0} {y:.1f} C {x0 + (x1 - x0) * 0.3:.1f} {y - a:.1f} {x0 + (x1 - x0) * 0.6:.1f} {y + a:.1f} {x1} {y:.1f}")
-    return f'<path d="{" ".join(out)}" fill="none" stroke="{colour}" stroke-width="0.8" stroke-opacity="{op}"/>'
-
-
 def box1(doc):
     front = doc.lin([(0, WOOD[0]), (1, WOOD[2])], 0, 0, 0.3, 1)
     top = doc.lin([(0, shade(WOOD[0], 0.3)), (1, WOOD[0])], 0, 0, 1, 1)
@@ -208,7 +200,7 @@ def box1(doc):
         f'<path d="M -28 -12 L -23 -23 L 37 -23 L 32 -12 Z" fill="none" stroke="{WOOD[2]}" stroke-width="1" stroke-opacity="0.6"/>',
         f'<path d="M 34 -8 L 42 -26 L 42 14 L 34 32 Z" fill="{side}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
         f'<rect x="-34" y="-8" width="68" height="40" fill="{front}" stroke="{WOOD[3]}" stroke-width="1.4"/>',
-        f'<g clip-path="{cid}">{grain(-34, 34, -6, 32, 7, WOOD[3], 0.35, 2)}</g>',
+        f'<g clip-path="{cid}">{combed_grain(-34, 34, -6, 32, 7, WOOD[3], 0.35, 2)}</g>',
         # lid seam
         f'<path d="M -34 3 L 34 3" stroke="{WOOD[3]}" stroke-width="1.6"/><path d="M -34 4.6 L 34 4.6" stroke="#d9a676" stroke-width="0.8" stroke-opacity="0.6"/>',
         f'<path d="M 34 3 L 42 -15" stroke="{WOOD[3]}" stroke-width="1.4"/>',
@@ -280,7 +272,7 @@ def wood(doc, i):
         f'<path d="{d}" transform="translate(5 5)" fill="{shade(col, -0.5)}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
         f'<path d="{d}" transform="translate(2.5 2.5)" fill="{shade(col, -0.35)}"/>',
         f'<path d="{d}" fill="{face}" stroke="{WOOD[3]}" stroke-width="1.4" stroke-linejoin="round"/>',
-        f'<g clip-path="{cid}">{grain(-40, 40, -34, 30, 9, WOOD[3], 0.3, i * 5)}'
+        f'<g clip-path="{cid}">{combed_grain(-40, 40, -34, 30, 9, WOOD[3], 0.3, i * 5)}'
         f'<ellipse cx="{8 - i * 4}" cy="{6 + i}" rx="5" ry="2.6" fill="none" stroke="{WOOD[3]}" stroke-width="0.8" stroke-opacity="0.35"/></g>',
         f'<path d="{inset}" fill="none" stroke="{shade(col, -0.45)}" stroke-width="2" stroke-opacity="0.55" stroke-linejoin="round"/>',
         f'<path d="{inset}" fill="none" stroke="#ffe2bd" stroke-width="1" stroke-opacity="0.5" transform="translate(1.2 1.2)" stroke-linejoin="round"/>',
@@ -468,8 +460,8 @@ def draw_bar():
     cid = doc.clip("shelf_clip", rrect(x, y, w, h, 10))
     parts = [shadow_rrect(x, y, w, h + 10, 10, 0, -6, 6, 0.5),
              rrect(x, y, w, h + 10, 10, f'fill="{plank}" stroke="{WOOD[3]}" stroke-width="2"'),
-             f'<g clip-path="{cid}">{grain(x, x + w, y + 14, y + h, 11, WOOD[3], 0.28, 4)}'
-             f'{grain(x, x + w, y + 18, y + h, 6, "#e8b48a", 0.18, 9)}</g>',
+             f'<g clip-path="{cid}">{combed_grain(x, x + w, y + 14, y + h, 11, WOOD[3], 0.28, 4)}'
+             f'{combed_grain(x, x + w, y + 18, y + h, 6, "#e8b48a", 0.18, 9)}</g>',
              rrect(x, y, w, 12, 8, f'fill="{lip}" stroke="{WOOD[3]}" stroke-width="1.5"'),
              f'<path d="M {x + 8} {y + 2.5} L {x + w - 8} {y + 2.5}" stroke="#f2c9a0" stroke-width="1.5" stroke-opacity="0.7"/>',
              f'<rect x="{x}" y="{y + 12}" width="{w}" height="6" fill="#000" fill-opacity="0.18"/>']

@@ -15,16 +15,16 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ui_common import (ACCENT, BRASS, CREAM, GLOW, INK, PLUM, SERIF, WALL, WOOD, Doc, Toml, brass_plate,  # noqa: E402
                        button, rrect, round_button, shade, shadow_circle, shadow_rrect, soft_shadow, text)
+import view_table  # noqa: E402
 from ui_items import BAR_X, BAR_Y, SLOT_Y, SLOTS  # noqa: E402
 
 UI_Z = 10
-ALL = [1, 37]
+ALL = [1, max(view_table.frames().values())]  # every frame of the scene clip
 
 
 def scene_header(t):
-    labels = {"main": 2}
-    labels.update({f"f{n}": n + 2 for n in range(1, 36)})
-    t.symbol("Scene", frames=37, labels=labels,
+    labels = view_table.frames()
+    t.symbol("Scene", frames=max(labels.values()), labels=labels,
              comment="1 start-up, 2 main (front wall), 3..37 = f1..f35 (view fN is frame N + 2)")
 
 

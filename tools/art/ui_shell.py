@@ -13,7 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from ui_common import (ACCENT, BRASS, CREAM, GLOW, INK, PLUM, SERIF, WAINSCOT, WALL, WOOD, Doc, Toml,  # noqa: E402
                        button, rrect, round_button, shade, shadow_circle, shadow_rrect, soft_disc, soft_ellipse, soft_polygon,
                        text)
-from ui_items import grain  # noqa: E402
+from common import combed_grain  # noqa: E402
 from ui_scene import close_x, loader, paper_panel  # noqa: E402
 
 FLOOR_Y = 640
@@ -75,7 +75,7 @@ def door(doc, cx, top, w, lit=True):
         out.append(f'<rect x="{x0}" y="{bot - 3}" width="{w}" height="3" fill="#fff0b0"/>')
     out.append(f'<rect x="{x0 + 3}" y="{top + 3}" width="{w - 6}" height="{bot - top - 5}" fill="{leaf}" stroke="#3a2212" stroke-width="1.5"/>')
     cid = doc.clip(f"doorclip{int(cx)}", f'<rect x="{x0 + 3}" y="{top + 3}" width="{w - 6}" height="{bot - top - 5}"/>')
-    out.append(f'<g clip-path="{cid}">{grain(x0, x1, top, bot, 26, WOOD[3], 0.25, 3)}</g>')
+    out.append(f'<g clip-path="{cid}">{combed_grain(x0, x1, top, bot, 26, WOOD[3], 0.25, 3)}</g>')
     ph = (bot - top - 90) / 2
     for k in range(2):
         for j in range(2):

@@ -17,6 +17,9 @@ from pathlib import Path
 
 from ui_items import BTRFLY_LOWER, BTRFLY_TILT, BTRFLY_UPPER  # noqa: E402 - the outlines are the butterflies' own wings
 from palette import colour_mark  # noqa: E402 - the swatches wear the lock's marks
+import common  # noqa: E402
+import view_table  # noqa: E402
+from common import SvgDoc, check_hotspots, num, phi, wavy_grain  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAIN = WAINSCOT
 ACC = ACCENT
@@ -34,6 +37,11 @@ SHOW_MARKS = bool(os.environ.get("SHOW_MARKS"))  # preview only: the code shows 
 WAIN_TOP = 400
 FLOOR = 540
 
+# The frames of this wall's views in the scene clip, and the hotspots drawn on its overview, from
+# the view table (the overview checks that it draws those).
+FRAME = view_table.wall_frames("f1")
+HOTSPOTS = view_table.hotspot_numbers("f1")
+
 # close-up coordinates -> overview coordinates: (scale, tx, ty)
 OBJ = {
     "chest": (0.34, 90 - 220 * 0.34, 575 - 585 * 0.34),
@@ -46,8 +54,7 @@ OBJ = {
 }
 
 
-def fmt(v):
-    return ("%.2f" % v).rstrip("0").rstrip(".")
+fmt = num
 
 
 def fmto(v):
@@ -81,12 +88,13 @@ def two(shape, fills):
     return "".join(shape.replace("FILL", f) for f in fills)
 
 
-class Doc:
+class Doc(SvgDoc):
     """One SVG document: shared defs (gradients, filters, clips) and id'd drawings."""
 
     def __init__(self, prefix):
+        super().__init__()
         self.prefix = prefix
-        self.defs, self.body, self.cache, self.n = [], [], {}, 0
+        self.cache, self.n = {}, 0
 
     def _id(self):
         self.n += 1
@@ -98,8 +106,7 @@ class Doc:
             i = self._id()
             units = ' gradientUnits="userSpaceOnUse"' if user else ""
             st = "".join(self._stop(s) for s in stops)
-            self.defs.append(f'<linearGradient id="{i}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}"{units}>{st}</linearGradient>')
-            self.cache[key] = f"url(#{i})"
+            self.cache[key] = self.define(i, f'<linearGradient id="{i}" x1="{fmt(x1)}" y1="{fmt(y1)}" x2="{fmt(x2)}" y2="{fmt(y2)}"{units}>{st}</linearGradient>')
         return self.cache[key]
 
     def rg(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
@@ -108,8 +115,7 @@ class Doc:
             i = self._id()
             f = f' fx="{fmt(fx)}" fy="{fmt(fy)}"' if fx is not None else ""
             st = "".join(self._stop(s) for s in stops)
-            self.defs.append(f'<radialGradient id="{i}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{f}>{st}</radialGradient>')
-            self.cache[key] = f"url(#{i})"
+            self.cache[key] = self.define(i, f'<radialGradient id="{i}" cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}"{f}>{st}</radialGradient>')
         return self.cache[key]
 
     @staticmethod
@@ -156,18 +162,10 @@ class Doc:
 
     def clip(self, inner):
         i = self._id()
-        self.defs.append(f'<clipPath id="{i}">{inner}</clipPath>')
-        return f"url(#{i})"
-
-    def add(self, eid, inner, transform=None):
-        t = f' transform="{transform}"' if transform else ""
-        self.body.append(f'<g id="{eid}"{t}>{inner}</g>')
+        return self.define(i, f'<clipPath id="{i}">{inner}</clipPath>')
 
     def write(self, name):
-        text = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-                'width="1280" height="720" viewBox="0 0 1280 720">\n'
-                "<defs>\n" + "\n".join(self.defs) + "\n</defs>\n" + "\n".join(self.body) + "\n</svg>\n")
-        (ART / name).write_text(text)
+        common.write_art(name, self.text())
 
 
 def T(name):
@@ -183,11 +181,6 @@ def tp(name, x, y):
 def rect(x, y, w, h, fill, rx=0, extra=""):
     r = f' rx="{fmt(rx)}"' if rx else ""
     return f'<rect x="{fmt(x)}" y="{fmt(y)}" width="{fmt(w)}" height="{fmt(h)}"{r} fill="{fill}" {extra}/>'
-
-
-def phi(t):
-    """How much of a blurred edge's ink lies t standard deviations inside it."""
-    return 0.5 * (1 + math.erf(t / math.sqrt(2)))
 
 
 FADE = [phi(-2 + 4 * k / 6) for k in range(7)]  # a blurred edge from 2 sd outside to 2 sd inside
@@ -274,24 +267,6 @@ def soft_poly(pts, op, sd, dx=0, dy=0, col="#000"):
     return "".join(o)
 
 
-def grain(x, y, w, h, seed, col="#3a2414", op=0.22, n=None, vertical=False):
-    """Wood grain: soft wavy lines along the board."""
-    rnd = random.Random(seed)
-    out = []
-    n = n or max(3, int((w if vertical else h) / 9))
-    for i in range(n):
-        if vertical:
-            gx = x + (i + rnd.random() * 0.8) * w / n
-            a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
-            pts = " ".join(f"{fmt(gx + a * math.sin(ph + t / 40))},{fmt(y + t)}" for t in range(0, int(h) + 1, 12))
-        else:
-            gy = y + (i + rnd.random() * 0.8) * h / n
-            a, ph = rnd.uniform(1, 4), rnd.uniform(0, 6)
-            pts = " ".join(f"{fmt(x + t)},{fmt(gy + a * math.sin(ph + t / 50))}" for t in range(0, int(w) + 1, 14))
-        out.append(f'<polyline points="{pts}" fill="none" stroke="{col}" stroke-width="{fmt(rnd.uniform(0.8, 2.2))}" stroke-opacity="{fmt(op * rnd.uniform(0.5, 1))}"/>')
-    return "".join(out)
-
-
 def bevel(x, y, w, h, rx=6, light="#ffffff", dark="#000000", lo=0.25, do=0.35, sw=3):
     """A raised edge: light on the top left, dark on the bottom right."""
     return (f'<path d="M{fmt(x + rx)},{fmt(y + h)} L{fmt(x)},{fmt(y + h)} L{fmt(x)},{fmt(y)} L{fmt(x + w)},{fmt(y)}" '
@@ -303,7 +278,7 @@ def bevel(x, y, w, h, rx=6, light="#ffffff", dark="#000000", lo=0.25, do=0.35, s
 def panel(d, x, y, w, h, seed, base=WOOD[1], rx=6, vertical=False):
     """A wooden board with volume: lit from the top left, grain, bevelled edge."""
     lit = d.lit([(0, mix(base, "#ffffff", 0.14)), (0.55, base), (1, mix(base, "#000000", 0.25))])
-    return (two(rect(x, y, w, h, "FILL", rx), lit) + grain(x + 4, y + 4, w - 8, h - 8, seed, vertical=vertical)
+    return (two(rect(x, y, w, h, "FILL", rx), lit) + wavy_grain(x + 4, y + 4, w - 8, h - 8, seed, vertical=vertical)
             + bevel(x + 1.5, y + 1.5, w - 3, h - 3, rx))
 
 
@@ -402,7 +377,7 @@ def room_bg(d, seed=1):
             xx = x + off
             o.append(rect(xx, y, 336, hgt, mix(WOOD[1], WOOD[0] if rnd.random() > 0.5 else WOOD[2], rnd.uniform(0, 0.5)), 0, 'fill-opacity="0.55"'))
             o.append(rect(xx + 336, y, 3, hgt, WOOD[3], 0, 'fill-opacity="0.7"'))
-        o.append(grain(0, y + 2, 1280, hgt - 4, seed * 100 + row, n=2, op=0.25))
+        o.append(wavy_grain(0, y + 2, 1280, hgt - 4, seed * 100 + row, n=2, op=0.25))
         o.append(rect(0, y + hgt - 2, 1280, 2, WOOD[3], 0, 'fill-opacity="0.8"'))
         o.append(rect(0, y, 1280, 1.5, "#c48b5e", 0, 'fill-opacity="0.5"'))
         y += hgt
@@ -430,13 +405,13 @@ def chest_body(d):
     for fx in (262, 1018):
         o.append(f'<path d="M{fx - 24},555 Q{fx - 26},588 {fx},588 Q{fx + 26},588 {fx + 24},555 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 1)}"/>')
     o.append(rect(240, 150, 800, 410, d.lg([(0, "#9b6542"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 0)))
-    o.append(grain(246, 156, 790, 396, 11, n=30))
+    o.append(wavy_grain(246, 156, 790, 396, 11, n=30))
     o.append(panel(d, 240, 150, 30, 410, 12, WOOD[2], 2, True))
     o.append(panel(d, 1010, 150, 30, 410, 13, WOOD[2], 2, True))
     o.append(rect(232, 540, 816, 22, d.lg([(0, WOOD[1]), (1, WOOD[3])]), 3))
     # the slab on top
     o.append(rect(218, 118, 844, 40, d.lg([(0, "#c08a5d"), (0.35, WOOD[0]), (0.36, WOOD[1]), (1, WOOD[3])]), 6))
-    o.append(grain(224, 120, 830, 14, 14, n=3, op=0.3))
+    o.append(wavy_grain(224, 120, 830, 14, 14, n=3, op=0.3))
     o.append(rect(222, 121, 836, 2.5, "#e0b084", 0, 'fill-opacity="0.7"'))
     o.append(rect(240, 158, 800, 12, d.lg([(0, "#000000", 0.45), (1, "#000000", 0)])))
     # a lace runner on the slab
@@ -457,7 +432,7 @@ def chest_body(d):
     fy0, fy1 = DRAWER[1] + DRAWER[3] + 6, LOWER_DRAWERS[0][0] - 6
     o.append(rect(274, fy0, 732, fy1 - fy0, d.lg([(0, WOOD[2]), (1, WOOD[1])]), 4))
     o.append(bevel(276, fy0 + 2, 728, fy1 - fy0 - 4, 4, "#000000", "#ffffff", 0.3, 0.18, 2))
-    o.append(grain(280, fy0 + 4, 720, fy1 - fy0 - 8, 29, n=5, op=0.2))
+    o.append(wavy_grain(280, fy0 + 4, 720, fy1 - fy0 - 8, 29, n=5, op=0.2))
     fm = (fy0 + fy1) / 2
     o.append(f'<path d="M320,{fmt(fm)} Q400,{fmt(fm - 22)} 480,{fmt(fm)} T640,{fmt(fm)} T800,{fmt(fm)} T960,{fmt(fm)}" fill="none" stroke="{CREAM[1]}" stroke-width="3" stroke-opacity="0.55"/>')
     for k, x in enumerate(range(360, 960, 80)):
@@ -525,7 +500,7 @@ HINGE_D = 235
 def dolls_body(d):
     o = [shadow(d, 190, 80, 900, 460, 8, 0.45, 14, 24, 14)]
     o.append(two(rect(200, 96, 880, 428, "FILL", 4), d.lit([(0, WOOD[1]), (1, WOOD[3])])))
-    o.append(grain(206, 100, 868, 420, 41, n=26, op=0.3))
+    o.append(wavy_grain(206, 100, 868, 420, 41, n=26, op=0.3))
     o.append(rect(235, 118, 810, 380, "#1b0f09"))
     # a carved crest on the crown
     o.append(f'<path d="M520,64 Q560,64 580,44 Q610,18 640,22 Q670,18 700,44 Q720,64 760,64 Z" fill="{d.lg([(0, "#c08a5d"), (0.5, WOOD[1]), (1, WOOD[3])], 0, 0, 0, 1)}"/>')
@@ -567,7 +542,7 @@ def recess(d, i):
 def dolls_leaf(d, with_recesses=True):
     o = [panel(d, 235, 118, 810, 380, 50, WOOD[1], 3)]
     o.append(two(rect(262, 144, 756, 328, "FILL", 4), d.lit([(0, "#b47b52"), (0.5, WOOD[0]), (1, WOOD[1])])))
-    o.append(grain(266, 148, 748, 320, 51, n=22, op=0.25))
+    o.append(wavy_grain(266, 148, 748, 320, 51, n=22, op=0.25))
     o.append(bevel(262, 144, 756, 328, 4, "#000000", "#ffd8b0", 0.35, 0.35, 3))
     for hy in (150, 436):
         o.append(rect(236, hy, 16, 44, d.lg([(0, BRASS[0]), (1, BRASS[2])], 0, 0, 1, 0), 3))
@@ -612,7 +587,7 @@ def stool_body(d):
                  f'fill="{d.lg([(0, WOOD[0]), (0.5, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 0)}"/>')
         o.append(f'<ellipse cx="{lx}" cy="580" rx="8" ry="4" fill="{BRASS[1]}"/>')
     o.append(rect(310, 338, 660, 182, d.lg([(0, "#9d6843"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 0), 8))
-    o.append(grain(316, 344, 648, 170, 61, n=14))
+    o.append(wavy_grain(316, 344, 648, 170, 61, n=14))
     o.append(two(rect(340, 362, 600, 132, "FILL", 10), d.lit([(0, PLUM[0]), (1, PLUM[1])])))
     o.append(bevel(340, 362, 600, 132, 10, "#000000", "#ffffff", 0.4, 0.15, 3))
     for k in range(9):
@@ -628,7 +603,7 @@ def stool_inside(d):
     o.append(f'<path d="M352,230 L928,230 L928,262 L352,262 Z" fill="{d.lg([(0, WOOD[1]), (1, WOOD[2])])}"/>')
     o.append(f'<path d="M352,262 L928,262 L950,338 L330,338 Z" fill="{d.lg([(0, "#3a2415"), (1, WOOD[2])])}"/>')
     o.append(f'<path d="M338,222 L352,230 L330,338 L314,342 Z" fill="#2b1a0f"/><path d="M942,222 L928,230 L950,338 L966,342 Z" fill="{WOOD[2]}"/>')
-    o.append(grain(356, 266, 570, 66, 62, n=5, op=0.3))
+    o.append(wavy_grain(356, 266, 570, 66, 62, n=5, op=0.3))
     o.append(rect(352, 262, 576, 12, "#000", 0, 'fill-opacity="0.35"'))
     return "".join(o)
 
@@ -657,7 +632,7 @@ def stool_lid_open(d):
     """The lid stood up and leaning back: its lined underside faces us."""
     o = [shadow(d, 330, 40, 620, 182, 6, 0.4, 10, 14, 6)]
     o.append(f'<path d="M352,44 L928,44 L950,222 L330,222 Z" fill="{d.lg([(0, WOOD[2]), (1, WOOD[1])])}"/>')
-    o.append(grain(356, 50, 568, 166, 63, n=10))
+    o.append(wavy_grain(356, 50, 568, 166, 63, n=10))
     o.append(f'<path d="M380,66 L900,66 L916,202 L364,202 Z" fill="{d.lg([(0, CREAM[1]), (1, CREAM[0])])}"/>')
     for k in range(8):
         x = 400 + k * 70
@@ -701,7 +676,7 @@ def shelf(d):
     o = [shadow(d, 240, -180, 800, 1280, 8, 0.45, 16, 26, 10)]
     o.append(rect(240, -180, 800, 1280, d.lg([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)))
     o.append(rect(280, -140, 720, 1180, d.lg([(0, "#24160d"), (1, "#3b2414")], 0, 0, 1, 0)))
-    o.append(grain(284, -140, 712, 1180, 71, col="#000", op=0.2, n=20, vertical=True))
+    o.append(wavy_grain(284, -140, 712, 1180, 71, col="#000", op=0.2, n=20, vertical=True))
     comps = [(-140, 160), (190, 460), (490, 760), (790, 1040)]
     o.append(books(d, 296, 990, 160, -140, 72))
     o.append(books(d, 296, 990, 460, 190, 73, gap=(520, 770)))
@@ -790,7 +765,7 @@ def bird_door(d):
     o = [rect(560, 300, 160, 184, d.lg([(0, "#b77d52"), (0.6, WOOD[0]), (1, WOOD[1])], 0, 0, 1, 1), 8)]
     for x in (600, 640, 680):
         o.append(rect(x, 302, 2, 180, WOOD[3], 0, 'fill-opacity="0.6"'))
-    o.append(grain(564, 304, 152, 176, 81, vertical=True, n=8))
+    o.append(wavy_grain(564, 304, 152, 176, 81, vertical=True, n=8))
     o.append(bevel(561, 301, 158, 182, 8))
     for hy in (318, 446):
         o.append(rect(558, hy, 30, 14, d.lg([(0, BRASS[0]), (1, BRASS[2])]), 3))
@@ -840,7 +815,7 @@ def board_niche(d):
 def board_leaf(d):
     o = [shadow(d, 300, 70, 680, 480, 6, 0.5, 12, 20, 12)]
     o.append(two(rect(300, 70, 680, 480, "FILL", 6), d.lit([(0, "#7a4d30"), (0.5, WOOD[2]), (1, WOOD[3])])))
-    o.append(grain(306, 76, 668, 468, 91, n=30, op=0.3))
+    o.append(wavy_grain(306, 76, 668, 468, 91, n=30, op=0.3))
     o.append(bevel(301, 71, 678, 478, 6, "#ffd8b0", "#000000", 0.35, 0.5, 3))
     o.append(two(rect(332, 102, 616, 416, "FILL", 3), d.lit([(0, BRASS[0]), (0.5, BRASS[1]), (1, BRASS[2])])))
     o.append(two(rect(340, 110, 600, 400, "FILL", 2), d.lit([(0, "#fbf4e2"), (0.5, CREAM[0]), (1, CREAM[1])])))
@@ -1034,13 +1009,18 @@ def write_art():
     d.add("m_board_shade", board_shade(d), T("board"))
     d.add("m_board_latch", board_latch(d), T("board"))
     # hotspots: generous, and not overlapping one another
-    d.add("hot9", hit(*box("chest", 212, 110, 1070, 595)))
-    d.add("hot10", hit(*box("dolls", 170, 16, 1110, 580)))
-    d.add("hot11", hit(*box("stool", 280, 170, 1000, 600)))
-    d.add("hot12", hit(940, 196, 260, 390))
-    d.add("hot13", hit(*box("bird", 380, 60, 900, 548)))
-    d.add("hot14", hit(*box("board", 280, 50, 1000, 570)))
-    d.add("hot15", hit(*box("paint", 230, 0, 1050, 570)))
+    hots = {
+        9: hit(*box("chest", 212, 110, 1070, 595)),
+        10: hit(*box("dolls", 170, 16, 1110, 580)),
+        11: hit(*box("stool", 280, 170, 1000, 600)),
+        12: hit(940, 196, 260, 390),
+        13: hit(*box("bird", 380, 60, 900, 548)),
+        14: hit(*box("board", 280, 50, 1000, 570)),
+        15: hit(*box("paint", 230, 0, 1050, 570)),
+    }
+    check_hotspots("f1", hots)
+    for n, shape in hots.items():
+        d.add(f"hot{n}", shape)
     d.write("f1.svg")
 
 
@@ -1052,59 +1032,18 @@ def box(name, x0, y0, x1, y1):
 
 # ---------------------------------------------------------------- timelines
 
-class Toml:
-    def __init__(self):
-        self.lines = ["# The left wall (\"f1\") and its close-ups.",
-                      "# Generated by tools/art/wall_f1.py; edit the script, not this file.", ""]
-
-    def symbol(self, name, frames, labels=None, stops=None):
-        self.lines.append(f"[symbol.{name}]")
-        self.lines.append(f"frames = {frames}")
-        if labels:
-            self.lines.append("labels = { " + ", ".join(f'{k} = {v}' for k, v in labels.items()) + " }")
-        if stops:
-            self.lines.append(f"stops = {list(stops)}")
-        self.lines.append("")
-
-    def child(self, sym, **kw):
-        self.lines.append(f"[[symbol.{sym}.child]]")
-        for k, v in kw.items():
-            if k == "keys":
-                self.lines.append("keys = [")
-                for key in v:
-                    self.lines.append("  { " + ", ".join(f"{a} = {val(b)}" for a, b in key.items()) + " },")
-                self.lines.append("]")
-            else:
-                self.lines.append(f"{k} = {val(v)}")
-        self.lines.append("")
-
-    def write(self, name):
-        (CLIPS / name).write_text("\n".join(self.lines))
-
-
-def val(v):
-    if isinstance(v, bool):
-        return "true" if v else "false"
-    if isinstance(v, str):
-        return f'"{v}"'
-    if isinstance(v, float):
-        return fmt(round(v, 3)) if v != int(v) else f"{int(v)}.0"
-    if isinstance(v, (list, tuple)):
-        return "[" + ", ".join(val(x) for x in v) + "]"
-    return str(v)
-
-
 def swing_keys(frames_scales, hx, px, base=1.0):
     """Keys that keep a child riding on a leaf that swings on the vertical hinge x = hx."""
     return [{"frame": f, "x": float(hx + (px - hx) * s), "scaleX": float(base * s)} for f, s in frames_scales]
 
 
 def write_clips():
-    t = Toml()
+    t = common.Timelines("The left wall (\"f1\") and its close-ups.\n"
+                         "Generated by tools/art/wall_f1.py; edit the script, not this file.", common.real_hundredths_point0)
     ov = "f1.svg#"
 
     # ---- hotspots
-    for n in range(9, 16):
+    for n in HOTSPOTS:
         t.symbol(f"Hot{n}", 1)
         t.child(f"Hot{n}", art=f"{ov}hot{n}")
 
@@ -1285,22 +1224,22 @@ def write_clips():
         for k in kids:
             t.child("Scene", frames=[frame, frame], z=0, **k)
 
-    view(3, dict(art=ov + "f1_bg"),
+    view(FRAME["f1"], dict(art=ov + "f1_bg"),
          dict(name="Mirrordoll2_Door", symbol="Mirrordoll2_Door"),
          dict(name="Mirrordolls_Door", symbol="Mirrordolls_Door"),
          dict(name="Mirrorwood2_Door", symbol="Mirrorwood2_Door"),
          dict(name="Mirrorbtrfly1_Door", symbol="Mirrorbtrfly1_Door"),
          dict(name="Mirrorbutterfly_Door", symbol="Mirrorbutterfly_Door"),
          dict(name="SeenBox2", symbol="SeenBox2", x=tp("shelf", *BOX2_AT)[0], y=tp("shelf", *BOX2_AT)[1]),
-         *[dict(name=f"mc{n}", symbol=f"Hot{n}") for n in range(9, 16)])
-    view(7, dict(art="f5.svg#f5_bg"), dict(name="DoorDoll2", symbol="DoorDoll2"))
-    view(11, dict(art="f9.svg#f9_bg"), dict(name="dollDoor", symbol="DollDoor"))
-    view(12, dict(art="f10.svg#f10_bg"), dict(name="DoorPiece1", symbol="DoorPiece1"))
-    view(15, dict(art="f13.svg#f13_bg"), dict(name="DoorWood2", symbol="DoorWood2"))
-    view(19, dict(art="f17.svg#f17_bg"), dict(name="PickBox2", symbol="PickBox2", x=BOX2_AT[0], y=BOX2_AT[1]))
-    view(28, dict(art="f26.svg#f26_bg"), dict(name="DoorBtrfly1", symbol="DoorBtrfly1"))
-    view(32, dict(art="f30.svg#f30_bg"), dict(name="btrflyDoor", symbol="BtrflyDoor"))
-    view(33, dict(art="f31.svg#f31_bg"))
+         *[dict(name=f"mc{n}", symbol=f"Hot{n}") for n in HOTSPOTS])
+    view(FRAME["f5"], dict(art="f5.svg#f5_bg"), dict(name="DoorDoll2", symbol="DoorDoll2"))
+    view(FRAME["f9"], dict(art="f9.svg#f9_bg"), dict(name="dollDoor", symbol="DollDoor"))
+    view(FRAME["f10"], dict(art="f10.svg#f10_bg"), dict(name="DoorPiece1", symbol="DoorPiece1"))
+    view(FRAME["f13"], dict(art="f13.svg#f13_bg"), dict(name="DoorWood2", symbol="DoorWood2"))
+    view(FRAME["f17"], dict(art="f17.svg#f17_bg"), dict(name="PickBox2", symbol="PickBox2", x=BOX2_AT[0], y=BOX2_AT[1]))
+    view(FRAME["f26"], dict(art="f26.svg#f26_bg"), dict(name="DoorBtrfly1", symbol="DoorBtrfly1"))
+    view(FRAME["f30"], dict(art="f30.svg#f30_bg"), dict(name="btrflyDoor", symbol="BtrflyDoor"))
+    view(FRAME["f31"], dict(art="f31.svg#f31_bg"))
     t.write("view_f1.toml")
 
 

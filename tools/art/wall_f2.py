@@ -19,6 +19,8 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 from palette import colour_mark  # noqa: E402 - the cells and the clue of "f31" share their marks
+import view_table  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, knotted_grain, knotted_grain_in, phi, real_short_point0, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 WAINS = WAINSCOT
 
@@ -151,29 +153,33 @@ for _i, (_l, _m, _d) in enumerate(CELL_COLOURS):
              f'<stop offset="0.55" stop-color="{_m}"/><stop offset="1" stop-color="{_d}"/></radialGradient>\n')
 
 
-class Doc:
+class Doc(SvgDoc):
+    """One of the wall's SVG files: its elements come finished (see g()), its definitions are the
+    ones of DEFS that it uses."""
+
     def __init__(self, name):
+        super().__init__()
         self.name = name
-        self.parts = []
         self.n = 0
 
     def uid(self, p):
         self.n += 1
         return f"{p}{self.n}"
 
-    def add(self, s):
-        self.parts.append(s)
+    def add(self, element):
+        """A finished top-level element: this wall wraps its drawings itself (g(), view_bg())."""
+        self.append(element)
 
     def write(self):
-        body = "\n".join(self.parts)
+        body = "\n".join(self.body)
         assert "data-merge" not in body, "merged() used outside a view background"
         # only the paint servers this file uses (fewer to parse when the game loads it)
         used = set(re.findall(r"url\(#([^)]+)\)", body))
-        defs = "".join(line + "\n" for line in DEFS.strip().split("\n")
-                       if re.match(r'<\w+ id="([^"]+)"', line).group(1) in used)
-        text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720" viewBox="0 0 1280 720">\n'
-                f'<defs>\n{defs}</defs>\n{body}\n</svg>\n')
-        (ART / self.name).write_text(text)
+        for line in DEFS.strip().split("\n"):
+            gid = re.match(r'<\w+ id="([^"]+)"', line).group(1)
+            if gid in used:
+                self.define(gid, line)
+        write_art(self.name, self.text(xlink=False))
 
 
 def R(x, y, w, h, fill, rx=0, extra=""):
@@ -208,11 +214,6 @@ def shadow(x, y, rx, ry, op=0.55):
 # whole group offscreen, which is what made these views slow to rasterize). s is the softness: the
 # standard deviation of the blur the shadow stands for, in the drawing's own units.
 
-def _phi(t):
-    """Share of a blurred edge's darkness at t blur widths inside the edge."""
-    return 0.5 * (1 + math.erf(t / math.sqrt(2)))
-
-
 def soft_layers(shape_at, s, op, n=4):
     """A soft shadow as n nested copies of a silhouette, from grown by 2s to shrunk by 2s.
     shape_at(d, alpha) draws the silhouette grown by d (shrunk when d < 0) with fill-opacity alpha.
@@ -220,7 +221,7 @@ def soft_layers(shape_at, s, op, n=4):
     out, prev = [], 0.0
     for k in range(n):
         d = s * (2 - 4 * (k + 0.5) / n)
-        target = op * (1.0 if k == n - 1 else _phi((2 * s / n - d) / s))
+        target = op * (1.0 if k == n - 1 else phi((2 * s / n - d) / s))
         a = 1 - (1 - target) / (1 - prev)
         prev = target
         if a > 0.002:
@@ -288,36 +289,6 @@ def soft_poly(pts, s=12, op=0.4, dx=0, dy=0, n=4):
     pts = [(x + dx, y + dy) for x, y in pts]
     return soft_layers(lambda d, a: poly([(round(x, 1), round(y, 1)) for x, y in grow_convex(pts, d)], "#000",
                                          f'fill-opacity="{a}"'), s, op, n)
-
-
-def grain_poly(doc, pts, x, y, w, h, seed, **kw):
-    """Grain lines clipped to a polygon."""
-    cid = doc.uid("clip")
-    return (f'<clipPath id="{cid}">{poly(pts, "#000")}</clipPath><g clip-path="url(#{cid})">'
-            + grain(doc, x, y, w, h, seed, **kw) + '</g>')
-
-
-def grain(doc, x, y, w, h, seed, col="#4e301d", n=9, op=0.22, vertical=False):
-    rnd = random.Random(seed)
-    cid = doc.uid("clip")
-    out = [f'<clipPath id="{cid}"><rect x="{x:g}" y="{y:g}" width="{w:g}" height="{h:g}"/></clipPath>',
-           f'<g clip-path="url(#{cid})" fill="none" stroke="{col}" stroke-opacity="{op}">']
-    for i in range(n):
-        if vertical:
-            x0 = x + (i + rnd.random() * 0.6) * w / n
-            a = rnd.uniform(2, 6)
-            d = f"M{x0:.1f},{y:.1f} C{x0 + a:.1f},{y + h * 0.3:.1f} {x0 - a:.1f},{y + h * 0.6:.1f} {x0 + a * 0.5:.1f},{y + h:.1f}"
-        else:
-            y0 = y + (i + rnd.random() * 0.6) * h / n
-            a = rnd.uniform(2, 7)
-            d = f"M{x:.1f},{y0:.1f} C{x + w * 0.3:.1f},{y0 - a:.1f} {x + w * 0.65:.1f},{y0 + a:.1f} {x + w:.1f},{y0 + rnd.uniform(-3, 3):.1f}"
-        out.append(f'<path d="{d}" stroke-width="{rnd.uniform(0.8, 2.2):.1f}"/>')
-    # a knot or two
-    for _ in range(rnd.randint(0, 1)):
-        kx, ky = x + rnd.uniform(0.2, 0.8) * w, y + rnd.uniform(0.2, 0.8) * h
-        out.append(f'<ellipse cx="{kx:.1f}" cy="{ky:.1f}" rx="{w * 0.04 + 4:.1f}" ry="{h * 0.02 + 3:.1f}" stroke-width="1.5"/>')
-    out.append("</g>")
-    return "".join(out)
 
 
 def bevel(x, y, w, h, t=6, light=0.22, dark=0.35):
@@ -458,7 +429,7 @@ def cup_body(doc):
     for lx in (262, 984):
         o.append(P(f"M{lx},560 L{lx + 34},560 L{lx + 28},588 L{lx + 6},588 Z", "url(#gWoodD)"))
     o.append(R(240, 168, 800, 394, "url(#gWoodV)"))
-    o.append(grain(doc, 240, 168, 800, 394, 11, n=22, op=0.18))
+    o.append(knotted_grain(doc, 240, 168, 800, 394, 11, n=22, op=0.18))
     o.append(R(240, 168, 20, 394, "#fff", 0, 'fill-opacity="0.06"'))
     o.append(R(1020, 168, 20, 394, "#000", 0, 'fill-opacity="0.18"'))
     # plinth
@@ -466,7 +437,7 @@ def cup_body(doc):
     o.append(R(240, 540, 800, 2, "#c08a5e", 0, 'fill-opacity="0.5"'))
     # top: surface plane and front edge
     o.append(poly([(236, 112), (1044, 112), (1058, 142), (222, 142)], "url(#gWoodTop)"))
-    o.append(grain(doc, 222, 112, 836, 30, 12, n=5, op=0.2))
+    o.append(knotted_grain(doc, 222, 112, 836, 30, 12, n=5, op=0.2))
     o.append(R(222, 142, 836, 30, "url(#gWoodEdge)", 3))
     o.append(R(222, 144, 836, 2, "#e0aa7a", 0, 'fill-opacity="0.6"'))
     o.append(R(222, 172, 836, 8, "#000", 0, 'fill-opacity="0.25"'))
@@ -476,7 +447,7 @@ def cup_body(doc):
     for (y, h) in ((195, 160), (370, 160)):
         o.append(R(654, y - 6, 362, h + 12, "#3a2212", 3))
         o.append(R(660, y, 350, h, "url(#gWoodL)", 3))
-        o.append(grain(doc, 660, y, 350, h, y, n=6, op=0.2))
+        o.append(knotted_grain(doc, 660, y, 350, h, y, n=6, op=0.2))
         o.append(bevel(660, y, 350, h, 7))
         o.append(R(690, y + 25, 290, h - 50, "none", 3, 'stroke="#5a371f" stroke-width="2.5" stroke-opacity="0.6"'))
         o.append(R(692, y + 27, 290, h - 50, "none", 3, 'stroke="#d9a271" stroke-width="1.2" stroke-opacity="0.4"'))
@@ -494,7 +465,7 @@ def cup_back(doc):
     o.append(poly([(x, y), (x + 34, y + 26), (x + 34, y + h - 44), (x, y + h)], "#2a180d", 'fill-opacity="0.9"'))
     o.append(poly([(x + w, y), (x + w - 34, y + 26), (x + w - 34, y + h - 44), (x + w, y + h)], "#6b4329", 'fill-opacity="0.55"'))
     o.append(poly([(x, y + h), (x + 34, y + h - 44), (x + w - 34, y + h - 44), (x + w, y + h)], "#7a4d31"))
-    o.append(grain(doc, x, y + h - 44, w, 44, 31, n=4, op=0.25))
+    o.append(knotted_grain(doc, x, y + h - 44, w, 44, 31, n=4, op=0.25))
     o.append(poly([(x, y), (x + w, y), (x + w - 34, y + 26), (x + 34, y + 26)], "#1a0f08"))
     o.append(R(x + 34, y + 26, w - 68, 30, "#000", 0, 'fill-opacity="0.25"'))
     return "".join(o)
@@ -503,11 +474,11 @@ def cup_back(doc):
 def cup_leaf_outer(doc):
     x, y, w, h = CUP_DOOR
     o = [R(x, y, w, h, "url(#gWoodV)", 3)]
-    o.append(grain(doc, x, y, w, h, 41, n=10, op=0.2, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 41, n=10, op=0.2, vertical=True))
     o.append(bevel(x, y, w, h, 7))
     px, py, pw, ph = x + 34, y + 34, w - 68, h - 68
     o.append(R(px, py, pw, ph, "url(#gWoodL)", 2))
-    o.append(grain(doc, px, py, pw, ph, 42, n=8, op=0.18, vertical=True))
+    o.append(knotted_grain(doc, px, py, pw, ph, 42, n=8, op=0.18, vertical=True))
     o.append(inset(px, py, pw, ph, 9, 0.3, 0.22))
     o.append(bevel(px + 18, py + 18, pw - 36, ph - 36, 8, 0.18, 0.25))
     for hy in (y + 36, y + h - 76):
@@ -519,7 +490,7 @@ def cup_leaf_outer(doc):
 def cup_leaf_inner(doc):
     x, y, w, h = CUP_DOOR
     o = [R(x, y, w, h, "url(#gInnerWood)", 3)]
-    o.append(grain(doc, x, y, w, h, 43, n=10, op=0.22, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 43, n=10, op=0.22, vertical=True))
     o.append(R(x + 18, y + 18, w - 36, h - 36, "none", 2, 'stroke="#4e301d" stroke-width="5" stroke-opacity="0.6"'))
     o.append(R(x, y, 10, h, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)
@@ -662,7 +633,7 @@ def jbox_body(doc):
     for fx in (372, 866):
         o.append(E(fx + 21, 538, 24, 10, "url(#gBrassR)"))
     o.append(R(360, 380, 560, 152, "url(#gWoodD)", 8))
-    o.append(grain(doc, 360, 380, 560, 152, 51, col="#2b1a0e", n=8, op=0.3))
+    o.append(knotted_grain(doc, 360, 380, 560, 152, 51, col="#2b1a0e", n=8, op=0.3))
     # plum inlay band and brass stringing
     o.append(R(384, 430, 512, 74, "url(#gPlum)", 6))
     o.append(R(384, 430, 512, 74, "none", 6, f'stroke="{BRASS[1]}" stroke-width="3"'))
@@ -699,7 +670,7 @@ def jbox_back(doc):
 def jbox_lid_outer(doc, accent=True):
     o = [poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodTop)")]
     o.append(poly([(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], "url(#gWoodD)", 'fill-opacity="0.55"'))
-    o.append(grain_poly(doc, [(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], 358, JB_HINGE, 564, 122, 61, col="#2b1a0e", n=8, op=0.3))
+    o.append(knotted_grain_in(doc, [(390, JB_HINGE - 4), (890, JB_HINGE - 4), (922, 372), (358, 372)], 358, JB_HINGE, 564, 122, 61, col="#2b1a0e", n=8, op=0.3))
     # inlaid plum panel with a mother-of-pearl butterfly
     o.append(poly([(440, 266), (840, 266), (860, 356), (420, 356)], "url(#gPlum)"))
     o.append(poly([(440, 266), (840, 266), (860, 356), (420, 356)], "none", f'stroke="{BRASS[1]}" stroke-width="3"'))
@@ -757,7 +728,7 @@ def tool_body(doc):
     o.append(R(300, 330, 680, 232, "url(#gWoodV)", 6))
     # planks
     for i, yy in enumerate((330, 407, 484)):
-        o.append(grain(doc, 300, yy, 680, 77, 70 + i, n=5, op=0.22))
+        o.append(knotted_grain(doc, 300, yy, 680, 77, 70 + i, n=5, op=0.22))
         o.append(R(300, yy + 75, 680, 3, "#4e301d", 0, 'fill-opacity="0.6"'))
         o.append(R(300, yy + 78, 680, 2, "#d29a6a", 0, 'fill-opacity="0.35"'))
     # brass corner straps
@@ -802,7 +773,7 @@ def tool_lid_outer(doc, accent=True):
     o = [poly([(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], "url(#gWoodTop)")]
     for i in range(4):
         ya = TB_HINGE + i * 33
-        o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], 290, ya, 700, 33, 80 + i, n=3, op=0.22))
+        o.append(knotted_grain_in(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (990, 322), (290, 322)], 290, ya, 700, 33, 80 + i, n=3, op=0.22))
         o.append(L(336 - i * 11.5, ya + 33, 944 + i * 11.5, ya + 33, "#4e301d", 1.5, 'stroke-opacity="0.5"'))
     # brass strap over the lid
     o.append(poly([(600, TB_HINGE - 4), (680, TB_HINGE - 4), (684, 322), (596, 322)], "url(#gBrass)"))
@@ -833,7 +804,7 @@ def tool_lid_inner(doc):
     o = [poly([(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], "url(#gInnerWood)")]
     for i in range(5):
         ya = TB_HINGE + 10 + i * 36
-        o.append(grain_poly(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], 300, ya, 680, 36, 90 + i, n=3, op=0.25))
+        o.append(knotted_grain_in(doc, [(336, TB_HINGE - 4), (944, TB_HINGE - 4), (992, 374), (288, 374)], 300, ya, 680, 36, 90 + i, n=3, op=0.25))
     o.append(poly([(370, 214), (910, 214), (948, 352), (332, 352)], "none", 'stroke="#4e301d" stroke-width="6" stroke-opacity="0.6"'))
     # a paper label glued inside the lid
     o.append(poly([(560, 250), (720, 250), (728, 320), (552, 320)], CREAM[1], 'fill-opacity="0.8"'))
@@ -926,7 +897,7 @@ def cab_body(doc):
     o = [shadow(680, 1125, 380, 30, 0.8)]
     o.append(soft_rect(320, 50, 640, 1060, 0, 12, 0.45, 18, 14))
     o.append(R(320, 62, 640, 1050, "url(#gWoodV)"))
-    o.append(grain(doc, 320, 62, 640, 1050, 101, n=30, op=0.16, vertical=True))
+    o.append(knotted_grain(doc, 320, 62, 640, 1050, 101, n=30, op=0.16, vertical=True))
     o.append(R(320, 62, 24, 1050, "#fff", 0, 'fill-opacity="0.06"'))
     o.append(R(936, 62, 24, 1050, "#000", 0, 'fill-opacity="0.2"'))
     # crown moulding in plum trim
@@ -942,7 +913,7 @@ def cab_body(doc):
     for yy in (625, 835):
         o.append(R(354, yy - 6, 572, 192, "#3a2212", 4))
         o.append(R(360, yy, 560, 180, "url(#gWoodL)", 3))
-        o.append(grain(doc, 360, yy, 560, 180, yy, n=6, op=0.2))
+        o.append(knotted_grain(doc, 360, yy, 560, 180, yy, n=6, op=0.2))
         o.append(bevel(360, yy, 560, 180, 8))
         cx, cy = 640, yy + 90
         o.append(R(cx - 70, cy - 12, 140, 24, "url(#gBrass)", 12, 'stroke="#7d6024" stroke-width="2"'))
@@ -990,7 +961,7 @@ def cell_gloss(r=38):
 def cab_leaf_outer(doc, colours=None):
     x, y, w, h = CAB_DOOR
     o = [R(x, y, w, h, "url(#gWoodV)", 3)]
-    o.append(grain(doc, x, y, w, h, 111, n=12, op=0.18, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 111, n=12, op=0.18, vertical=True))
     o.append(bevel(x, y, w, h, 8))
     px, py, pw, ph = x + 36, y + 36, w - 72, h - 72
     o.append(R(px, py, pw, ph, "url(#gWoodL)", 2))
@@ -1016,7 +987,7 @@ def cab_leaf_outer(doc, colours=None):
 def cab_leaf_inner(doc):
     x, y, w, h = CAB_DOOR
     o = [R(x, y, w, h, "url(#gInnerWood)", 3)]
-    o.append(grain(doc, x, y, w, h, 112, n=12, op=0.22, vertical=True))
+    o.append(knotted_grain(doc, x, y, w, h, 112, n=12, op=0.22, vertical=True))
     o.append(R(x + 24, y + 24, w - 48, h - 48, "none", 2, 'stroke="#4e301d" stroke-width="6" stroke-opacity="0.6"'))
     o.append(R(x, y, 12, h, "#000", 0, 'fill-opacity="0.3"'))
     return "".join(o)
@@ -1382,49 +1353,6 @@ def hit_poly(pts):
 # ----------------------------------------------------------------------------------------------
 # timelines
 
-class Toml:
-    def __init__(self):
-        self.lines = ["# Right wall (\"f2\") and its close-ups. Written by tools/art/wall_f2.py; edit the script, not this file.", ""]
-
-    def symbol(self, name, frames, labels=None, stops=None):
-        self.lines.append(f"[symbol.{name}]")
-        self.lines.append(f"frames = {frames}")
-        if labels:
-            self.lines.append("labels = { " + ", ".join(f'{k} = {v}' for k, v in labels.items()) + " }")
-        if stops:
-            self.lines.append(f"stops = {list(stops)}")
-        self.lines.append("")
-
-    def child(self, sym, **kw):
-        self.lines.append(f"[[symbol.{sym}.child]]")
-        keys = kw.pop("keys", None)
-        for k, v in kw.items():
-            if v is None:
-                continue
-            self.lines.append(f"{k} = {fmt(v)}")
-        if keys:
-            self.lines.append("keys = [")
-            for kk in keys:
-                self.lines.append("  { " + ", ".join(f"{a} = {fmt(b)}" for a, b in kk.items()) + " },")
-            self.lines.append("]")
-        self.lines.append("")
-
-    def write(self, path):
-        path.write_text("\n".join(self.lines))
-
-
-def fmt(v):
-    if isinstance(v, bool):
-        return "true" if v else "false"
-    if isinstance(v, str):
-        return '"' + v.replace('"', '\\"') + '"'
-    if isinstance(v, float):
-        return f"{round(v, 4):g}" if abs(v - round(v)) > 1e-9 else f"{v:.1f}"
-    if isinstance(v, (list, tuple)):
-        return "[" + ", ".join(fmt(x) for x in v) + "]"
-    return str(v)
-
-
 def swing_profile(n, r1, r2, kmax):
     """Per frame signed scale of a leaf turning on its hinge: + its outside, - its inside."""
     amax = math.acos(-kmax)
@@ -1483,8 +1411,9 @@ def door_leaf(tl, sym, n, r1, r2, kmax, axis, hinge, arts, outer_art_at=None):
 def main():
     ART.mkdir(parents=True, exist_ok=True)
     CLIPS.mkdir(parents=True, exist_ok=True)
-    tl = Toml()
-    VIEW = {"f2": 4, "f6": 8, "f11": 13, "f14": 16, "f19": 21, "f20": 22, "f21": 23, "f27": 29, "f32": 34}
+    tl = Timelines("Right wall (\"f2\") and its close-ups. Written by tools/art/wall_f2.py; edit the script, not this file.",
+                   real_short_point0)
+    VIEW = view_table.wall_frames("f2")
 
     # ---------------- the overview "f2"
     d = Doc("f2.svg")
@@ -1522,12 +1451,13 @@ def main():
         21: hit_rect(474, 270, 134, 68, 10),                      # jewellery box
         22: hit_rect(110, 238, 222, 340, 10),                     # colour cabinet
     }
+    check_hotspots("f2", hots)
     for k, shape in hots.items():
-        d.add(g(f"hot{k}", shape))
+        d.append(g(f"hot{k}", shape))
     d.write()
 
     fr = VIEW["f2"]
-    tl.lines.append("# ---- the overview \"f2\" (Scene frame 4)\n")
+    tl.note(f"---- the overview \"f2\" (Scene frame {fr})")
     tl.child("Scene", art="f2.svg#f2_bg", frames=[fr, fr], z=0)
     for k in hots:
         tl.symbol(f"Hot{k}", 1)
@@ -1575,7 +1505,7 @@ def main():
     d.add(view_bg("f6_bg", world(d), camera(POT)))
     d.write()
     fr = VIEW["f6"]
-    tl.lines.append("# ---- \"f6\": the flower pot\n")
+    tl.note("---- \"f6\": the flower pot")
     tl.child("Scene", art="f6.svg#f6_bg", frames=[fr, fr], z=0)
     tl.symbol("PickDoll3", 1)
     tl.child("PickDoll3", name="doll3", art="items.svg#doll3", scale=DOLL3[2])
@@ -1593,7 +1523,7 @@ def main():
     d.add(g("box1_closehit", hit_rect(x - w * 0.42 - 30, y - 10, w * 0.42 + 50, h + 20)))
     d.write()
     fr = VIEW["f11"]
-    tl.lines.append("# ---- \"f11\": the low cupboard\n")
+    tl.note("---- \"f11\": the low cupboard")
     tl.child("Scene", art="f11.svg#f11_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorBox1", "box1", "Door2", 7, 13, 0.42, "x", (CUP_DOOR[0], 362), "f11.svg", (455, 430, 2.3))
     tl.child("Scene", name="DoorBox1", symbol="DoorBox1", frames=[fr, fr], z=0)
@@ -1609,7 +1539,7 @@ def main():
     d.add(g("wood3_closehit", hit_rect(280, 40, 720, 160)))
     d.write()
     fr = VIEW["f14"]
-    tl.lines.append("# ---- \"f14\": the tool box\n")
+    tl.note("---- \"f14\": the tool box")
     tl.child("Scene", art="f14.svg#f14_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorWood3", "wood3", "Door4", 7, 13, 0.75, "y", (640, TB_HINGE), "f14.svg", (640, 262, 1.5))
     tl.child("Scene", name="DoorWood3", symbol="DoorWood3", frames=[fr, fr], z=0)
@@ -1619,7 +1549,7 @@ def main():
     d.add(view_bg("f19_bg", world(d), camera(CAL)))
     d.write()
     fr = VIEW["f19"]
-    tl.lines.append("# ---- \"f19\": the calendar, the number clue 3 2 4\n")
+    tl.note("---- \"f19\": the calendar, the number clue 3 2 4")
     tl.child("Scene", art="f19.svg#f19_bg", frames=[fr, fr], z=0)
 
     # ---------------- "f20": the safe with the number lock
@@ -1630,7 +1560,7 @@ def main():
     d.add(g("nl_plate", safe_plate(d, None, True)))
     d.write()
     fr = VIEW["f20"]
-    tl.lines.append("# ---- \"f20\": the safe, locked by three digits\n")
+    tl.note("---- \"f20\": the safe, locked by three digits")
     tl.child("Scene", art="f20.svg#f20_bg", frames=[fr, fr], z=0)
     tl.symbol("NumberLock", 1)
     tl.child("NumberLock", art="f20.svg#nl_plate")
@@ -1651,7 +1581,7 @@ def main():
     d.add(g("icon3_closehit", hit_rect(x - w * 0.45 - 30, y - 10, w * 0.45 + 50, h + 20)))
     d.write()
     fr = VIEW["f21"]
-    tl.lines.append("# ---- \"f21\": the safe, unlocked\n")
+    tl.note("---- \"f21\": the safe, unlocked")
     tl.child("Scene", art="f21.svg#f21_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorIcon3", "icon3", None, 6, 11, 0.45, "x", (SAFE_DOOR[0], 300), "f21.svg", (640, 330, 1.7))
     tl.child("Scene", name="DoorIcon3", symbol="DoorIcon3", frames=[fr, fr], z=0)
@@ -1667,7 +1597,7 @@ def main():
     d.add(g("btrfly2_closehit", hit_rect(346, 90, 588, 164)))
     d.write()
     fr = VIEW["f27"]
-    tl.lines.append("# ---- \"f27\": the jewellery box\n")
+    tl.note("---- \"f27\": the jewellery box")
     tl.child("Scene", art="f27.svg#f27_bg", frames=[fr, fr], z=0)
     door_clip(tl, "DoorBtrfly2", "btrfly2", "btrfyDoor2", 5, 10, 0.8, "y", (640, JB_HINGE), "f27.svg", (640, 318, 1.4))
     tl.child("Scene", name="DoorBtrfly2", symbol="DoorBtrfly2", frames=[fr, fr], z=0)
@@ -1684,12 +1614,12 @@ def main():
     d.add(g("cl_hit", hit_rect(x - 10, y - 10, w + 20, h + 20)))
     d.add(g("cl_closehit", hit_rect(x - w * 0.4 - 30, y - 10, w * 0.4 + 50, h + 20)))
     for i in range(6):
-        d.add(g(f"cell_c{i}", cell_art(i)))
+        d.append(g(f"cell_c{i}", cell_art(i)))
     d.add(g("cell_bezel", cell_bezel()))
     d.add(g("cell_gloss", cell_gloss()))
     d.write()
     fr = VIEW["f32"]
-    tl.lines.append("# ---- \"f32\": the cabinet with the colour lock\n")
+    tl.note("---- \"f32\": the cabinet with the colour lock")
     tl.child("Scene", art="f32.svg#f32_bg", frames=[fr, fr], z=0)
     tl.symbol("ColourLock", 11, {"open": 6, "close": 11}, [1, 6, 11])
     tl.child("ColourLock", art="f32.svg#cl_back")
@@ -1720,7 +1650,7 @@ def main():
         tl.child(sym, art="f32.svg#cell_c0", frames=[n, n])
         tl.child(sym, art="f32.svg#cell_gloss")
 
-    tl.write(CLIPS / "view_f2.toml")
+    tl.write("view_f2.toml")
 
 
 # where the green doll sits in "f6": x, y, scale

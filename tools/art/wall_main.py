@@ -15,11 +15,13 @@ import re
 from pathlib import Path
 
 from ui_items import PH, define, picture_source  # noqa: E402 - the board shows the pieces' own picture
+import view_table  # noqa: E402
+from common import SvgDoc, Timelines, check_hotspots, fine_grain, phi, real_short, write_art  # noqa: E402
 from palette import ROOT, ART, CLIPS, WALL, WAINSCOT, WOOD, BRASS, CREAM, PLUM, INK, ACCENT, GLOW  # noqa: F401 - shared with the other generators
 
 
-# View frames of the scene clip (view fN is frame N + 2).
-FRAME = {"main": 2, "f4": 6, "f8": 10, "f12": 14, "f16": 18, "f22": 24, "f25": 27, "f34": 36, "f35": 37}
+# The frames of this wall's views in the scene clip, from the view table.
+FRAME = view_table.wall_frames("main")
 
 HIT = 'fill="#ffffff" fill-opacity="0.004"'
 
@@ -28,21 +30,20 @@ HIT = 'fill="#ffffff" fill-opacity="0.004"'
 # SVG documents
 
 
-class Doc:
+class Doc(SvgDoc):
     """A 1280 x 720 document; gradients and filters are shared and deduplicated."""
 
     def __init__(self, name):
+        super().__init__()
         self.name = name
         self.prefix = name.replace(".svg", "").replace("_", "")
-        self.defs = []
         self.keys = {}
-        self.body = []
 
     def _def(self, key, make):
         if key not in self.keys:
             gid = f"{self.prefix}_d{len(self.keys) + 1}"
             self.keys[key] = gid
-            self.defs.append(make(gid))
+            self.define(gid, make(gid))
         return self.keys[key]
 
     @staticmethod
@@ -70,16 +71,9 @@ class Doc:
                         f'{self._stops(stops)}</radialGradient>')
         return f"url(#{gid})"
 
-    def add(self, gid, content, transform=None):
-        t = f' transform="{transform}"' if transform else ""
-        self.body.append(f'<g id="{gid}"{t}>{content}</g>')
-
     def write(self):
-        body = "\n".join(flat_opacity(b) for b in self.body)
-        text = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-                'width="1280" height="720" viewBox="0 0 1280 720">\n'
-                f'<defs>{"".join(self.defs)}</defs>\n' + body + "\n</svg>\n")
-        (ART / self.name).write_text(text)
+        self.body = [flat_opacity(b) for b in self.body]
+        write_art(self.name, self.text(defs_on_one_line=True))
 
 
 _SHAPE = re.compile(r'<(rect|path|circle|ellipse|polyline|polygon|line|text)\b([^>]*?)(/?)>')
@@ -116,14 +110,10 @@ def tr(x, y, s=1.0):
 # Gaussian blur of the silhouette (sd its standard deviation); no filters, which are slow to draw.
 
 
-def _phi(x):
-    return 0.5 * (1 + math.erf(x / math.sqrt(2)))
-
-
 def _edge_stops(colour, op, n=9):
     """A blurred edge across 4 sd, from fully inside (offset 0) to fully outside (offset 1)."""
-    lo, hi = _phi(-2), _phi(2)
-    return [(round(k / (n - 1), 4), colour, round(op * (_phi(2 - 4 * k / (n - 1)) - lo) / (hi - lo), 4)) for k in range(n)]
+    lo, hi = phi(-2), phi(2)
+    return [(round(k / (n - 1), 4), colour, round(op * (phi(2 - 4 * k / (n - 1)) - lo) / (hi - lo), 4)) for k in range(n)]
 
 
 def soft_rect(d, x, y, w, h, sd, op, dx=0, dy=0, colour="#000"):
@@ -157,7 +147,7 @@ def _disc_blur(R, sd, r):
     for i in range(n):
         yy = -R + (i + 0.5) * 2 * R / n
         half = math.sqrt(max(R * R - yy * yy, 0))
-        tot += (_phi((half - r) / sd) - _phi((-half - r) / sd)) * math.exp(-yy * yy / (2 * sd * sd))
+        tot += (phi((half - r) / sd) - phi((-half - r) / sd)) * math.exp(-yy * yy / (2 * sd * sd))
     return tot * (2 * R / n) / (sd * math.sqrt(2 * math.pi))
 
 
@@ -167,29 +157,6 @@ def soft_ellipse(d, cx, cy, rx, ry, sd, op, dx=0, dy=0, colour="#000"):
     out = R + 2 * sd
     st = [(round(k / 8, 4), colour, round(op * _disc_blur(R, sd, out * k / 8), 4)) for k in range(9)]
     return f'<ellipse cx="{cx + dx:g}" cy="{cy + dy:g}" rx="{rx + 2 * sd:g}" ry="{ry + 2 * sd:g}" fill="{d.rad(st)}"/>'
-
-
-def grain(x, y, w, h, seed, colour="#4e301d", op=0.18, n=None, vertical=False, sw=1.0):
-    """Wood grain: thin wavy lines along the board."""
-    rnd = random.Random(seed)
-    out = []
-    n = n or max(3, int((w if vertical else h) / 7))
-    for i in range(n):
-        if vertical:
-            gx = x + (i + rnd.random() * 0.8) * w / n
-            a = rnd.uniform(-3, 3)
-            b = rnd.uniform(-3, 3)
-            out.append(f'<path d="M {gx:.1f} {y} C {gx + a:.1f} {y + h * 0.3:.1f} {gx + b:.1f} {y + h * 0.6:.1f} '
-                       f'{gx + rnd.uniform(-2, 2):.1f} {y + h}" fill="none" stroke="{colour}" '
-                       f'stroke-width="{sw * rnd.uniform(0.5, 1.3):.2f}" opacity="{op * rnd.uniform(0.5, 1.2):.2f}"/>')
-        else:
-            gy = y + (i + rnd.random() * 0.8) * h / n
-            a = rnd.uniform(-3, 3)
-            b = rnd.uniform(-3, 3)
-            out.append(f'<path d="M {x} {gy:.1f} C {x + w * 0.3:.1f} {gy + a:.1f} {x + w * 0.6:.1f} {gy + b:.1f} '
-                       f'{x + w} {gy + rnd.uniform(-2, 2):.1f}" fill="none" stroke="{colour}" '
-                       f'stroke-width="{sw * rnd.uniform(0.5, 1.3):.2f}" opacity="{op * rnd.uniform(0.5, 1.2):.2f}"/>')
-    return "".join(out)
 
 
 def wood_fill(d, light=0):
@@ -253,7 +220,7 @@ def room(d, panel=160, seed=1, wall_only=False):
         x += panel
     # chair rail
     out.append(f'<rect x="0" y="392" width="1280" height="14" fill="{d.lin([(0, "#5a8080"), (0.4, "#3c6163"), (1, "#1e3436")])}"/>')
-    rail = [(round(k / 10, 2), "#000", round(0.18 * (_phi((4 - abs(k * 2 - 10)) / 3) - _phi((-4 - abs(k * 2 - 10)) / 3)), 4)) for k in range(11)]
+    rail = [(round(k / 10, 2), "#000", round(0.18 * (phi((4 - abs(k * 2 - 10)) / 3) - phi((-4 - abs(k * 2 - 10)) / 3)), 4)) for k in range(11)]
     out.append(f'<rect x="0" y="400" width="1280" height="20" fill="{d.lin(rail)}"/>')
     # skirting
     out.append(f'<rect x="0" y="522" width="1280" height="20" fill="{d.lin([(0, "#3b5c5d"), (0.3, "#2a4446"), (1, "#182a2c")])}"/>')
@@ -313,7 +280,7 @@ def floor_shadow(d, cx, cy, rx, ry, op=0.45):
 
     def v(t):  # t = 0 in the middle, 1 at the top and bottom edges
         y = t * by
-        return 0.8 * op * (_phi((ry - y) / sd) - _phi((-ry - y) / sd)) * (1 - t * t)
+        return 0.8 * op * (phi((ry - y) / sd) - phi((-ry - y) / sd)) * (1 - t * t)
 
     band = [(round(k / 16, 4), "#000", round(v(abs(k / 8 - 1)), 4)) for k in range(17)]
     end = [(round(k / 8, 4), "#000", round(v(k / 8), 4)) for k in range(9)]
@@ -410,7 +377,7 @@ def side_table(d):
     o.append('<path d="M 17 197 L 111 197" stroke="#c48a5c" stroke-width="0.8" opacity="0.5"/>')
     # the apron, shaded under the top's overhang, with a drawer in a moulded frame
     o.append(f'<rect x="6" y="110" width="118" height="26" rx="2" fill="{wood_fill(d, 1)}"/>')
-    o.append(grain(6, 110, 118, 26, 11))
+    o.append(fine_grain(6, 110, 118, 26, 11))
     o.append(f'<rect x="6" y="112" width="118" height="5" fill="{d.lin([(0, "#000", 0.35), (1, "#000", 0)])}"/>')
     o.append('<path d="M 6 136 L 124 136" stroke="#3a2214" stroke-width="1.2" opacity="0.7"/>')
     o.append(f'<rect x="40" y="115" width="50" height="16" rx="2" fill="{d.lin([(0, "#b27a50"), (1, WOOD[2])], 0, 0, 1, 1)}" stroke="{WOOD[3]}" stroke-width="1.4"/>')
@@ -422,7 +389,7 @@ def side_table(d):
     o.append('<path d="M -3 106 L 133 106" stroke="#3a2214" stroke-width="0.8" opacity="0.5"/>')
     o.append('<path d="M -3 107 L 133 107" stroke="#d9a274" stroke-width="0.6" opacity="0.5"/>')
     o.append(f'<path d="M 2 94 L 128 94 L 134 100 L -4 100 Z" fill="{d.lin([(0, "#d49a6a"), (0.6, "#c08558"), (1, WOOD[0])], 0, 0, 1, 0)}"/>')
-    o.append(grain(0, 94, 130, 6, 12, op=0.25, n=2))
+    o.append(fine_grain(0, 94, 130, 6, 12, op=0.25, n=2))
     o.append('<path d="M -4 100 L 134 100" stroke="#e8b888" stroke-width="1" opacity="0.9"/>')
     o.append(doily(d, 50, 97.5, 38, 3.6))
     o.append(dried_flowers(d))
@@ -696,7 +663,7 @@ def cupboard_body(d):
     for bx in (4, 90):
         o.append(soft_copies(bracket_path(bx), bx + 8, 140, 6, 8, 0.32))
     o.append(f'<rect x="0" y="8" width="110" height="114" fill="{wood_fill(d, 1)}"/>')
-    o.append(grain(0, 8, 110, 114, 21, vertical=True))
+    o.append(fine_grain(0, 8, 110, 114, 21, vertical=True))
     o.append('<path d="M 1 120 L 1 10" stroke="#d9a274" stroke-width="1" opacity="0.6"/>')
     o.append('<path d="M 109 10 L 109 120" stroke="#3a2214" stroke-width="1.2" opacity="0.6"/>')
     # a moulded crown, lit from above
@@ -792,7 +759,7 @@ def cupboard_inside(d):
         px = 20 + k * 15.6
         o.append(f'<path d="M {px:.1f} 26 L {px:.1f} 118" stroke="#1e100a" stroke-width="0.8" opacity="0.7"/>')
         o.append(f'<path d="M {px + 0.8:.1f} 26 L {px + 0.8:.1f} 118" stroke="#7a5030" stroke-width="0.5" opacity="0.4"/>')
-    o.append(grain(20, 26, 78, 92, 26, vertical=True, op=0.2))
+    o.append(fine_grain(20, 26, 78, 92, 26, vertical=True, op=0.2))
     o.append('<path d="M 12 18 L 98 18 L 90 26 L 20 26 Z" fill="#1c100a"/>')
     o.append('<path d="M 12 18 L 20 26 L 20 110 L 12 118 Z" fill="#2a170c"/>')
     for (sy, th) in ((58, 5), (98, 6)):
@@ -812,11 +779,11 @@ def cupboard_leaf(d, back=False):
     """The cupboard door, hinged on its left edge (x 12)."""
     if back:
         o = [f'<rect x="12" y="18" width="86" height="100" fill="{d.lin([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)}" stroke="#3a2214" stroke-width="1.2"/>']
-        o.append(grain(12, 18, 86, 100, 23, vertical=True, op=0.25))
+        o.append(fine_grain(12, 18, 86, 100, 23, vertical=True, op=0.25))
         o.append('<rect x="20" y="26" width="70" height="84" fill="none" stroke="#3a2214" stroke-width="1" opacity="0.6"/>')
         return "".join(o)
     o = [f'<rect x="12" y="18" width="86" height="100" rx="1" fill="{wood_fill(d, 1)}" stroke="#4e301d" stroke-width="1.2"/>']
-    o.append(grain(12, 18, 86, 100, 24, vertical=True))
+    o.append(fine_grain(12, 18, 86, 100, 24, vertical=True))
     o.append(f'<rect x="22" y="28" width="66" height="80" rx="2" fill="{d.lin([(0, "#b27a50"), (1, WOOD[2])], 0, 0, 1, 1)}"/>')
     o.append('<path d="M 22 108 L 22 28 L 88 28" fill="none" stroke="#d9a274" stroke-width="1.5"/>')
     o.append('<path d="M 88 28 L 88 108 L 22 108" fill="none" stroke="#3a2214" stroke-width="1.5"/>')
@@ -841,9 +808,9 @@ def clock(d):
     o.append(f'<path d="M 4 16 Q 45 -14 86 16 Z" fill="{case}" stroke="#4e301d" stroke-width="1.2"/>')
     o.append(f'<circle cx="45" cy="-2" r="4" fill="{BRASS[1]}" stroke="#6d5420" stroke-width="0.8"/>')
     o.append(f'<rect x="0" y="14" width="90" height="88" rx="4" fill="{case}" stroke="#4e301d" stroke-width="1.2"/>')
-    o.append(grain(0, 14, 90, 88, 31, vertical=True, op=0.14))
+    o.append(fine_grain(0, 14, 90, 88, 31, vertical=True, op=0.14))
     o.append(f'<rect x="10" y="100" width="70" height="82" fill="{d.lin([(0, WOOD[1]), (1, WOOD[3])], 0, 0, 1, 0)}" stroke="#4e301d" stroke-width="1.2"/>')
-    o.append(grain(10, 100, 70, 82, 32, vertical=True, op=0.2))
+    o.append(fine_grain(10, 100, 70, 82, 32, vertical=True, op=0.2))
     # pendulum window
     o.append(f'<rect x="20" y="108" width="50" height="44" rx="22" fill="#1c1410"/>')
     o.append(f'<path d="M 45 108 L 48 140" stroke="{BRASS[1]}" stroke-width="1.6"/>')
@@ -881,7 +848,7 @@ def clock(d):
         o.append(f'<path d="M {bx - 9} 192 Q {bx - 6} 203 {bx} 207" stroke="#e0ac7c" stroke-width="0.7" fill="none" opacity="0.7"/>')
     o.append(f'<path d="M -8 180 L 132 180 L 130 190 L -6 190 Z" fill="{d.lin([(0, "#c08558"), (1, WOOD[3])])}"/>')
     o.append('<path d="M -8 180 L 132 180" stroke="#e0ac7c" stroke-width="1.2"/>')
-    o.append(grain(-8, 181, 140, 9, 33, op=0.2, n=2))
+    o.append(fine_grain(-8, 181, 140, 9, 33, op=0.2, n=2))
     return "".join(o)
 
 
@@ -966,7 +933,7 @@ def desk(d):
         o.append(f'<path d="M {lx} 170 L {lx + 16} 170 L {lx + 13} 200 L {lx + 3} 200 Z" fill="{wood_fill(d)}"/>')
         o.append(f'<ellipse cx="{lx + 8}" cy="182" rx="10" ry="4" fill="{WOOD[2]}"/>')
     o.append(f'<rect x="0" y="12" width="320" height="160" fill="{body}" stroke="#4e301d" stroke-width="1.2"/>')
-    o.append(grain(0, 12, 320, 160, 41, op=0.16))
+    o.append(fine_grain(0, 12, 320, 160, 41, op=0.16))
     o.append(f'<rect x="0" y="160" width="320" height="12" fill="{d.lin([(0, WOOD[2]), (1, WOOD[3])])}"/>')
     # drawers either side
     for (x0, x1) in ((8, 92), (228, 312)):
@@ -1021,10 +988,10 @@ def desk_leaf(d, back=False, code=None):
     (the leaf as it swings open once the code is in: the fields stay behind on the first frame)."""
     if back:
         o = [f'<rect x="102" y="32" width="116" height="116" fill="{d.lin([(0, WOOD[2]), (1, WOOD[3])], 0, 0, 1, 0)}" stroke="#3a2214" stroke-width="1"/>']
-        o.append(grain(102, 32, 116, 116, 43, op=0.25))
+        o.append(fine_grain(102, 32, 116, 116, 43, op=0.25))
         return "".join(o)
     o = [f'<rect x="102" y="32" width="116" height="116" rx="1" fill="{wood_fill(d, 1)}" stroke="#3a2214" stroke-width="1.2"/>']
-    o.append(grain(102, 32, 116, 116, 44, op=0.18))
+    o.append(fine_grain(102, 32, 116, 116, 44, op=0.18))
     o.append('<path d="M 108 142 L 108 38 L 212 38" fill="none" stroke="#d9a274" stroke-width="1.2"/>')
     o.append('<path d="M 212 38 L 212 142 L 108 142" fill="none" stroke="#3a2214" stroke-width="1.2"/>')
     # brass lock plate with four letter windows
@@ -1074,7 +1041,7 @@ def door_frame(d):
 def door_leaf(d):
     """The exit door leaf in local coordinates (0..200 x 0..430), hinge on the left."""
     o = [f'<rect x="0" y="0" width="200" height="430" fill="{d.lin([(0, "#9a6642"), (0.5, WOOD[1]), (1, WOOD[2])], 0, 0, 1, 1)}" stroke="#3a2214" stroke-width="1.5"/>']
-    o.append(grain(0, 0, 200, 430, 51, vertical=True, op=0.16, n=30))
+    o.append(fine_grain(0, 0, 200, 430, 51, vertical=True, op=0.16, n=30))
 
     def panel(x, y, w, h):
         p = [f'<rect x="{x}" y="{y}" width="{w}" height="{h}" fill="{d.lin([(0, "#a87048"), (1, WOOD[2])], 0, 0, 1, 1)}"/>']
@@ -1182,6 +1149,9 @@ def light_spill(d):
 
 
 class Clips:
+    """The symbols of view_main.toml, named in any order: a child can join a symbol named earlier,
+    and write() puts each symbol's children under it."""
+
     def __init__(self):
         self.syms = {}
         self.order = []
@@ -1198,49 +1168,15 @@ class Clips:
             self.order.append(sym_name)
         self.syms[sym_name]["children"].append(kw)
 
-    def write(self, path, header):
-        def val(v):
-            if isinstance(v, bool):
-                return "true" if v else "false"
-            if isinstance(v, (int,)):
-                return str(v)
-            if isinstance(v, float):
-                return f"{round(v, 4):g}" if abs(v - round(v)) > 1e-9 else f"{int(round(v))}"
-            if isinstance(v, str):
-                return '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
-            if isinstance(v, list):
-                return "[" + ", ".join(val(x) for x in v) + "]"
-            if isinstance(v, dict):
-                return "{ " + ", ".join(f"{k} = {val(x)}" for k, x in v.items()) + " }"
-            raise TypeError(v)
-
-        keyorder = ["name", "art", "symbol", "text", "font", "color", "width", "align", "bold", "origin", "frames",
-                    "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "visible", "z"]
-        lines = [header, ""]
+    def write(self, file, header):
+        """Every symbol, its children after it, in the order each was first named."""
+        t = Timelines(header, real_short, in_key_order=True)
         for name in self.order:
             s = self.syms[name]
-            if s.get("comment"):
-                lines.extend(f"# {c}" for c in s["comment"].split("\n"))
-            lines.append(f"[symbol.{name}]")
-            if s["frames"] is not None:
-                lines.append(f"frames = {s['frames']}")
-            if s["labels"]:
-                lines.append(f"labels = {val(s['labels'])}")
-            if s["stops"]:
-                lines.append(f"stops = {val(s['stops'])}")
-            lines.append("")
+            t.symbol(name, s["frames"], s["labels"], s["stops"], s.get("comment"))
             for ch in s["children"]:
-                lines.append(f"[[symbol.{name}.child]]")
-                for k in keyorder:
-                    if k in ch:
-                        lines.append(f"{k} = {val(ch[k])}")
-                if "keys" in ch:
-                    lines.append("keys = [")
-                    for kk in ch["keys"]:
-                        lines.append(f"  {val(kk)},")
-                    lines.append("]")
-                lines.append("")
-        path.write_text("\n".join(lines))
+                t.child(name, **ch)
+        t.write(file)
 
 
 def swing(frames_total, r1, r2, max_deg):
@@ -1368,6 +1304,7 @@ def main():
         7: '<path d="M 934 330 L 1262 330 L 1262 556 L 934 556 Z"/>',
         8: '<path d="M 544 212 L 736 212 L 736 318 L 544 318 Z"/>',
     }
+    check_hotspots("main", hots)
     for n, shp in hots.items():
         m.add(f"hot{n}", shp.replace("/>", f' {HIT}/>'))
         C.sym(f"Hot{n}", 1)
@@ -1469,7 +1406,7 @@ def main():
     C.sym("SeenIcon4", 1)
     C.child("SeenIcon4", name="icon4", art=item("icon4"), scale=0.42)
     add_scene("main", name="SeenIcon4", symbol="SeenIcon4", x=cx_ + COIN_AT[0], y=cy_ + COIN_AT[1])
-    for n in range(1, 9):
+    for n in hots:
         add_scene("main", name=f"mc{n}", symbol=f"Hot{n}")
 
     m.write()
@@ -1701,9 +1638,9 @@ def main():
             C.sym(f"HoleCopy{letter}{n}", 10, None, [1, 10])
             C.child(f"HoleCopy{letter}{n}", name="icon", art=item(f"icon{li + 1}"), frames=[10, 10], scale=round(ICON_S / S25, 2))
 
-    C.write(CLIPS / "view_main.toml",
-            "# The front wall \"main\" and its close-ups: hotspots, loose items, doors, locks and the exit.\n"
-            "# Generated by tools/art/wall_main.py; edit the script, not this file.")
+    C.write("view_main.toml",
+            "The front wall \"main\" and its close-ups: hotspots, loose items, doors, locks and the exit.\n"
+            "Generated by tools/art/wall_main.py; edit the script, not this file.")
 
 
 # The key of items.svg points up-right at -35 degrees; its tip is the hole end.
