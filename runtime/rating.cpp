@@ -80,6 +80,14 @@ void RatingService::layout() {
   p->y = a.y;
   p->scaleX = a.w / kDesignWidth;
   p->scaleY = a.h / kDesignHeight;
+  // The dim backdrop, drawn over the design area, covers the whole window, bands beside a
+  // fitted game included: the prompt is modal wherever the player looks or taps.
+  if (DisplayObject* dim = p->child("dim"); dim && a.w > 0 && a.h > 0) {
+    dim->x = -a.x / p->scaleX;
+    dim->y = -a.y / p->scaleY;
+    dim->scaleX = double(stage_.width()) / a.w;
+    dim->scaleY = double(stage_.height()) / a.h;
+  }
 }
 
 void RatingService::hide() {

@@ -125,6 +125,13 @@ TEST_P(Layout, TheRatingPromptStandsWhereTheGameDoes) {
       EXPECT_NEAR(there.x, w.x, 1e-6) << d.x << "," << d.y;
       EXPECT_NEAR(there.y, w.y, 1e-6) << d.x << "," << d.y;
     }
+    // Its dim backdrop covers the whole window, the bands beside a fitted game too.
+    DisplayObject* dim = find("ratingPrompt.dim");
+    Point topLeft = dim->localToGlobal({0, 0}), bottomRight = dim->localToGlobal({1280, 720});
+    EXPECT_NEAR(topLeft.x, 0, 1e-6);
+    EXPECT_NEAR(topLeft.y, 0, 1e-6);
+    EXPECT_NEAR(bottomRight.x, s.w, 1e-6);
+    EXPECT_NEAR(bottomRight.y, s.h, 1e-6);
   }
 }
 
