@@ -15,7 +15,7 @@ namespace kh {
 namespace {
 
 TEST(HeadlessWorkers, RastersTheWorkersMakeAreTakenEveryFrameWithoutADraw) {
-  MyVar = MyVarRecord{};
+  kh::MyVar = MyVarRecord{};
   GameOptions o;
   o.headless = true;
   o.rasterWorkers = 2;

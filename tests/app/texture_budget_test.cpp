@@ -21,7 +21,7 @@ namespace {
 class TextureBudget : public ::testing::Test {
  protected:
   void start(int w, int h) {
-    MyVar = MyVarRecord{};
+    kh::MyVar = MyVarRecord{};
     GameOptions o;
     o.headless = true;
     o.width = w;

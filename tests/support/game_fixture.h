@@ -30,7 +30,7 @@ class GameFixture : public ::testing::Test {
   void startGame(const std::vector<std::pair<std::string, std::string>>& settings = {}) {
     automation_.reset();
     game_.reset();
-    MyVar = MyVarRecord{};
+    kh::MyVar = MyVarRecord{};
     GameOptions o;
     o.headless = true;
     // Nothing listens on this port: the probe fails at once and the game plays offline.

@@ -419,7 +419,7 @@ class Monkey {
       frames(1);
       return "wait for the dragged item";
     }
-    auto M = [](const std::string& f) { return MyVar.flag(f); };
+    auto M = [this](const std::string& f) { return MyVar.flag(f); };
     // The loose items.
     static const std::vector<std::pair<std::string, std::string>> loose = {
         {"PickDoll1", "f4"}, {"PickDoll3", "f6"},  {"PickDoll4", "f7"},  {"PickDoll5", "f8"},  {"PickWood1", "f12"},
