@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -17,9 +18,9 @@ class SceneController;
 // The 25 item clips in the bar's fixed order (invArray without its placeholder).
 const std::vector<std::string>& barItemNames();
 
-class BarController : public Controller {
+class BarController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
 
   Clip* barItem(const std::string& name) const;

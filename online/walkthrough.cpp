@@ -45,7 +45,7 @@ TextField* textOf(DisplayObject* o) {
 
 }  // namespace
 
-UiWalkPanel::UiWalkPanel(Clip& c) : Controller(c) {}
+UiWalkPanel::UiWalkPanel(Clip& c) : GameController(c) {}
 
 UiWalkPanel::~UiWalkPanel() = default;
 

@@ -12,14 +12,15 @@
 #include "puzzles/piece_door.h"
 #include "puzzles/second_box.h"
 #include "puzzles/tile_puzzle.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
 namespace {
 // A holder with no rule of its own: it rests on whichever frame it is sent to.
-class RestController : public Controller {
+class RestController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int) override { clip.stop(); }
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -17,9 +18,9 @@ class AppRootController;
 class BarController;
 class HelpController;
 
-class SceneController : public Controller {
+class SceneController : public GameController {
  public:
-  explicit SceneController(Clip& c) : Controller(c) {}
+  explicit SceneController(Clip& c) : GameController(c) {}
   ~SceneController() override;
   void onFrame(int frame) override;
 

@@ -10,12 +10,13 @@
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "runtime/rating.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
-class AppRootController : public Controller {
+class AppRootController : public GameController {
  public:
-  explicit AppRootController(Clip& c) : Controller(c) {}
+  explicit AppRootController(Clip& c) : GameController(c) {}
   void onFrame(int frame) override;
 
   // Lays the shell over the window: stretched to it, or (display.aspect = "fit") at the design

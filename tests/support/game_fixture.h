@@ -63,7 +63,7 @@ class GameFixture : public ::testing::Test {
   void carry(const std::string& name) {
     Clip* c = scene()->barItem(name);
     ASSERT_NE(c, nullptr) << name;
-    MyVar.flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
+    MyVar().flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
     c->visible = true;
     scene()->andInvFunc(c);
   }
@@ -78,6 +78,8 @@ class GameFixture : public ::testing::Test {
   }
 
   Stage& stage() { return game_->stage(); }
+  // The record of the game in progress.
+  MyVarRecord& MyVar() { return kh::MyVar; }
   Clip* root() { return stage().root(); }
   ShellController* shell() { return root()->clip("gameAll")->controllerAs<ShellController>(); }
   AppRootController* appRoot() { return root()->controllerAs<AppRootController>(); }
