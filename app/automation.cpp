@@ -143,6 +143,7 @@ std::string Automation::dump(const std::vector<std::string>& paths, bool consume
   if (auto p = game_.pad().cursor()) j.beginArray().value(std::round(p->x)).value(std::round(p->y)).endArray();
   else j.null();
   j.key("time_ms").value(st.nowMs());
+  const MyVarRecord& MyVar = game_.myVar();
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
   j.key("cframe");

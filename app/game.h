@@ -22,6 +22,7 @@
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
 #include "runtime/translation.h"
+#include "state/my_var.h"
 
 namespace kh {
 
@@ -65,6 +66,8 @@ class Game {
   int run();
 
   Stage& stage() { return *stage_; }
+  // The record of the game in progress: this game's own, handed to its clips with the services.
+  MyVarRecord& myVar() { return state_.MyVar; }
   PadInput& pad() { return pad_; }
   Sound& sound() { return *sound_; }
   const GameOptions& options() const { return options_; }
@@ -115,6 +118,7 @@ class Game {
   std::unique_ptr<ArtLibrary> art_;
   SymbolLibrary symbols_;
   ControllerRegistry controllers_;
+  GameState state_;  // outlives the stage, whose clips hold it
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<Http> http_;

@@ -30,7 +30,6 @@ class GameFixture : public ::testing::Test {
   void startGame(const std::vector<std::pair<std::string, std::string>>& settings = {}) {
     automation_.reset();
     game_.reset();
-    kh::MyVar = MyVarRecord{};
     GameOptions o;
     o.headless = true;
     // Nothing listens on this port: the probe fails at once and the game plays offline.
@@ -79,7 +78,7 @@ class GameFixture : public ::testing::Test {
 
   Stage& stage() { return game_->stage(); }
   // The record of the game in progress.
-  MyVarRecord& MyVar() { return kh::MyVar; }
+  MyVarRecord& MyVar() { return game_->myVar(); }
   Clip* root() { return stage().root(); }
   ShellController* shell() { return root()->clip("gameAll")->controllerAs<ShellController>(); }
   AppRootController* appRoot() { return root()->controllerAs<AppRootController>(); }

@@ -84,7 +84,7 @@ class Monkey {
 
  private:
   Stage& st() { return game_.stage(); }
-  MyVarRecord& MyVar() { return kh::MyVar; }
+  MyVarRecord& MyVar() { return game_.myVar(); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
@@ -498,7 +498,7 @@ class Monkey {
     if (!MyVar().btns) {
       if (auto s = go("f25"); !s.empty()) return s;
       for (int hole = 1; hole <= 5; ++hole) {
-        int icon = iconInHole(hole);
+        int icon = iconInHole(MyVar(), hole);
         if (M("h" + std::to_string(hole) + "_Hitted") && icon > 0 && ownHole(icon) != hole)
           return use(sc->clip.child("downbtn"), "downbtn (a wrong icon)");
       }
