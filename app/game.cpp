@@ -315,6 +315,7 @@ bool Game::init(std::string& error) {
   services.http = http_.get();
   services.settings = &options_.settings;
   services.game = &state_;
+  services.videoGraveyard = &videoGraveyard_;
   services.openUrl = [this](const std::string& u) { openUrl(u); };
   services.seed = options_.seed;
   services.startMuted = options_.mute;

@@ -22,6 +22,7 @@
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
 #include "runtime/translation.h"
+#include "runtime/video_player.h"
 #include "state/my_var.h"
 
 namespace kh {
@@ -119,6 +120,7 @@ class Game {
   SymbolLibrary symbols_;
   ControllerRegistry controllers_;
   GameState state_;  // outlives the stage, whose clips hold it
+  VideoGraveyard videoGraveyard_;  // outlives the stage, whose players bury their workers in it
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<Http> http_;

@@ -13,6 +13,7 @@ namespace kh {
 
 class Http;
 class Sound;
+class VideoGraveyard;
 struct Settings;
 // The game's record of the game in progress: defined by the game, carried here for its clips and
 // never looked into by the runtime.
@@ -24,6 +25,7 @@ struct Services {
   Http* http = nullptr;
   const Settings* settings = nullptr;
   GameState* game = nullptr;
+  VideoGraveyard* videoGraveyard = nullptr;  // where the video players' stopped workers finish
   std::function<void(const std::string&)> openUrl;  // outside the game: the browser or the store
   std::function<void(int)> quit;                    // ends the run with an exit code
   std::function<void(bool)> keepAwake;
