@@ -172,6 +172,7 @@ void Automation::writeInput(JsonWriter& j) const {
 }
 
 void Automation::writeGameState(JsonWriter& j) const {
+  const MyVarRecord& MyVar = game_.myVar();
   j.key("MyVar").beginObject();
   j.key("IsClick").value(MyVar.IsClick);
   j.key("cframe");

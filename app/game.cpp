@@ -319,6 +319,8 @@ bool Game::init(std::string& error) {
   services.sound = sound_.get();
   services.http = http_.get();
   services.settings = &options_.settings;
+  services.game = &state_;
+  services.videoGraveyard = &videoGraveyard_;
   services.openUrl = [this](const std::string& u) { openUrl(u); };
   services.seed = options_.seed;
   services.startMuted = options_.mute;
@@ -333,6 +335,7 @@ bool Game::init(std::string& error) {
   };
   if (options_.headless && !options_.videoWallClock) services.mediaClock = [this] { return double(stage_->now()) / 1e6; };
   stage_ = std::make_unique<Stage>(symbols_, *art_, controllers_, std::move(services));
+  state_.MyVar.report = [st = stage_.get()](const std::string& line) { st->error(line); };
   // The accent glow of the art, a little wider, around what the mouse is over.
   if (options_.settings.hoverHighlight) stage_->setHoverGlow(Glow{0xFFB070, 0.95, 16, 16, 2.5, 2, true});
   // Runs whose art has workers (a window's) keep measuring for the hover off the frame's thread;

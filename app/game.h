@@ -23,6 +23,8 @@
 #include "runtime/sound.h"
 #include "runtime/symbol.h"
 #include "runtime/translation.h"
+#include "runtime/video_player.h"
+#include "state/my_var.h"
 
 namespace kh {
 
@@ -66,6 +68,8 @@ class Game {
   int run();
 
   Stage& stage() { return *stage_; }
+  // The record of the game in progress: this game's own, handed to its clips with the services.
+  MyVarRecord& myVar() { return state_.MyVar; }
   PadInput& pad() { return pad_; }
   Sound& sound() { return *sound_; }
   const GameOptions& options() const { return options_; }
@@ -115,6 +119,8 @@ class Game {
   std::unique_ptr<ArtLibrary> art_;
   SymbolLibrary symbols_;
   ControllerRegistry controllers_;
+  GameState state_;  // outlives the stage, whose clips hold it
+  VideoGraveyard videoGraveyard_;  // outlives the stage, whose players bury their workers in it
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<Http> http_;

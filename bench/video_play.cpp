@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   {
     kh::test::VideoServer server;
     server.add("walk", bytes);
-    kh::VideoPlayer player;
+    kh::VideoGraveyard graveyard;
+    kh::VideoPlayer player(graveyard);
     const long rssBefore = rssKb();
     const auto tapped = std::chrono::steady_clock::now();
     player.load(server.address("walk"));

@@ -12,6 +12,7 @@
 #include "inventory/carried_box.h"
 #include "runtime/display.h"
 #include "scene/inventory_bar.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -20,9 +21,9 @@ class SceneController;
 // The 25 item clips in the bar's fixed order (invArray without its placeholder).
 const std::vector<std::string>& barItemNames();
 
-class BarController : public Controller, public InventoryBar {
+class BarController : public GameController, public InventoryBar {
  public:
-  BarController(Clip& c, const std::vector<CarriedBox>& boxes) : Controller(c), boxes_(boxes) {}
+  BarController(Clip& c, const std::vector<CarriedBox>& boxes) : GameController(c), boxes_(boxes) {}
   void onFrame(int frame) override;
   // bar in the dump: the carried items, left to right.
   void describe(JsonWriter& out) const override;

@@ -5,12 +5,13 @@
 // box on the bar when taken.
 #include "inventory/pickup.h"
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
-class Box2LidController : public Controller {
+class Box2LidController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
   void onRemoved() override { pending_.keepAll(); }
 

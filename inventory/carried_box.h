@@ -17,7 +17,7 @@ struct CarriedBox {
   std::string closeUp;  // the view of its close-up, "f15"
   bool MyVarRecord::*placed;   // the box stands in its close-up: it leaves the bar while that is shown
   bool MyVarRecord::*emptied;  // its content is taken: the box does not come back to the bar
-  void (*marks)(Clip& box) = nullptr;  // shows on the bar's box what was put into it so far
+  void (*marks)(Clip& box, const MyVarRecord& vars) = nullptr;  // shows on the bar's box what was put into it so far
 };
 
 }  // namespace kh

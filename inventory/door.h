@@ -9,6 +9,7 @@
 
 #include "inventory/pickup.h"
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -21,9 +22,9 @@ struct DoorRow {
 };
 const std::vector<DoorRow>& doorRows();
 
-class DoorController : public Controller {
+class DoorController : public GameController {
  public:
-  DoorController(Clip& c, const DoorRow& row) : Controller(c), row_(row) {}
+  DoorController(Clip& c, const DoorRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
   void onRemoved() override { pending_.keepAll(); }
 

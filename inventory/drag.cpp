@@ -126,7 +126,7 @@ void BarController::settlePicture(Clip* caught) {
 
 void BarController::visFunc() {
   for (const CarriedBox& box : boxes_)
-    if (Clip* c = box.marks ? barItem(box.item) : nullptr) box.marks(*c);
+    if (Clip* c = box.marks ? barItem(box.item) : nullptr) box.marks(*c, MyVar);
 }
 
 void BarController::boxViewClosed(const std::string& view) {
@@ -134,7 +134,7 @@ void BarController::boxViewClosed(const std::string& view) {
     Clip* c = view == box.closeUp ? barItem(box.item) : nullptr;
     if (!c) continue;
     c->visible = !(MyVar.*box.emptied);
-    if (c->visible && box.marks) box.marks(*c);
+    if (c->visible && box.marks) box.marks(*c, MyVar);
   }
 }
 

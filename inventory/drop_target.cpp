@@ -32,7 +32,7 @@ bool place(SceneController& scene, Clip& item, const Placing& p) {
   if (p.leavesBar) scene.invSpliceFun(&item);
   scene.playSound("fix");
   item.visible = false;
-  MyVar.flag(p.flag) = true;
+  scene.MyVar.flag(p.flag) = true;
   p.slot->gotoAndPlay(2);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -15,9 +16,9 @@ struct MirrorRow {
 };
 const std::vector<MirrorRow>& mirrorRows();
 
-class MirrorController : public Controller {
+class MirrorController : public GameController {
  public:
-  MirrorController(Clip& c, const MirrorRow& row) : Controller(c), row_(row) {}
+  MirrorController(Clip& c, const MirrorRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
 
  private:

@@ -71,7 +71,7 @@ void startPickUp(SceneController& scene, Clip& owner, PendingPickUps& pending, c
     grow.x = p.to->x;
     grow.y = p.to->y;
   }
-  MyVar.flag(p.flag) = true;
+  scene.MyVar.flag(p.flag) = true;
   SceneController* sc = &scene;
   // Cut short, the hand-over also opens the gate the animation shut.
   auto h = pending.add([sc, handOver] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -63,9 +64,9 @@ struct PickRow {
 };
 const std::vector<PickRow>& pickRows();
 
-class PickupController : public Controller {
+class PickupController : public GameController {
  public:
-  PickupController(Clip& c, const PickRow& row) : Controller(c), row_(row) {}
+  PickupController(Clip& c, const PickRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
   void onRemoved() override { pending_.keepAll(); }
 

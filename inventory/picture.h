@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -16,9 +17,9 @@ struct PictureRow {
 };
 const std::vector<PictureRow>& pictureRows();
 
-class SeenController : public Controller {
+class SeenController : public GameController {
  public:
-  SeenController(Clip& c, const PictureRow& row) : Controller(c), row_(row) {}
+  SeenController(Clip& c, const PictureRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
 
  private:

@@ -30,7 +30,7 @@ HttpOptions optionsFor(const Services& sv, std::size_t maxBytes, long redirects)
 
 }  // namespace
 
-MoreGamesController::MoreGamesController(Clip& c) : Controller(c) {
+MoreGamesController::MoreGamesController(Clip& c) : GameController(c) {
   for (auto* v : {&titleArray, &imagePathArray, &targetArray, &gameidArray, &tempTitArr, &tempImgArr, &tempTarArr,
                   &tempidArray, &randTitArray, &randImgArray, &randTarArray, &randidArray})
     reset(*v);

@@ -19,12 +19,13 @@
 #include "runtime/http.h"
 #include "runtime/picture.h"
 #include "shell/panels.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
 class SceneController;
 
-class MoreGamesController : public Controller, public CataloguePanel {
+class MoreGamesController : public GameController, public CataloguePanel {
  public:
   static constexpr int kSlots = 10;
   static constexpr const char* kFeedPath = "/admin/new_xmlview.php";

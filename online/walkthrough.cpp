@@ -47,7 +47,7 @@ TextField* textOf(DisplayObject* o) {
 
 }  // namespace
 
-UiWalkPanel::UiWalkPanel(Clip& c) : Controller(c) {}
+UiWalkPanel::UiWalkPanel(Clip& c) : GameController(c) {}
 
 UiWalkPanel::~UiWalkPanel() = default;
 
@@ -101,7 +101,7 @@ void UiWalkPanel::policyArrived(bool allowed) {
 void UiWalkPanel::startLoader() {
   const Services& sv = stage().services();
   // 2. The loader, loading the player of the walkthrough video.
-  my_loader = std::make_unique<VideoPlayer>();
+  my_loader = std::make_unique<VideoPlayer>(*sv.videoGraveyard);
   loadStarted_ = stage().now();
   if (sv.mediaClock) my_loader->useClock(sv.mediaClock);
   my_loader->setLog([this](const std::string& l) { log(l); });

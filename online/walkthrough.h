@@ -13,13 +13,14 @@
 #include "runtime/display.h"
 #include "runtime/http.h"
 #include "shell/panels.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
 class VideoPlayer;
 class VideoSurface;
 
-class UiWalkPanel : public Controller, public WalkthroughPanel {
+class UiWalkPanel : public GameController, public WalkthroughPanel {
  public:
   explicit UiWalkPanel(Clip& c);
   ~UiWalkPanel() override;

@@ -22,7 +22,7 @@ void ButterflyBoardController::slotPlaced() {
 }
 
 void ButterflyBoardController::btrflyCheck() {
-  if (!allPlaced("btrfly", 4)) return;
+  if (!allPlaced(MyVar, "btrfly", 4)) return;
   MyVar.butterfly = true;
   clip.gotoAndPlay(2);
 }

@@ -62,6 +62,7 @@ void CodeFields::setUp(std::function<void()> success) {
 }
 
 void CodeFields::changed(int n) {
+  MyVarRecord& MyVar = myVarOf(*lock_.home());
   SceneController* scene = lock_.find<SceneController>();
   if (scene) scene->playSound("type");
   int count = int(row_.code.size());

@@ -10,6 +10,7 @@
 #include "inventory/door.h"
 #include "puzzles/refusal.h"
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -47,9 +48,9 @@ class CodeFields {
   Refusal refusal_;
 };
 
-class NumberLockController : public Controller {
+class NumberLockController : public GameController {
  public:
-  explicit NumberLockController(Clip& c) : Controller(c), fields_(c, numberLockRow()) {}
+  explicit NumberLockController(Clip& c) : GameController(c), fields_(c, numberLockRow()) {}
   void onFrame(int frame) override;
 
  private:

@@ -10,6 +10,7 @@
 #include "inventory/door.h"
 #include "puzzles/refusal.h"
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -27,9 +28,9 @@ struct CellRow {
 };
 const std::vector<CellRow>& cellRows();
 
-class ColourCellController : public Controller {
+class ColourCellController : public GameController {
  public:
-  ColourCellController(Clip& c, const CellRow&) : Controller(c) {}
+  ColourCellController(Clip& c, const CellRow&) : GameController(c) {}
   void onFrame(int frame) override;
   void onRemoved() override;
   // The number of the last transition played; 0 before the first tap of a visit.
@@ -64,9 +65,9 @@ struct LockCopyRow {
 };
 const std::vector<LockCopyRow>& lockCopyRows();
 
-class LockCopyController : public Controller {
+class LockCopyController : public GameController {
  public:
-  LockCopyController(Clip& c, const LockCopyRow& row) : Controller(c), row_(row) {}
+  LockCopyController(Clip& c, const LockCopyRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
 
  private:

@@ -22,7 +22,7 @@ void DollDoorController::slotPlaced() {
 }
 
 void DollDoorController::dollCheck() {
-  if (!allPlaced("doll", 5)) return;
+  if (!allPlaced(MyVar, "doll", 5)) return;
   MyVar.dolls = true;
   if (SceneController* scene = clip.find<SceneController>()) scene->goToView("f10");
 }

@@ -4,30 +4,31 @@
 // The escape: the key hole uncovering on the completed board (KeyAnim), the key turning in it
 // (KeyAnim1), the exit door in "main" (ExitPicture) and its copy of the board (KeyAnimCopy).
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
-class KeyAnimController : public Controller {
+class KeyAnimController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
 };
 
-class KeyTurnController : public Controller {
+class KeyTurnController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
 };
 
-class ExitPictureController : public Controller {
+class ExitPictureController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
 };
 
-class KeyAnimCopyController : public Controller {
+class KeyAnimCopyController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
 };
 

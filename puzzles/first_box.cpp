@@ -28,7 +28,7 @@ void BoxBWinController::slotPlaced() {
 }
 
 void BoxBWinController::woodCheck() {
-  if (!allPlaced("wood", 3)) return;
+  if (!allPlaced(MyVar, "wood", 3)) return;
   MyVar.woods = true;
   SceneController* scene = clip.find<SceneController>();
   if (!scene) return;

@@ -6,21 +6,22 @@
 #include "inventory/drop_target.h"
 #include "puzzles/slot.h"
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
-class BoxB1Controller : public Controller, public DropTarget, public SlotHolder {
+class BoxB1Controller : public GameController, public DropTarget, public SlotHolder {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int) override { clip.stop(); }
   bool drop(Clip& item) override;
   std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override { clip.gotoAndStop(2); }
 };
 
-class BoxBWinController : public Controller, public DropTarget, public SlotHolder {
+class BoxBWinController : public GameController, public DropTarget, public SlotHolder {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int) override { clip.stop(); }
   bool drop(Clip& item) override;
   std::vector<DisplayObject*> dropAreas() override;

@@ -13,14 +13,15 @@
 #include "puzzles/second_box.h"
 #include "puzzles/tile_puzzle.h"
 #include "state/my_var.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
 namespace {
 // A holder with no rule of its own: it rests on whichever frame it is sent to.
-class RestController : public Controller {
+class RestController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int) override { clip.stop(); }
 };
 
@@ -54,9 +55,10 @@ const std::vector<HolderRow>& holderRows() {
 
 const std::vector<CarriedBox>& carriedBoxRows() {
   // Box1 shows on the bar the wood items put into its window (a1 .. a3).
-  auto woodMarks = [](Clip& box) {
+  auto woodMarks = [](Clip& box, const MyVarRecord& MyVar) {
+    const bool placed[] = {MyVar.wood1_Hitted, MyVar.wood2_Hitted, MyVar.wood3_Hitted};
     for (int n = 1; n <= 3; ++n)
-      if (auto* mark = box.child("a" + std::to_string(n))) mark->visible = MyVar.flag("wood" + std::to_string(n) + "_Hitted");
+      if (auto* mark = box.child("a" + std::to_string(n))) mark->visible = placed[n - 1];
   };
   static const std::vector<CarriedBox> rows = {
       {"Box1", "f15", &MyVarRecord::box1_Hitted, &MyVarRecord::key1_Taken, woodMarks},

@@ -11,6 +11,7 @@
 #include "puzzles/refusal.h"
 #include "runtime/display.h"
 #include "scene/view_walk.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -27,9 +28,9 @@ const std::vector<HoleRow>& holeRows();
 // The display copies of the hole clips ("HoleCopyC2"), where the holes are seen but not played.
 const std::vector<HoleRow>& holeCopyRows();
 
-class HoleIconController : public Controller {
+class HoleIconController : public GameController {
  public:
-  HoleIconController(Clip& c, const HoleRow& row) : Controller(c), row_(row) {}
+  HoleIconController(Clip& c, const HoleRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
   void onRemoved() override;
 
@@ -39,18 +40,18 @@ class HoleIconController : public Controller {
 };
 
 // A display copy: shows the empty hole or the icon settled in it, as its hole clip's counter says.
-class HoleCopyController : public Controller {
+class HoleCopyController : public GameController {
  public:
-  HoleCopyController(Clip& c, const HoleRow& row) : Controller(c), row_(row) {}
+  HoleCopyController(Clip& c, const HoleRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
 
  private:
   const HoleRow& row_;
 };
 
-class BtnDoorController : public Controller, public DropTarget, public BackMoveHook {
+class BtnDoorController : public GameController, public DropTarget, public BackMoveHook {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
   bool drop(Clip& item) override;
   std::vector<DisplayObject*> dropAreas() override;

@@ -31,7 +31,7 @@ void PieceDoorController::slotPlaced() {
 }
 
 void PieceDoorController::pieceCheck() {
-  if (!allPlaced("piece", 5)) return;
+  if (!allPlaced(MyVar, "piece", 5)) return;
   MyVar.pieces = true;
   clip.gotoAndStop(2);
   if (Clip* anim = clip.clip("keyAnim")) anim->gotoAndPlay(2);

@@ -6,12 +6,13 @@
 #include "inventory/drop_target.h"
 #include "puzzles/slot.h"
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
-class PieceDoorController : public Controller, public DropTarget, public SlotHolder {
+class PieceDoorController : public GameController, public DropTarget, public SlotHolder {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
   bool drop(Clip& item) override;
   std::vector<DisplayObject*> dropAreas() override;

@@ -5,12 +5,13 @@
 #include "inventory/drop_target.h"
 #include "puzzles/slot.h"
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
-class Box2WinController : public Controller, public DropTarget, public SlotHolder {
+class Box2WinController : public GameController, public DropTarget, public SlotHolder {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int) override { clip.stop(); }
   bool drop(Clip& item) override;
   std::vector<DisplayObject*> dropAreas() override;

@@ -25,7 +25,7 @@ const std::vector<SlotRow>& slotRows() {
   return rows;
 }
 
-bool allPlaced(const std::string& prefix, int count) {
+bool allPlaced(MyVarRecord& MyVar, const std::string& prefix, int count) {
   for (int n = 1; n <= count; ++n)
     if (!MyVar.flag(prefix + std::to_string(n) + "_Hitted")) return false;
   return true;

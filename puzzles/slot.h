@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -26,11 +27,11 @@ class SlotHolder {
 };
 
 // Whether the items prefix1 .. prefix<count> are all placed ("doll", 5: doll1_Hitted ..).
-bool allPlaced(const std::string& prefix, int count);
+bool allPlaced(MyVarRecord& MyVar, const std::string& prefix, int count);
 
-class SlotController : public Controller {
+class SlotController : public GameController {
  public:
-  SlotController(Clip& c, const SlotRow& row) : Controller(c), row_(row) {}
+  SlotController(Clip& c, const SlotRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
 
  private:

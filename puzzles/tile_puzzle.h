@@ -10,6 +10,7 @@
 
 #include "runtime/display.h"
 #include "scene/view_walk.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -23,13 +24,13 @@ struct TilePuzzleRow {
 };
 const std::vector<TilePuzzleRow>& tilePuzzleRows();
 
-class TilePuzzleController : public Controller, public BackMoveHook {
+class TilePuzzleController : public GameController, public BackMoveHook {
  public:
   static constexpr double kSwapMs = 500;
   // The swap is finished just after the tiles have arrived.
   static constexpr double kFinishMs = 501;
 
-  TilePuzzleController(Clip& c, const TilePuzzleRow& row) : Controller(c), row_(row) {}
+  TilePuzzleController(Clip& c, const TilePuzzleRow& row) : GameController(c), row_(row) {}
   void onFrame(int frame) override;
   // Leaving the view while two tiles move: the swap the player asked for ends at once, so the
   // arrangement it makes is judged like any other.
@@ -68,16 +69,16 @@ class TilePuzzleController : public Controller, public BackMoveHook {
 };
 
 // The clip around the puzzle of "f33": 1 the puzzle, 2 the solved picture with the letters.
-class ClueHolderController : public Controller {
+class ClueHolderController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
 };
 
 // The small tile picture on the "f3" wall: 1 scrambled, 2 solved.
-class TilePictureCopyController : public Controller {
+class TilePictureCopyController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
 };
 

@@ -777,6 +777,11 @@ void Renderer::drawSurface(const DrawRecord& r) {
   if (!v.hasPicture()) return;
   SurfaceTex& t = surfaces_[r.object];
   t.used = tick_;
+  // Serials count each surface's own pictures: one born where a gone one lived starts afresh.
+  if (t.surface.lock().get() != r.object) {
+    t.surface = r.object->weak_from_this();
+    t.picture = 0;
+  }
   if (!t.tex || t.w != v.pixelWidth() || t.h != v.pixelHeight()) {
     if (t.tex) SDL_DestroyTexture(t.tex);
     t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, v.pixelWidth(), v.pixelHeight());

@@ -203,6 +203,7 @@ class Renderer {
   struct SurfaceTex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    std::weak_ptr<const DisplayObject> surface;  // whose picture it holds
     std::uint64_t picture = 0;
     std::uint64_t used = 0;
   };

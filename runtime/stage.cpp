@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/art.h"
+#include "runtime/raster_cache.h"
 
 namespace kh {
 
@@ -15,7 +16,11 @@ namespace kh {
 
 Stage::Stage(const SymbolLibrary& symbols, ArtLibrary& art, const ControllerRegistry& controllers,
              Services services)
-    : symbols_(symbols), art_(art), controllers_(controllers), services_(std::move(services)) {}
+    : symbols_(symbols),
+      art_(art),
+      bitmapRasters_(std::make_unique<RasterCache>()),
+      controllers_(controllers),
+      services_(std::move(services)) {}
 
 Stage::~Stage() {
   if (root_) root_->detach();

@@ -27,6 +27,7 @@
 namespace kh {
 
 class ArtLibrary;
+class RasterCache;
 
 class Stage {
  public:
@@ -46,6 +47,8 @@ class Stage {
   std::shared_ptr<Clip> create(const std::string& symbol);  // a clip for the code to add
   const SymbolLibrary& symbols() const { return symbols_; }
   ArtLibrary& art() const { return art_; }
+  // The rasters the bitmaps drawn from this tree keep between draws (runtime/raster_cache.h).
+  RasterCache& bitmapRasters() const { return *bitmapRasters_; }
   const Services& services() const { return services_; }
 
   int width() const { return width_; }
@@ -224,6 +227,7 @@ class Stage {
 
   const SymbolLibrary& symbols_;
   ArtLibrary& art_;
+  const std::unique_ptr<RasterCache> bitmapRasters_;
   const ControllerRegistry& controllers_;
   const Services services_;
   std::shared_ptr<Clip> root_;

@@ -290,36 +290,21 @@ struct VideoPlayer::Worker {
   }
 };
 
-namespace {
+VideoGraveyard::VideoGraveyard() = default;
+VideoGraveyard::~VideoGraveyard() = default;
 
-// A worker can be inside FFmpeg for a few seconds after it was told to stop (a stalled server),
-// and the game must not wait for that: stopped workers finish here and are joined once done, or
-// at exit.
-class Graveyard {
- public:
-  static Graveyard& get() {
-    static Graveyard g;
-    return g;
-  }
-  void bury(std::unique_ptr<VideoPlayer::Worker> w) {
-    w->stopSoon();
-    std::lock_guard lk(m_);
-    std::erase_if(dead_, [](const auto& d) { return d->done.load(); });
-    dead_.push_back(std::move(w));
-  }
+void VideoGraveyard::bury(std::unique_ptr<VideoPlayer::Worker> w) {
+  w->stopSoon();
+  std::lock_guard lk(m_);
+  std::erase_if(dead_, [](const auto& d) { return d->done.load(); });
+  dead_.push_back(std::move(w));
+}
 
- private:
-  std::mutex m_;
-  std::vector<std::unique_ptr<VideoPlayer::Worker>> dead_;
-};
-
-}  // namespace
-
-VideoPlayer::VideoPlayer(VideoPlayerOptions options)
-    : options_(options), width_(options.width), height_(options.height) {}
+VideoPlayer::VideoPlayer(VideoGraveyard& graveyard, VideoPlayerOptions options)
+    : graveyard_(graveyard), options_(options), width_(options.width), height_(options.height) {}
 
 VideoPlayer::~VideoPlayer() {
-  if (worker_) Graveyard::get().bury(std::move(worker_));
+  if (worker_) graveyard_.bury(std::move(worker_));
 }
 
 void VideoPlayer::useClock(Clock clock) { clock_ = std::move(clock); }
@@ -394,7 +379,7 @@ void VideoPlayer::open(const std::string& url, double start) {
 }
 
 void VideoPlayer::destroy() {
-  if (worker_) Graveyard::get().bury(std::move(worker_));
+  if (worker_) graveyard_.bury(std::move(worker_));
   sink_.reset();
   dead_ = false;
   playing_ = false;

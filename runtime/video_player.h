@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,15 @@ struct VideoPlayerOptions {
   double maxQueuedAudioSeconds = 2.0;
 };
 
+class VideoGraveyard;
+
 class VideoPlayer {
  public:
   // Seconds on whatever clock the owner follows.
   using Clock = std::function<double()>;
 
-  explicit VideoPlayer(VideoPlayerOptions options = {});
+  // A stopped worker finishes in the graveyard, which must outlive the player.
+  explicit VideoPlayer(VideoGraveyard& graveyard, VideoPlayerOptions options = {});
   ~VideoPlayer();  // stops the worker; no handler runs afterwards
   VideoPlayer(const VideoPlayer&) = delete;
   VideoPlayer& operator=(const VideoPlayer&) = delete;
@@ -103,6 +107,7 @@ class VideoPlayer {
   double clockNow() const;
   void log(const std::string& line) const;
 
+  VideoGraveyard& graveyard_;
   VideoPlayerOptions options_;
   Clock clock_;
   std::function<void()> contentInit_, ready_;
@@ -131,6 +136,22 @@ class VideoPlayer {
   std::uint64_t audioFramesQueued_ = 0;
   VideoPicture picture_;
   std::uint64_t pictureSerial_ = 0;
+};
+
+// A worker can be inside FFmpeg for a few seconds after it was told to stop (a stalled server),
+// and the game must not wait for that: stopped workers finish here and are joined once done, or
+// when the graveyard goes. Its owner (the game) keeps it longer than any player.
+class VideoGraveyard {
+ public:
+  VideoGraveyard();
+  ~VideoGraveyard();
+  VideoGraveyard(const VideoGraveyard&) = delete;
+  VideoGraveyard& operator=(const VideoGraveyard&) = delete;
+  void bury(std::unique_ptr<VideoPlayer::Worker> w);
+
+ private:
+  std::mutex m_;
+  std::vector<std::unique_ptr<VideoPlayer::Worker>> dead_;
 };
 
 }  // namespace kh

@@ -2,14 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/video_surface.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace kh {
-
-namespace {
-std::atomic<std::uint64_t> gPictures{0};
-}  // namespace
 
 void VideoSurface::setPicture(const std::uint8_t* rgba, int w, int h) {
   if (!rgba || w <= 0 || h <= 0) return clear();
@@ -18,14 +13,14 @@ void VideoSurface::setPicture(const std::uint8_t* rgba, int w, int h) {
   std::memcpy(pixels_.data(), rgba, n);
   w_ = w;
   h_ = h;
-  serial_ = ++gPictures;
+  ++serial_;
 }
 
 void VideoSurface::clear() {
   // The memory goes too: a hidden player keeps no picture it will not show again.
   std::vector<std::uint8_t>().swap(pixels_);
   w_ = h_ = 0;
-  serial_ = ++gPictures;
+  ++serial_;
 }
 
 void VideoSurface::contentBounds(const Matrix& toSpace, Rect& acc) const {

@@ -26,7 +26,8 @@ class VideoSurface : public DisplayObject {
   int pixelWidth() const { return w_; }
   int pixelHeight() const { return h_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-  // Unique across all surfaces of the process: a renderer that saw this number has this picture.
+  // Counts this surface's pictures: a renderer that saw this number on this very surface (not
+  // another one made later at the same address) has this picture.
   std::uint64_t serial() const { return serial_; }
 
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -14,9 +15,9 @@ class AppRootController;
 class SceneController;
 class ShellController;
 
-class HelpController : public Controller {
+class HelpController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
 
   // The scene's start-up subscribes, once per scene, the category items and the two closeBtn.
   void armPanels();

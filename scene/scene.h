@@ -11,6 +11,7 @@
 
 #include "runtime/display.h"
 #include "shell/net_status.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -19,9 +20,9 @@ class AppRootController;
 class InventoryBar;
 class HelpController;
 
-class SceneController : public Controller {
+class SceneController : public GameController {
  public:
-  explicit SceneController(Clip& c) : Controller(c) {}
+  explicit SceneController(Clip& c) : GameController(c) {}
   ~SceneController() override;
   void onFrame(int frame) override;
   // games in the dump: the category the catalogue shows.

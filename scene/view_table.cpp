@@ -192,7 +192,7 @@ bool parseViewTable(const std::string& text, const std::string& file, ViewTable&
 std::string checkViewTable(const ViewTable& t, const SymbolLibrary& symbols) {
   std::string out;
   auto fail = [&](const std::string& what) { out += "  " + what + "\n"; };
-  auto isFlag = [](const std::string& name) { return MyVar.hasFlag(name); };
+  auto isFlag = [](const std::string& name) { return MyVarRecord::hasFlag(name); };
   const Symbol* scene = symbols.find("Scene");
   if (!scene) return "the view table cannot be checked: no symbol Scene in assets/clips";
   std::map<std::string, const ViewInfo*> byLabel;

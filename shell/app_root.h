@@ -11,12 +11,13 @@
 #include "runtime/http.h"
 #include "runtime/rating.h"
 #include "shell/net_status.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
-class AppRootController : public Controller {
+class AppRootController : public GameController {
  public:
-  explicit AppRootController(Clip& c) : Controller(c) {}
+  explicit AppRootController(Clip& c) : GameController(c) {}
   void onFrame(int frame) override;
   // AppRoot in the dump: the server's status and what the shell and the scene share here.
   void describe(JsonWriter& out) const override;

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
 class AppRootController;
 
-class ShellController : public Controller {
+class ShellController : public GameController {
  public:
-  explicit ShellController(Clip& c) : Controller(c) {}
+  explicit ShellController(Clip& c) : GameController(c) {}
   void onFrame(int frame) override;
   // gameAll in the dump: the flags every screen shares.
   void describe(JsonWriter& out) const override;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/display.h"
+#include "state/game_controller.h"
 
 namespace kh {
 
@@ -15,9 +16,9 @@ class ShellController;
 // The readout of a volume 0..1: a whole number 0 to 100, halves rounded up.
 std::string volumeReadout(double volume);
 
-class VolumePanelController : public Controller {
+class VolumePanelController : public GameController {
  public:
-  using Controller::Controller;
+  using GameController::GameController;
   void onFrame(int frame) override;
   // soundMc in the dump: whether it shows, and each knob's place, travel, readout and drag.
   void describe(JsonWriter& out) const override;

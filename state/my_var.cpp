@@ -2,12 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "state/my_var.h"
 
-#include <cassert>
 #include <unordered_map>
 
 namespace kh {
-
-MyVarRecord MyVar;
 
 const std::vector<MyVarRecord::Field>& MyVarRecord::fields() {
   static const std::vector<Field> list = [] {
@@ -49,17 +46,17 @@ void MyVarRecord::resetch() {
   fresh.IsClick = IsClick;
   fresh.cframe = cframe;
   fresh.gcount = gcount;
-  *this = fresh;
+  fresh.report = std::move(report);
+  *this = std::move(fresh);
 }
 
 bool& MyVarRecord::flag(const std::string& name) {
   auto& t = table<bool>();
   auto it = t.find(name);
-  assert(it != t.end() && "no such flag in MyVar");
   if (it == t.end()) {
-    static bool sink;
-    sink = false;
-    return sink;
+    if (report) report("MyVar: no flag named \"" + name + "\"");
+    unknownFlag_ = false;
+    return unknownFlag_;
   }
   return this->*(it->second);
 }
@@ -67,16 +64,15 @@ bool& MyVarRecord::flag(const std::string& name) {
 double& MyVarRecord::number(const std::string& name) {
   auto& t = table<double>();
   auto it = t.find(name);
-  assert(it != t.end() && "no such number in MyVar");
   if (it == t.end()) {
-    static double sink;
-    sink = 0;
-    return sink;
+    if (report) report("MyVar: no number named \"" + name + "\"");
+    unknownNumber_ = 0;
+    return unknownNumber_;
   }
   return this->*(it->second);
 }
 
-bool MyVarRecord::hasFlag(const std::string& name) const { return table<bool>().count(name) > 0; }
-bool MyVarRecord::hasNumber(const std::string& name) const { return table<double>().count(name) > 0; }
+bool MyVarRecord::hasFlag(const std::string& name) { return table<bool>().count(name) > 0; }
+bool MyVarRecord::hasNumber(const std::string& name) { return table<double>().count(name) > 0; }
 
 }  // namespace kh

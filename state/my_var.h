@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: The Keyhole developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// The record of the game in progress: one per process, read and written by name from every part
-// of the game. Nothing of it is ever saved.
+// The record of the game in progress: one per game, owned by the Game object (app/game.h), read and
+// written by name from every part of the game. Nothing of it is ever saved.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -60,12 +61,13 @@ struct MyVarRecord {
   // Back to the defaults of a new game, except IsClick, cframe and gcount.
   void resetch();
 
-  // Access by composed name ("doll" + 3 + "_Hitted"). Unknown names are a programming error:
-  // they assert in debug builds and read as false / 0 (writes are dropped) in release builds.
+  // Access by composed name ("doll" + 3 + "_Hitted"). An unknown name is a mistake of the game's
+  // own: it is reported, reads as false / 0, and what is written to it is dropped.
   bool& flag(const std::string& name);
   double& number(const std::string& name);
-  bool hasFlag(const std::string& name) const;
-  bool hasNumber(const std::string& name) const;
+  // Whether a record has such a field at all: a question about its shape, asked of no record.
+  static bool hasFlag(const std::string& name);
+  static bool hasNumber(const std::string& name);
 
   struct Field {
     std::string name;
@@ -73,9 +75,20 @@ struct MyVarRecord {
   };
   // Every bool and real field by exact name (IsClick, cframe and gcount apart).
   static const std::vector<Field>& fields();
+
+  // Where an unknown name is reported: the game hands it its stage's error log. Not a field of
+  // the game; a reset keeps it.
+  std::function<void(const std::string&)> report;
+
+ private:
+  // What an unknown name reads and writes: its own per record, set back before every use.
+  bool unknownFlag_ = false;
+  double unknownNumber_ = 0;
 };
 
-// The process-wide record.
-extern MyVarRecord MyVar;
+// What the stage's services carry for the game (Services::game).
+struct GameState {
+  MyVarRecord MyVar;
+};
 
 }  // namespace kh

@@ -16,7 +16,6 @@
 
 #include "app/automation.h"
 #include "app/game.h"
-#include "state/my_var.h"
 #include "tests/support/monkey.h"
 
 namespace {
@@ -44,7 +43,6 @@ int main(int argc, char** argv) {
   const long long steps = soak ? -1 : std::atoll(argv[1]);
   const long long minutes = soak ? std::atoll(argv[2]) : 0;
   const unsigned long long seed = std::strtoull(argv[soak ? 3 : 2], nullptr, 10);
-  kh::MyVar = kh::MyVarRecord{};
   kh::GameOptions o;
   o.headless = true;
   o.rasterWorkers = workers;

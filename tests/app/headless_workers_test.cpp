@@ -9,13 +9,11 @@
 
 #include "app/automation.h"
 #include "app/game.h"
-#include "state/my_var.h"
 
 namespace kh {
 namespace {
 
 TEST(HeadlessWorkers, RastersTheWorkersMakeAreTakenEveryFrameWithoutADraw) {
-  MyVar = MyVarRecord{};
   GameOptions o;
   o.headless = true;
   o.rasterWorkers = 2;

@@ -20,7 +20,6 @@ class RecorderTest : public GameFixture {
  protected:
   void SetUp() override {}
   void startRecording(const std::filesystem::path& path) {
-    MyVar = MyVarRecord{};
     GameOptions o;
     o.headless = true;
     o.settings.gameServer = "http://127.0.0.1:9";

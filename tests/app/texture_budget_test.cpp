@@ -13,7 +13,6 @@
 #include "app/automation.h"
 #include "app/game.h"
 #include "scene/scene.h"
-#include "state/my_var.h"
 
 namespace kh {
 namespace {
@@ -21,7 +20,6 @@ namespace {
 class TextureBudget : public ::testing::Test {
  protected:
   void start(int w, int h) {
-    MyVar = MyVarRecord{};
     GameOptions o;
     o.headless = true;
     o.width = w;

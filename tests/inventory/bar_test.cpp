@@ -236,13 +236,13 @@ TEST_F(BarTest, ConcealedItemsTakeNoPress) {
   // Doll1 stands at -100, left of the window: a press there reaches no item and starts no drag.
   ASSERT_EQ(item("Doll1")->x, -100);
   play("press gameAll.games.speedControl.Doll1\n");
-  EXPECT_FALSE(kh::MyVar.IsClick);
+  EXPECT_FALSE(MyVar().IsClick);
   EXPECT_EQ(bar()->curinvMc, nullptr);
   play("release gameAll.games.speedControl.Doll1\n");
   play("press gameAll.games.speedControl.Doll3\n");
-  EXPECT_TRUE(kh::MyVar.IsClick);
+  EXPECT_TRUE(MyVar().IsClick);
   play("release gameAll.games.speedControl.Doll3\nwait 100\n");
-  EXPECT_FALSE(kh::MyVar.IsClick);
+  EXPECT_FALSE(MyVar().IsClick);
   EXPECT_EQ(item("Doll3")->x, 100);
 }
 

@@ -9,7 +9,6 @@
 namespace {
 
 using kh::Clip;
-using kh::MyVar;
 
 class DragTest : public kh::test::GameFixture {
  protected:
@@ -20,7 +19,7 @@ class DragTest : public kh::test::GameFixture {
   Clip* carry(const std::string& name) {
     Clip* c = scene()->barItem(name);
     EXPECT_NE(c, nullptr) << name;
-    MyVar.flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
+    MyVar().flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
     c->visible = true;
     scene()->andInvFunc(c);
     return c;
@@ -43,12 +42,12 @@ class Drop : public DragTest, public ::testing::WithParamInterface<DropRow> {};
 
 TEST_P(Drop, HitPlacesTheItem) {
   const DropRow& r = GetParam();
-  for (auto f : r.before) MyVar.flag(f) = true;
+  for (auto f : r.before) MyVar().flag(f) = true;
   carry("Doll1");
   Clip* item = carry(r.item);
   play(std::string("show ") + r.view + "\ndump /dev/null\n");
   play(std::string("drag gameAll.games.speedControl.") + r.item + " gameAll.games." + r.target + "\n");
-  EXPECT_TRUE(MyVar.flag(r.flag));
+  EXPECT_TRUE(MyVar().flag(r.flag));
   EXPECT_FALSE(item->visible);
   check("expect sounds.0 \"fix\"\n");
   std::vector<std::string> want = {"Doll1"};
@@ -59,7 +58,7 @@ TEST_P(Drop, HitPlacesTheItem) {
   EXPECT_GE(slot->currentFrame(), 2);
   // Input is shut while the slot plays; the item does not come back afterwards.
   check("expect gate_open false\nwait 100\n");
-  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_FALSE(MyVar().IsClick);
   EXPECT_FALSE(item->visible);
 }
 
@@ -89,15 +88,15 @@ class Miss : public DragTest, public ::testing::WithParamInterface<MissRow> {};
 
 TEST_P(Miss, ItemReturnsToItsSlot) {
   const MissRow& r = GetParam();
-  for (auto f : r.before) MyVar.flag(f) = true;
+  for (auto f : r.before) MyVar().flag(f) = true;
   carry("Doll1");
   Clip* item = carry(r.item);
   play(std::string("show ") + r.view + "\n");
   std::string to = std::string(r.to).find(' ') == std::string::npos ? std::string("gameAll.games.") + r.to : r.to;
   play(std::string("drag gameAll.games.speedControl.") + r.item + " " + to + "\n");
-  EXPECT_FALSE(MyVar.flag(r.flag));
+  EXPECT_FALSE(MyVar().flag(r.flag));
   play("wait 40\n");
-  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_FALSE(MyVar().IsClick);
   EXPECT_TRUE(item->visible);
   EXPECT_EQ(item->x, 200);
   EXPECT_EQ(item->y, 30);
@@ -134,16 +133,16 @@ TEST_F(DragTest, BoxesOpenTheirCloseUpsAndCloseBackToWhereTheyWereOpened) {
     SCOPED_TRACE(std::string(c.box) + " from " + c.from);
     play(std::string("show ") + c.from + "\npress gameAll.games.speedControl." + c.box + "\n");
     EXPECT_EQ(scene()->view(), c.closeUp);
-    ASSERT_TRUE(MyVar.cframe.has_value());
-    EXPECT_EQ(*MyVar.cframe, c.frame);
-    EXPECT_FALSE(MyVar.IsClick);  // no drag
+    ASSERT_TRUE(MyVar().cframe.has_value());
+    EXPECT_EQ(*MyVar().cframe, c.frame);
+    EXPECT_FALSE(MyVar().IsClick);  // no drag
     play(std::string("release gameAll.games.speedControl.") + c.box + "\nwait 40\n");
     // The other box here does nothing; this one pressed again is dragged as any item.
     const char* other = std::string(c.box) == "Box1" ? "Box2" : "Box1";
     play(std::string("press gameAll.games.speedControl.") + other + "\nrelease gameAll.games.speedControl." + other +
          "\nwait 40\n");
     EXPECT_EQ(scene()->view(), c.closeUp);
-    EXPECT_EQ(*MyVar.cframe, c.frame);
+    EXPECT_EQ(*MyVar().cframe, c.frame);
     play("tap gameAll.games.closebtn\n");
     EXPECT_EQ(scene()->view(), c.from);
   }
@@ -153,7 +152,7 @@ TEST_F(DragTest, LongSidewaysDragInAnOverviewKeepsTheView) {
   carry("Doll3");
   for (const char* to : {"100 600", "1200 600"}) {
     play(std::string("show f1\ndrag gameAll.games.speedControl.Doll3 ") + to + "\n");
-    EXPECT_TRUE(MyVar.IsClick) << "the swipe sees the drag";
+    EXPECT_TRUE(MyVar().IsClick) << "the swipe sees the drag";
     play("wait 40\n");
     EXPECT_EQ(scene()->view(), "f1") << to;
     EXPECT_EQ(scene()->barItem("Doll3")->x, 100);
@@ -167,7 +166,7 @@ TEST_F(DragTest, ARefusedDropIsBackInItsSlotAtOnceAndItsPictureSlidesThere) {
   Clip* doll = carry("Doll3");
   play("show f4\ndump /dev/null\ndrag gameAll.games.speedControl.Doll3 700 300\nwait 34\n");
   // The state is back as it always was: slot, drag over, nothing placed.
-  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_FALSE(MyVar().IsClick);
   EXPECT_EQ(doll->x, 100);
   EXPECT_EQ(doll->y, 30);
   check("expect sounds.0 \"return\"\n");
@@ -193,13 +192,13 @@ TEST_F(DragTest, APressDuringTheSlideTakesTheItemWhereItIsSeen) {
   ASSERT_GT(cx, 560);
   std::string at = std::to_string(int(cx)) + " " + std::to_string(int(cy));
   play("press " + at + "\n");
-  EXPECT_TRUE(MyVar.IsClick);
+  EXPECT_TRUE(MyVar().IsClick);
   kh::Rect b = doll->bounds(nullptr);
   EXPECT_NEAR(b.x + b.w / 2, cx, 2);
   EXPECT_NEAR(b.y + b.h / 2, cy, 2);
   // Let go again, it goes home to the slot it was first taken from.
   play("release " + at + "\nwait 300\n");
-  EXPECT_FALSE(MyVar.IsClick);
+  EXPECT_FALSE(MyVar().IsClick);
   EXPECT_EQ(doll->x, 100);
   EXPECT_EQ(doll->y, 30);
   kh::Rect home = doll->bounds(nullptr);

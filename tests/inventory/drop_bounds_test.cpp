@@ -15,7 +15,6 @@
 namespace {
 
 using kh::DisplayObject;
-using kh::MyVar;
 using kh::Rect;
 
 struct TargetRow {
@@ -81,7 +80,7 @@ class DropBounds : public kh::test::GameFixture, public ::testing::WithParamInte
 TEST_P(DropBounds, ReportedBoxIsTheBoxOfTheDrawnPixels) {
   const TargetRow& r = GetParam();
   enterGame();
-  for (auto f : r.before) MyVar.flag(f) = true;
+  for (auto f : r.before) MyVar().flag(f) = true;
   play(std::string("show ") + r.view + "\nwait 100\n");
   DisplayObject* o = find(std::string("gameAll.games.") + r.target);
   ASSERT_NE(o, nullptr) << r.target;

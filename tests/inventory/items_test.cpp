@@ -8,7 +8,6 @@
 namespace {
 
 using kh::Clip;
-using kh::MyVar;
 
 class ItemsTest : public kh::test::GameFixture {
  protected:
@@ -33,7 +32,7 @@ TEST_P(LooseItem, TapTakesItAtOnceAndBarsItAfterThePickUp) {
   enterGame();
   std::string part = std::string("gameAll.games.") + r.symbol + "." + r.part;
   play(std::string("show ") + r.view + "\ndump /dev/null\ntap " + part + "\n");
-  EXPECT_TRUE(MyVar.flag(std::string(r.part) + "_Taken"));
+  EXPECT_TRUE(MyVar().flag(std::string(r.part) + "_Taken"));
   check("expect gate_open false\nexpect sounds.0 \"collect\"\nexpect bar []\nwait 700\nexpect gate_open false\n");
   check(std::string("wait 150\nexpect gate_open true\nexpect bar.0 \"") + r.bar + "\"\nexpect objects." + part +
         ".visible false\n");
@@ -82,7 +81,7 @@ TEST_P(Door, OpensClosesReopensAndClosesForGoodWhenEmptied) {
   check("expect sounds.0 \"door\"\nexpect gate_open false\n");
   play("wait 800\n");
   check(frameOf(d, r.r1) + "expect objects." + p.substr(0, p.size() - 1) + ".label \"open\"\nexpect gate_open true\n");
-  EXPECT_EQ(MyVar.number(r.field), 1);
+  EXPECT_EQ(MyVar().number(r.field), 1);
   // Left open and come back to: open at once, silently.
   play(std::string("show ") + r.back + "\ndump /dev/null\nshow " + r.view + "\n");
   check(frameOf(d, r.r1) + "expect sounds []\n");
@@ -90,19 +89,19 @@ TEST_P(Door, OpensClosesReopensAndClosesForGoodWhenEmptied) {
   check("expect gate_open false\n");
   play("wait 800\n");
   check(frameOf(d, r.r2) + "expect gate_open true\n");
-  EXPECT_EQ(MyVar.number(r.field), 2);
+  EXPECT_EQ(MyVar().number(r.field), 2);
   play(std::string("show ") + r.back + "\ndump /dev/null\nshow " + r.view + "\n");
   check(frameOf(d, r.r2) + "expect sounds []\n");
   play("tap " + p + part + "open\nwait 800\n");
   check(frameOf(d, r.r1));
-  EXPECT_EQ(MyVar.number(r.field), 1);
+  EXPECT_EQ(MyVar().number(r.field), 1);
   play("dump /dev/null\ntap " + p + part + "\n");
-  EXPECT_TRUE(MyVar.flag(part + "_Taken"));
+  EXPECT_TRUE(MyVar().flag(part + "_Taken"));
   check("expect sounds.0 \"collect\"\nexpect gate_open false\n");
   play("wait 1500\n");
   check(frameOf(d, r.r2) + "expect gate_open true\nexpect bar.0 \"" + r.bar + "\"\nexpect objects." + p + part +
         "open.button false\n");
-  EXPECT_EQ(MyVar.number(r.field), 2);
+  EXPECT_EQ(MyVar().number(r.field), 2);
   play("tap " + p + part + "open\nwait 800\n");
   check(frameOf(d, r.r2));
   play(std::string("show ") + r.back + "\ndump /dev/null\nshow " + r.view + "\n");
@@ -134,7 +133,7 @@ TEST_P(Mirror, ShowsTheDoorsState) {
   const MirrorRow& r = GetParam();
   enterGame();
   for (auto [state, frame] : {std::pair{0.0, 1}, {1.0, r.open}, {2.0, r.close}}) {
-    MyVar.number(r.field) = state;
+    MyVar().number(r.field) = state;
     play(std::string("show f35\ndump /dev/null\nshow ") + r.view + "\n");
     check(frameOf(r.path, frame) + "expect sounds []\n");
   }
@@ -172,30 +171,30 @@ class GatedDoor : public ItemsTest, public ::testing::WithParamInterface<GatedRo
 TEST_P(GatedDoor, StaysShutWithoutItsGateAndOpensByItselfWithIt) {
   const GatedRow& r = GetParam();
   enterGame();
-  if (std::string(r.gate) == "woods") MyVar.box1_Hitted = true;  // the box lies open
+  if (std::string(r.gate) == "woods") MyVar().box1_Hitted = true;  // the box lies open
   play(std::string("show ") + r.view + "\nwait 800\n");
   // The icon lock's door only exists once the lock is open.
   if (find(std::string("gameAll.games.") + r.path)) check(frameOf(r.path, 1));
-  EXPECT_EQ(MyVar.number(r.field), 0);
+  EXPECT_EQ(MyVar().number(r.field), 0);
   if (*r.mirror) {
-    MyVar.flag(r.gate) = true;
+    MyVar().flag(r.gate) = true;
     // Seen from the overview the door opens too, silently and with input open.
     play(std::string("show ") + r.wall + "\ndump /dev/null\nwait 40\n");
     check("expect sounds []\nexpect gate_open true\n");
     play("wait 800\n");
     check(std::string("expect objects.gameAll.games.") + r.mirror + ".label \"open\"\nexpect sounds []\n");
-    MyVar.number(r.field) = 0;  // the mirror's opening is the close-up's state too; start afresh
+    MyVar().number(r.field) = 0;  // the mirror's opening is the close-up's state too; start afresh
   }
-  MyVar.flag(r.gate) = true;
+  MyVar().flag(r.gate) = true;
   play(std::string("show main\ndump /dev/null\nshow ") + r.view + "\nwait 40\n");
   check("expect sounds.0 \"door\"\nexpect gate_open false\n");
   play("wait 800\n");
   check(frameOf(r.path, r.r1) + "expect gate_open true\n");
-  EXPECT_EQ(MyVar.number(r.field), 1);
+  EXPECT_EQ(MyVar().number(r.field), 1);
   play(std::string("tap gameAll.games.") + r.path + "." + r.part + "\n");
-  EXPECT_TRUE(MyVar.flag(std::string(r.part) + "_Taken"));
+  EXPECT_TRUE(MyVar().flag(std::string(r.part) + "_Taken"));
   play("wait 1800\n");
-  EXPECT_EQ(MyVar.number(r.field), 2);
+  EXPECT_EQ(MyVar().number(r.field), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,8 +12,6 @@
 #include "tests/support/invariants.h"
 
 namespace {
-
-using kh::MyVar;
 using kh::MyVarRecord;
 
 struct Animation {
@@ -28,12 +26,12 @@ class ViewChangeTest : public kh::test::GameFixture {
   void SetUp() override {
     GameFixture::SetUp();
     enterGame();
-    saved_ = MyVar;
+    saved_ = MyVar();
   }
   // Back to the game as it was entered: the record, an empty bar.
   void restore() {
     play("show main\n");
-    MyVar = saved_;
+    MyVar() = saved_;
     for (const std::string& n : kh::barItemNames())
       if (kh::Clip* c = scene()->barItem(n)) c->visible = false;
     bar()->andInvArray.assign(1, nullptr);
@@ -99,19 +97,19 @@ class ViewChangeTest : public kh::test::GameFixture {
     for (const kh::DoorRow& r : kh::doorRows()) {
       std::string field = r.field, gate = r.gate;
       std::function<void()> pre = none;
-      if (r.part == "key1") pre = [this] { carry("Box1"); MyVar.box1_Hitted = true; MyVar.woods = true; };
-      else if (!gate.empty()) pre = [gate] { MyVar.flag(gate) = true; };
+      if (r.part == "key1") pre = [this] { carry("Box1"); MyVar().box1_Hitted = true; MyVar().woods = true; };
+      else if (!gate.empty()) pre = [this, gate] { MyVar().flag(gate) = true; };
       if (r.handle.empty()) add(r.symbol + " opening", r.symbol, pre, "");
       else add(r.symbol + " opening", r.symbol, pre, "tap $." + r.handle + "\n");
-      add(r.symbol + " pick-up", r.symbol, [pre, field] { pre(); MyVar.number(field) = 1; }, "tap $." + r.part + "\n");
+      add(r.symbol + " pick-up", r.symbol, [this, pre, field] { pre(); MyVar().number(field) = 1; }, "tap $." + r.part + "\n");
     }
-    add("Box2Lid opening", "Box2Lid", [this] { carry("Box2"); MyVar.box2_Hitted = true; }, "tap $.bxDoor\n");
-    add("Box2Lid pick-up", "Box2Lid", [this] { carry("Box2"); MyVar.box2_Hitted = true; MyVar.box2_Door = true; },
+    add("Box2Lid opening", "Box2Lid", [this] { carry("Box2"); MyVar().box2_Hitted = true; }, "tap $.bxDoor\n");
+    add("Box2Lid pick-up", "Box2Lid", [this] { carry("Box2"); MyVar().box2_Hitted = true; MyVar().box2_Door = true; },
         "tap $.a.icon2\n");
-    add("LetterLock opening", "LetterLock", [] { MyVar.txtEntr2 = true; }, "");
-    add("LetterLock pick-up", "LetterLock", [] { MyVar.txtEntr2 = true; MyVar.adfg_Door = 1; }, "tap $.piece5\n");
-    add("ColourLock opening", "ColourLock", [] { MyVar.Check1 = true; }, "");
-    add("ColourLock pick-up", "ColourLock", [] { MyVar.Check1 = true; MyVar.clr_Door = 1; }, "tap $.piece3\n");
+    add("LetterLock opening", "LetterLock", [this] { MyVar().txtEntr2 = true; }, "");
+    add("LetterLock pick-up", "LetterLock", [this] { MyVar().txtEntr2 = true; MyVar().adfg_Door = 1; }, "tap $.piece5\n");
+    add("ColourLock opening", "ColourLock", [this] { MyVar().Check1 = true; }, "");
+    add("ColourLock pick-up", "ColourLock", [this] { MyVar().Check1 = true; MyVar().clr_Door = 1; }, "tap $.piece3\n");
     add("ColourCell", "ColourLock", none, "tap $.n1\n");
     auto dropOn = [&](const std::string& item, const std::string& symbol, const std::string& part, std::function<void()> pre) {
       add("slot of " + item, symbol, [this, item, pre] { pre(); carry(item); },
@@ -122,28 +120,28 @@ class ViewChangeTest : public kh::test::GameFixture {
     dropOn("Piece1", "PieceDoor", ".pieceHit", none);
     dropOn("Box2", "Box2Win", ".b2Hit", none);
     dropOn("Box1", "BoxB1", ".bHit", none);
-    dropOn("Wood1", "BoxBWin", "", [this] { carry("Box1"); MyVar.box1_Hitted = true; });
-    dropOn("Icon1", "BtnDoor", ".btn1.ht1", [] { MyVar.btnClue = true; });
-    add("KeyAnim", "KeyAnim", [] { MyVar.pieces = true; }, "");
+    dropOn("Wood1", "BoxBWin", "", [this] { carry("Box1"); MyVar().box1_Hitted = true; });
+    dropOn("Icon1", "BtnDoor", ".btn1.ht1", [this] { MyVar().btnClue = true; });
+    add("KeyAnim", "KeyAnim", [this] { MyVar().pieces = true; }, "");
     // The last item of each placement puzzle: cut short anywhere, the puzzle still opens.
     auto last = [&](const std::string& item, const std::string& symbol, const std::string& part, const std::string& set,
                     int count, std::function<void()> pre, std::function<bool()> goesOn) {
       add("last slot of " + item, symbol, [this, item, set, count, pre] {
             pre();
             for (int n = 1; n < count; ++n) {
-              MyVar.flag(set + std::to_string(n) + "_Taken") = true;
-              MyVar.flag(set + std::to_string(n) + "_Hitted") = true;
+              MyVar().flag(set + std::to_string(n) + "_Taken") = true;
+              MyVar().flag(set + std::to_string(n) + "_Hitted") = true;
             }
             carry(item);
           },
           "drag gameAll.games.speedControl." + item + " $" + part + "\n");
       l.back().goesOn = goesOn;
     };
-    last("Doll5", "DollDoor", "", "doll", 5, none, [] { return MyVar.dolls && MyVar.dolls_Door >= 1; });
-    last("Btrfly4", "BtrflyDoor", "", "btrfly", 4, none, [] { return MyVar.butterfly && MyVar.butterfly_Door >= 1; });
-    last("Piece5", "PieceDoor", ".pieceHit", "piece", 5, none, [] { return MyVar.pieces && MyVar.animEnd; });
-    last("Wood3", "BoxBWin", "", "wood", 3, [this] { carry("Box1"); MyVar.box1_Hitted = true; },
-         [] { return MyVar.woods && MyVar.key1_Door >= 1; });
+    last("Doll5", "DollDoor", "", "doll", 5, none, [this] { return MyVar().dolls && MyVar().dolls_Door >= 1; });
+    last("Btrfly4", "BtrflyDoor", "", "btrfly", 4, none, [this] { return MyVar().butterfly && MyVar().butterfly_Door >= 1; });
+    last("Piece5", "PieceDoor", ".pieceHit", "piece", 5, none, [this] { return MyVar().pieces && MyVar().animEnd; });
+    last("Wood3", "BoxBWin", "", "wood", 3, [this] { carry("Box1"); MyVar().box1_Hitted = true; },
+         [this] { return MyVar().woods && MyVar().key1_Door >= 1; });
     return l;
   }
   MyVarRecord saved_;

@@ -12,7 +12,6 @@
 namespace {
 
 using kh::Clip;
-using kh::MyVar;
 
 class EscapeTest : public kh::test::GameFixture {
  protected:
@@ -40,10 +39,10 @@ TEST_F(EscapeTest, FrontWallShowsThePiecesPlacedSoFarThenTheKeyHole) {
   play("show main\n");
   EXPECT_EQ(frameOf("dr1.dr2"), 1);
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(visible("gameAll.games.dr1.dr2.q" + std::to_string(n)), n <= 3) << n;
-  MyVar.piece4_Hitted = MyVar.piece5_Hitted = MyVar.pieces = true;
+  MyVar().piece4_Hitted = MyVar().piece5_Hitted = MyVar().pieces = true;
   play("show f1\nshow main\n");
   EXPECT_EQ(frameOf("dr1.dr2"), 2) << "the copy of the uncovered board";
-  EXPECT_FALSE(MyVar.animEnd) << "the copy never touches animEnd";
+  EXPECT_FALSE(MyVar().animEnd) << "the copy never touches animEnd";
   EXPECT_TRUE(scene()->gateOpen());
 }
 
@@ -52,7 +51,7 @@ TEST_F(EscapeTest, KeyFitsOnlyOnceTheHoleIsUncovered) {
   placePieces(4);
   drop("Key1", "pieceDoor.pieceHit");
   play("wait 100\n");
-  EXPECT_FALSE(MyVar.key1_Hitted) << "no key hole on the first frame";
+  EXPECT_FALSE(MyVar().key1_Hitted) << "no key hole on the first frame";
   EXPECT_EQ(scene()->carriedNames(), (std::vector<std::string>{"Key1"}));
   carry("Piece5");
   drop("Piece5", "pieceDoor.pieceHit");
@@ -61,7 +60,7 @@ TEST_F(EscapeTest, KeyFitsOnlyOnceTheHoleIsUncovered) {
   EXPECT_FALSE(scene()->gateOpen());
   play("wait 800\n");
   ASSERT_EQ(frameOf("pieceDoor"), 3);
-  EXPECT_TRUE(MyVar.animEnd);
+  EXPECT_TRUE(MyVar().animEnd);
   EXPECT_TRUE(scene()->gateOpen());
   // Back again: the hole shows at once, without the uncovering.
   play("show main\nshow f35\n");
@@ -96,7 +95,7 @@ TEST_F(EscapeTest, KeyTurnsTheDoorOpensAloneAndTheGameEnds) {
   const int older = shell()->scm;
   automation_->dump({}, true);  // forget the sounds so far
   drop("Key1", "pieceDoor.keyHit");
-  EXPECT_TRUE(MyVar.key1_Hitted);
+  EXPECT_TRUE(MyVar().key1_Hitted);
   EXPECT_FALSE(scene()->gateOpen());
   EXPECT_EQ(scene()->carriedNames(), std::vector<std::string>{});
   const int fix = shell()->scm;
@@ -118,11 +117,11 @@ TEST_F(EscapeTest, KeyTurnsTheDoorOpensAloneAndTheGameEnds) {
   play("expect sounds.0 \"fix\"\nexpect sounds.1 \"escp\"\nexpect sounds.2 (nothing)");
   play("wait 1100\n");
   EXPECT_EQ(shell()->screen(), "cong");
-  const int counted = MyVar.gcount;
+  const int counted = MyVar().gcount;
   EXPECT_EQ(scene(), nullptr);
   // Nothing of the old game acts any more: no clock, no swipes, no bar.
   play("wait 3000\nswipe -300 0\nswipe 0 -300\n");
-  EXPECT_EQ(MyVar.gcount, counted);
+  EXPECT_EQ(MyVar().gcount, counted);
   EXPECT_EQ(shell()->screen(), "cong");
   EXPECT_FALSE(game_->sound().musicPlaying());
 
@@ -133,7 +132,7 @@ TEST_F(EscapeTest, KeyTurnsTheDoorOpensAloneAndTheGameEnds) {
   EXPECT_EQ(scene()->clockText(), "00:00");
   EXPECT_TRUE(scene()->gateOpen());
   for (const char* f : {"key1_Hitted", "pieces", "animEnd", "piece1_Hitted", "piece1_Taken", "key1_Taken"})
-    EXPECT_FALSE(MyVar.flag(f)) << f;
+    EXPECT_FALSE(MyVar().flag(f)) << f;
   EXPECT_FALSE(visible("gameAll.games.dr1.dr2.q1"));
   EXPECT_EQ(frameOf("dr1.dr2"), 1);
   play("wait 2600\n");
@@ -151,16 +150,16 @@ TEST_F(EscapeTest, ClueFlagsAreSetByTheirViewsAndNeverCleared) {
   };
   for (Row r : std::vector<Row>{{"f19", "numClue"}, {"f24", "btnClue"}, {"f31", "clrClue"}}) {
     SCOPED_TRACE(r.view);
-    EXPECT_FALSE(MyVar.flag(r.flag));
+    EXPECT_FALSE(MyVar().flag(r.flag));
     play(std::string("show ") + r.view + "\n");
-    EXPECT_TRUE(MyVar.flag(r.flag));
+    EXPECT_TRUE(MyVar().flag(r.flag));
     play("show main\nshow f1\n");
-    EXPECT_TRUE(MyVar.flag(r.flag));
+    EXPECT_TRUE(MyVar().flag(r.flag));
   }
   // The tile puzzle's two flags are set by its clue holder alone, never by a view.
   for (const char* v : {"f33", "f34", "main"}) play(std::string("show ") + v + "\n");
-  EXPECT_FALSE(MyVar.puzzClue);
-  EXPECT_FALSE(MyVar.puzzClue1);
+  EXPECT_FALSE(MyVar().puzzClue);
+  EXPECT_FALSE(MyVar().puzzClue1);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace {
 
 using kh::Clip;
-using kh::MyVar;
 
 // Hole centres of "f25", in window pixels at 1280 x 720.
 constexpr double kHoleX[6] = {0, 422.4, 531.2, 640, 748.8, 857.6};
@@ -37,7 +36,7 @@ class IconLockTest : public kh::test::GameFixture {
   std::string holeClip(int icon, int hole) {
     return "btnDoor.btn1.h" + std::to_string(hole) + "." + char('a' + icon - 1) + std::to_string(hole);
   }
-  bool hitted(const char* what, int n) { return MyVar.flag(what + std::to_string(n) + "_Hitted"); }
+  bool hitted(const char* what, int n) { return MyVar().flag(what + std::to_string(n) + "_Hitted"); }
 };
 
 TEST_F(IconLockTest, CountersAreOnePerHoleClip) {
@@ -48,7 +47,7 @@ TEST_F(IconLockTest, CountersAreOnePerHoleClip) {
       EXPECT_EQ(c.back(), char('0' + hole)) << "the digit is the hole";
       for (const std::string& s : seen) EXPECT_NE(s, c);
       seen.push_back(c);
-      EXPECT_EQ(MyVar.number(c), 1) << c;
+      EXPECT_EQ(MyVar().number(c), 1) << c;
     }
   EXPECT_EQ(kh::ownHole(1), 1);
   EXPECT_EQ(kh::ownHole(2), 5);
@@ -81,7 +80,7 @@ TEST_F(IconLockTest, LowestFreeHoleUnderTheIconTakesIt) {
   EXPECT_FALSE(hitted("h", 2));
   EXPECT_FALSE(hitted("icon", 4)) << "hole 1 is not Icon4's own";
   EXPECT_EQ(frameOf(holeClip(4, 1)), 10);
-  EXPECT_EQ(MyVar.number(kh::holeCounter(4, 1)), 10);
+  EXPECT_EQ(MyVar().number(kh::holeCounter(4, 1)), 10);
   // Hole 1 is taken now: the next icon over both goes into hole 2.
   dropAt(2, between, kHoleY);
   play("wait 400\n");
@@ -109,7 +108,7 @@ TEST_F(IconLockTest, WrongArrangementIsUndoneByEveryWayBack) {
     // Every icon in the hole to its right, and the last in hole 1.
     for (int icon = 1; icon <= 5; ++icon) fill(icon, icon % 5 + 1);
     for (int hole = 1; hole <= 5; ++hole) EXPECT_TRUE(hitted("h", hole)) << hole;
-    EXPECT_FALSE(MyVar.btns);
+    EXPECT_FALSE(MyVar().btns);
     EXPECT_EQ(frameOf("btnDoor"), 1);
     EXPECT_EQ(scene()->carriedNames(), (std::vector<std::string>{"Doll1"}));
     play(w.script);
@@ -119,7 +118,7 @@ TEST_F(IconLockTest, WrongArrangementIsUndoneByEveryWayBack) {
     for (int n = 1; n <= 5; ++n) {
       EXPECT_FALSE(hitted("h", n));
       EXPECT_FALSE(hitted("icon", n));
-      for (int icon = 1; icon <= 5; ++icon) EXPECT_EQ(MyVar.number(kh::holeCounter(icon, n)), 1);
+      for (int icon = 1; icon <= 5; ++icon) EXPECT_EQ(MyVar().number(kh::holeCounter(icon, n)), 1);
     }
     play("show f25\n");
     for (int hole = 1; hole <= 5; ++hole)
@@ -129,7 +128,7 @@ TEST_F(IconLockTest, WrongArrangementIsUndoneByEveryWayBack) {
     for (int n = 1; n <= 5; ++n) {
       scene()->invSpliceFun(scene()->barItem("Icon" + std::to_string(n)));
       scene()->barItem("Icon" + std::to_string(n))->visible = false;
-      MyVar.flag("icon" + std::to_string(n) + "_Taken") = false;
+      MyVar().flag("icon" + std::to_string(n) + "_Taken") = false;
     }
   }
 }
@@ -168,7 +167,7 @@ TEST_F(IconLockTest, AFullWrongOrderIsRefusedOnceItsLastIconSettlesAndNotAgainOn
   }
   fill(5, 1);
   EXPECT_EQ(game_->sound().takeStarted(), (std::vector<std::string>{"fix", "wrong"}));
-  EXPECT_FALSE(MyVar.btns);
+  EXPECT_FALSE(MyVar().btns);
   EXPECT_TRUE(scene()->gateOpen());
   play("wait 500\n");
   for (int hole = 1; hole <= 5; ++hole) EXPECT_EQ(find("gameAll.games.btnDoor.btn1.h" + std::to_string(hole))->x, kHoleX[hole]);
@@ -182,12 +181,12 @@ TEST_F(IconLockTest, AFullWrongOrderIsRefusedOnceItsLastIconSettlesAndNotAgainOn
 TEST_F(IconLockTest, RightArrangementOpensTheIconDoorAndStaysSolved) {
   play("show f24\nshow f25\n");
   for (int icon : {2, 5, 1, 4}) fill(icon, kh::ownHole(icon));
-  EXPECT_FALSE(MyVar.btns);
+  EXPECT_FALSE(MyVar().btns);
   fill(3, kh::ownHole(3));
-  EXPECT_TRUE(MyVar.btns);
+  EXPECT_TRUE(MyVar().btns);
   EXPECT_EQ(frameOf("btnDoor"), 2);
   play("wait 1000\n");
-  EXPECT_EQ(MyVar.icons_Door, 1) << "the icon door opened by itself";
+  EXPECT_EQ(MyVar().icons_Door, 1) << "the icon door opened by itself";
   EXPECT_TRUE(scene()->gateOpen());
   play("tap gameAll.games.downbtn\n");
   for (int n = 1; n <= 5; ++n) EXPECT_TRUE(hitted("icon", n)) << "a solved lock is never reset";
@@ -198,9 +197,9 @@ TEST_F(IconLockTest, RightArrangementOpensTheIconDoorAndStaysSolved) {
 
 TEST_F(IconLockTest, MainShowsWhatTheHolesHold) {
   // The safe on "main" with its door shut again after the solve: the copies show each icon home.
-  for (int icon = 1; icon <= 5; ++icon) MyVar.number(kh::holeCounter(icon, kh::ownHole(icon))) = 10;
-  MyVar.btns = true;
-  MyVar.icons_Door = 2;
+  for (int icon = 1; icon <= 5; ++icon) MyVar().number(kh::holeCounter(icon, kh::ownHole(icon))) = 10;
+  MyVar().btns = true;
+  MyVar().icons_Door = 2;
   play("show f1\nshow main\n");
   for (int icon = 1; icon <= 5; ++icon)
     for (int hole = 1; hole <= 5; ++hole) {

@@ -10,8 +10,6 @@
 #include "tests/support/game_fixture.h"
 
 namespace {
-
-using kh::MyVar;
 using kh::TextField;
 
 class LocksTest : public kh::test::GameFixture {
@@ -73,7 +71,7 @@ TEST_F(LocksTest, EachEditMovesTheFocusToTheNextEmptyField) {
     play(std::string("dump /dev/null\ntype ") + r.typed + "\n");
     EXPECT_EQ(texts("NumberLock", 3), r.after);
     EXPECT_EQ(focusedField("NumberLock", 3), r.focusAfter);
-    EXPECT_FALSE(MyVar.txtEntr1);
+    EXPECT_FALSE(MyVar().txtEntr1);
   }
 }
 
@@ -166,9 +164,9 @@ TEST_F(LocksTest, TheCaretBlinksOnTheStageClockInTheFocusedFieldOnly) {
 
 TEST_F(LocksTest, NumberCodeAfterItsClueLeadsToTheSafeThatOpensByItself) {
   enterGame();
-  MyVar.numClue = true;
+  MyVar().numClue = true;
   play("show f2\nshow f20\ndump /dev/null\ntype 324\n");
-  EXPECT_TRUE(MyVar.txtEntr1);
+  EXPECT_TRUE(MyVar().txtEntr1);
   check("expect sounds.3 \"correct\"\nexpect objects.gameAll.games.NumberLock.txt3.selectable false\n"
         "expect gate_open true\nwait 470\nexpect view \"f20\"\nwait 40\nexpect view \"f21\"\n"
         "expect gate_open false\nwait 300\nexpect MyVar.icon3_Door 1\nexpect gate_open true\n");
@@ -179,9 +177,9 @@ TEST_F(LocksTest, NumberCodeAfterItsClueLeadsToTheSafeThatOpensByItself) {
 
 TEST_F(LocksTest, LetterCodeOpensItsOwnDoorWithPiece5) {
   enterGame();
-  MyVar.puzzClue1 = true;
+  MyVar().puzzClue1 = true;
   play("show f34\ndump /dev/null\ntype ADFG\n");
-  EXPECT_TRUE(MyVar.txtEntr2);
+  EXPECT_TRUE(MyVar().txtEntr2);
   check("expect sounds.4 \"correct\"\nwait 470\nexpect objects.gameAll.games.LetterLock.frame 1\nwait 40\n"
         "expect objects.gameAll.games.LetterLock.playing true\nexpect gate_open false\nexpect sounds.5 \"door\"\n"
         "wait 200\nexpect objects.gameAll.games.LetterLock.label \"open\"\nexpect gate_open true\n"
@@ -198,22 +196,22 @@ TEST_F(LocksTest, LetterCodeOpensItsOwnDoorWithPiece5) {
 
 TEST_F(LocksTest, TheLetterLockTakesLowerCaseLettersAsCapitalsAndStillRefusesDigits) {
   enterGame();
-  MyVar.puzzClue1 = true;
+  MyVar().puzzClue1 = true;
   play("show f34\ntype a1d\n");
   EXPECT_EQ(texts("LetterLock", 4), (std::vector<std::string>{"A", "D", "", ""}));
   EXPECT_EQ(focusedField("LetterLock", 4), 3);
   play("type fg\n");
   EXPECT_EQ(texts("LetterLock", 4), (std::vector<std::string>{"A", "D", "F", "G"}));
-  EXPECT_TRUE(MyVar.txtEntr2);
+  EXPECT_TRUE(MyVar().txtEntr2);
   // The number lock's fields take no letters of either case.
-  MyVar.numClue = true;
+  MyVar().numClue = true;
   play("show f2\nshow f20\ntype aA3\n");
   EXPECT_EQ(texts("NumberLock", 3), (std::vector<std::string>{"3", "", ""}));
 }
 
 TEST_F(LocksTest, LeavingTheLetterLockWithinTheHalfSecondOpensItOnTheNextVisit) {
   enterGame();
-  MyVar.puzzClue1 = true;
+  MyVar().puzzClue1 = true;
   play("show f34\ntype ADFG\ntap gameAll.games.downbtn\nwait 600\n");
   check("expect view \"main\"\nexpect gate_open true\nexpect MyVar.adfg_Door 0\n"
         "expect objects.gameAll.games.LetterLockCopy.frame 1\n");
@@ -232,16 +230,16 @@ TEST_F(LocksTest, LeavingADoorOrACellMidAnimationLeavesTheGateOpen) {
   // A colour cell in its transition, then the letter lock's door opening, each cut short by code.
   play("show f32\ntap gameAll.games.ColourLock.n1\n");
   check("expect gate_open false\nshow f2\nexpect gate_open true\n");
-  MyVar.puzzClue1 = true;
+  MyVar().puzzClue1 = true;
   play("show f34\ntype ADFG\nwait 520\n");
   check("expect gate_open false\nshow main\nexpect gate_open true\n");
 }
 
 TEST_F(LocksTest, ColourLockLeftDuringItsWaitOpensTheGateAndTheDoorOnReturn) {
   enterGame();
-  MyVar.clrClue = true;
+  MyVar().clrClue = true;
   setColours();
-  EXPECT_TRUE(MyVar.Check1);
+  EXPECT_TRUE(MyVar().Check1);
   check("expect gate_open false\nwait 300\nexpect gate_open false\nshow f2\nexpect gate_open true\nwait 900\n"
         "expect objects.gameAll.games.ColourLockCopy.frame 1\n");
   // Solved, never opened: the door opens by itself on the next visit, so Piece3 is not lost.
@@ -251,7 +249,7 @@ TEST_F(LocksTest, ColourLockLeftDuringItsWaitOpensTheGateAndTheDoorOnReturn) {
 
 TEST_F(LocksTest, ARefusedCodeShakesItsFieldsAndTheyComeHomeHoweverOftenItIsTriedAgain) {
   enterGame();
-  MyVar.numClue = true;
+  MyVar().numClue = true;
   const double home[] = {525, 605, 685};
   // A second try at each moment of the first shake, the gate open all along.
   for (int againAfterMs : {0, 40, 100, 200, 290, 400}) {
@@ -283,9 +281,9 @@ TEST_F(LocksTest, AColourOrderLeftStandingIsRefusedAndOneStillBeingTurnedIsNot) 
   const std::vector<std::string> fix{"fix"}, wrong{"wrong"};
   // The right colours before the clue, each cell tapped on without a pause: the taps are heard,
   // and nothing else until the player stops.
-  MyVar.clrClue = false;
+  MyVar().clrClue = false;
   setColours();
-  EXPECT_FALSE(MyVar.Check1);
+  EXPECT_FALSE(MyVar().Check1);
   EXPECT_EQ(sounds(), std::vector<std::string>(13, "fix"));
   play("wait 700\n");
   EXPECT_EQ(sounds(), wrong) << "refused like a wrong order: the sign tells nothing of the answer";

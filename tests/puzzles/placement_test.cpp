@@ -10,7 +10,6 @@
 namespace {
 
 using kh::Clip;
-using kh::MyVar;
 
 class PlacementTest : public kh::test::GameFixture {
  protected:
@@ -34,7 +33,7 @@ TEST_F(PlacementTest, DollsInAnyOrderOverTwoVisits) {
   play("wait 400\n");
   drop("Doll1", "dollDoor");
   play("wait 400\n");
-  EXPECT_FALSE(MyVar.dolls);
+  EXPECT_FALSE(MyVar().dolls);
   play("show f1\nshow f9\n");
   EXPECT_EQ(scene()->view(), "f9");
   for (int n : {1, 2, 4, 5}) EXPECT_EQ(frameOf("dollDoor.d" + std::to_string(n)), 10) << n;
@@ -42,11 +41,11 @@ TEST_F(PlacementTest, DollsInAnyOrderOverTwoVisits) {
   EXPECT_TRUE(scene()->gateOpen());
   drop("Doll3", "dollDoor");
   play("wait 400\n");
-  EXPECT_TRUE(MyVar.dolls);
+  EXPECT_TRUE(MyVar().dolls);
   EXPECT_EQ(scene()->view(), "f10");
   play("wait 600\n");
   EXPECT_EQ(frameOf("DoorPiece1"), 6);
-  EXPECT_EQ(MyVar.dolls_Door, 1);
+  EXPECT_EQ(MyVar().dolls_Door, 1);
   play("show f1\nshow f9\n");
   EXPECT_EQ(scene()->view(), "f10");
 }
@@ -58,14 +57,14 @@ TEST_F(PlacementTest, ButterfliesOpenTheirBoardOntoPieceTwo) {
     drop(b, "btrflyDoor");
     play("wait 400\n");
   }
-  EXPECT_FALSE(MyVar.butterfly);
+  EXPECT_FALSE(MyVar().butterfly);
   EXPECT_EQ(frameOf("btrflyDoor"), 1);
   drop("Btrfly2", "btrflyDoor");
   play("wait 400\n");
-  EXPECT_TRUE(MyVar.butterfly);
+  EXPECT_TRUE(MyVar().butterfly);
   play("wait 400\n");
   EXPECT_EQ(frameOf("btrflyDoor"), 6);
-  EXPECT_EQ(MyVar.butterfly_Door, 1);
+  EXPECT_EQ(MyVar().butterfly_Door, 1);
   // The slots stay filled on the open board, and on the next visit.
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(frameOf("btrflyDoor.fly" + std::to_string(n)), 10) << n;
   play("show f1\nshow f30\n");
@@ -80,17 +79,17 @@ TEST_F(PlacementTest, FivePiecesUncoverTheKeyHole) {
     drop(p, "pieceDoor.pieceHit");
     play("wait 400\n");
   }
-  EXPECT_FALSE(MyVar.pieces);
+  EXPECT_FALSE(MyVar().pieces);
   play("show main\nshow f35\n");
   for (int n = 2; n <= 5; ++n) EXPECT_EQ(frameOf("pieceDoor.p" + std::to_string(n)), 10) << n;
   drop("Piece1", "pieceDoor.pieceHit");
   play("wait 400\n");
-  EXPECT_TRUE(MyVar.pieces);
+  EXPECT_TRUE(MyVar().pieces);
   EXPECT_EQ(frameOf("pieceDoor"), 2);
   EXPECT_FALSE(scene()->gateOpen()) << "the key hole is uncovering";
   play("wait 800\n");
   EXPECT_EQ(frameOf("pieceDoor"), 3);
-  EXPECT_TRUE(MyVar.animEnd);
+  EXPECT_TRUE(MyVar().animEnd);
   EXPECT_TRUE(scene()->gateOpen());
   EXPECT_NE(scene()->at("pieceDoor")->child("keyHit"), nullptr);
   play("show main\nshow f35\nwait 100\n");
@@ -108,7 +107,7 @@ TEST_F(PlacementTest, WoodsOpenTheKeyCompartmentAndTheKeyReplacesTheBox) {
     drop(w, "boxWin.b1.bWin");
     play("wait 700\n");
   }
-  EXPECT_TRUE(MyVar.woods);
+  EXPECT_TRUE(MyVar().woods);
   play("wait 500\n");
   EXPECT_EQ(frameOf("boxWin.b1.bWin.bx"), 10);
   play("tap gameAll.games.boxWin.b1.bWin.bx.key1\nwait 1600\n");

@@ -13,7 +13,6 @@
 namespace {
 
 using kh::Clip;
-using kh::MyVar;
 using kh::TilePuzzleController;
 
 class TilePuzzleTest : public kh::test::GameFixture {
@@ -53,11 +52,11 @@ class TilePuzzleTest : public kh::test::GameFixture {
           std::swap(tiles[size_t(k)], tiles[size_t(j)]);
         }
     for (size_t i = 0; i < swaps.size(); ++i) {
-      ASSERT_FALSE(MyVar.puzzClue) << "solved before the last swap";
+      ASSERT_FALSE(MyVar().puzzClue) << "solved before the last swap";
       p->tileFun(swaps[i].first);
       p->tileFun(swaps[i].second);
       play("wait 500\n");
-      ASSERT_FALSE(MyVar.puzzClue) << "solved while the tiles move";
+      ASSERT_FALSE(MyVar().puzzClue) << "solved while the tiles move";
       play("wait 34\n");
     }
   }
@@ -103,7 +102,7 @@ TEST_F(TilePuzzleTest, SelectionAndSwapRules) {
   play("wait 540\n");
   EXPECT_EQ(at(m1), p1);
   EXPECT_EQ(at(m2), p2);
-  EXPECT_FALSE(MyVar.puzzClue);
+  EXPECT_FALSE(MyVar().puzzClue);
 }
 
 TEST_F(TilePuzzleTest, SolvedByTheLastSwapAtItsEnd) {
@@ -111,8 +110,8 @@ TEST_F(TilePuzzleTest, SolvedByTheLastSwapAtItsEnd) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->tilesHome(), 0) << "the artwork starts with no tile home";
   solve(p);
-  EXPECT_TRUE(MyVar.puzzClue);
-  EXPECT_TRUE(MyVar.puzzClue1);
+  EXPECT_TRUE(MyVar().puzzClue);
+  EXPECT_TRUE(MyVar().puzzClue1);
   EXPECT_EQ(scene()->at("ClueHolder")->currentFrame(), 2);
   EXPECT_EQ(scene()->at("ClueHolder.TilePuzzle"), nullptr);
   EXPECT_TRUE(scene()->gateOpen());
@@ -138,8 +137,8 @@ TEST_F(TilePuzzleTest, FortyTwoTilesSameRulesNoSoundNoHolder) {
   solve(p);
   EXPECT_EQ(p->tilesHome(), 42);
   EXPECT_TRUE(p->puzzCompleted);
-  EXPECT_TRUE(MyVar.puzzClue);
-  EXPECT_FALSE(MyVar.puzzClue1) << "it turns no holder";
+  EXPECT_TRUE(MyVar().puzzClue);
+  EXPECT_FALSE(MyVar().puzzClue1) << "it turns no holder";
   EXPECT_EQ(scene()->view(), "main");
   // Solved: taps do nothing more.
   kh::Point before = at(p->tile(1));
@@ -151,7 +150,7 @@ TEST_F(TilePuzzleTest, FortyTwoTilesSameRulesNoSoundNoHolder) {
 }
 
 TEST_F(TilePuzzleTest, AlreadySolvedTilesStayUntouchable) {
-  MyVar.puzzClue = true;
+  MyVar().puzzClue = true;
   play("show main\n");
   TilePuzzleController* p = big();
   ASSERT_NE(p, nullptr);
@@ -160,7 +159,7 @@ TEST_F(TilePuzzleTest, AlreadySolvedTilesStayUntouchable) {
   // And the puzzle of f33 is not shown at all: its holder shows the letters at once.
   play("show f33\n");
   EXPECT_EQ(scene()->at("ClueHolder")->currentFrame(), 2);
-  EXPECT_TRUE(MyVar.puzzClue1);
+  EXPECT_TRUE(MyVar().puzzClue1);
   play("show f3\n");
   EXPECT_EQ(scene()->at("TilePictureCopy")->currentFrame(), 2);
 }

@@ -244,7 +244,7 @@ TEST_F(WindowRepaint, EveryFrameOfTheKeyTurningEqualsAFullRepaint) {
   // The drop sets the key turning and runs the frame after it at once: the workers get the
   // time of one frame, as they do in a window from the release to the next frame.
   drop("Key1", "pieceDoor.keyHit");
-  ASSERT_TRUE(MyVar.key1_Hitted);
+  ASSERT_TRUE(MyVar().key1_Hitted);
   betweenFrames();
   Clip* turning = scene()->at("pieceDoor.keyAnim1");
   ASSERT_NE(turning, nullptr);

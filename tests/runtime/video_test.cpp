@@ -61,7 +61,7 @@ class VideoTest : public ::testing::Test {
     o.height = 48;
     o.openTimeoutSeconds = 2.0;
     o.stallTimeoutSeconds = 1.0;
-    player_ = std::make_unique<VideoPlayer>(o);
+    player_ = std::make_unique<VideoPlayer>(graveyard_, o);
     player_->onContentInit([this] { events_.push_back("init"); });
     player_->onReady([this] {
       events_.push_back("ready");
@@ -104,6 +104,7 @@ class VideoTest : public ::testing::Test {
   static inline std::filesystem::path dir_;
   static inline std::string video_;
   std::unique_ptr<VideoServer> server_;
+  kh::VideoGraveyard graveyard_;  // after the players, before the server they may still be reading
   std::unique_ptr<VideoPlayer> player_;
   std::vector<std::string> events_, log_;
   double now_ = 100.0;

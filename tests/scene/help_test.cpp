@@ -48,9 +48,9 @@ TEST_F(HelpTest, OpeningHaltsTheClockAndSwipes) {
   open();
   EXPECT_TRUE(shell()->Pause);
   EXPECT_TRUE(shell()->gameDisable);
-  int before = kh::MyVar.gcount;
+  int before = MyVar().gcount;
   play("wait 3000\nswipe -400 0");
-  EXPECT_EQ(kh::MyVar.gcount, before);
+  EXPECT_EQ(MyVar().gcount, before);
   EXPECT_EQ(scene()->view(), "main");
 }
 
@@ -133,20 +133,20 @@ TEST_F(HelpTest, VolumePanelsCloseLetsThePauseGoButTheOverlayHoldsTheClock) {
   EXPECT_TRUE(shown("gameAll.soundMc"));
   EXPECT_TRUE(shell()->Pause);
   EXPECT_TRUE(shell()->gameDisable);
-  int before = kh::MyVar.gcount;
+  int before = MyVar().gcount;
   play("wait 2000");
-  EXPECT_EQ(kh::MyVar.gcount, before);
+  EXPECT_EQ(MyVar().gcount, before);
   play("tap gameAll.soundMc.cls");
   EXPECT_FALSE(shown("gameAll.soundMc"));
   EXPECT_TRUE(shown("gameAll.games.HelpMc")) << "the overlay stays open";
   EXPECT_FALSE(shell()->Pause);
   EXPECT_FALSE(shell()->gameDisable);
   play("wait 2000");
-  EXPECT_EQ(kh::MyVar.gcount, before) << "nobody plays behind the overlay";
+  EXPECT_EQ(MyVar().gcount, before) << "nobody plays behind the overlay";
   play(std::string("tap ") + H + "clsBtn");
   EXPECT_FALSE(shell()->Pause);
   play("wait 1000");
-  EXPECT_EQ(kh::MyVar.gcount, before + 1);
+  EXPECT_EQ(MyVar().gcount, before + 1);
 }
 
 struct WalkRow {
@@ -184,9 +184,9 @@ TEST_F(HelpTest, WalkthroughOpensInPlaceOfTheOverlayAndClosesStraightToTheGame) 
     EXPECT_EQ(taps("gameAll.games.wthrough1.wclsBtn"), 1);
     EXPECT_TRUE(s->Pause);
     EXPECT_TRUE(s->gameDisable);
-    int before = kh::MyVar.gcount;
+    int before = MyVar().gcount;
     play("wait 2000");
-    EXPECT_EQ(kh::MyVar.gcount, before);
+    EXPECT_EQ(MyVar().gcount, before);
 
     if (r.closeByBack) {
       play("key back");
@@ -203,7 +203,7 @@ TEST_F(HelpTest, WalkthroughOpensInPlaceOfTheOverlayAndClosesStraightToTheGame) 
     EXPECT_FALSE(shown("gameAll.games.HelpMc")) << "the overlay does not come back";
     EXPECT_FALSE(find("gameAll.games.pausebut")->visible) << "the pause button stays hidden";
     play("wait 2000");
-    EXPECT_EQ(kh::MyVar.gcount, before + 2);
+    EXPECT_EQ(MyVar().gcount, before + 2);
   }
 }
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-using kh::MyVar;
-
 struct Hotspot {
   int number;
   const char* overview;
@@ -75,11 +73,11 @@ TEST_P(HotspotTest, DoesNothingOnceItsFlagIsSet) {
   // As in play: the flag turns true in the close-up, then the player goes back to the overview.
   play(std::string("show ") + h.closeUp);
   if (*h.flag) {
-    MyVar.flag(h.flag) = true;
+    MyVar().flag(h.flag) = true;
   } else {
     // Always armed: whatever else is done, it still leads in.
     for (const Hotspot& o : hotspotCases())
-      if (*o.flag) MyVar.flag(o.flag) = true;
+      if (*o.flag) MyVar().flag(o.flag) = true;
   }
   play(std::string("show ") + h.overview);
   ASSERT_EQ(view(), h.overview);
@@ -94,7 +92,7 @@ TEST_P(HotspotTest, OtherFlagsDoNotDisarmIt) {
   // would start their opening animations, which hold the input gate shut.
   play(std::string("show ") + (std::string(h.overview) == "f1" ? "f2" : "f1"));
   for (const Hotspot& o : hotspotCases())
-    if (*o.flag && std::string(o.flag) != h.flag) MyVar.flag(o.flag) = true;
+    if (*o.flag && std::string(o.flag) != h.flag) MyVar().flag(o.flag) = true;
   play(std::string("show ") + h.overview);
   ASSERT_TRUE(scene()->gateOpen());
   tapHotspot(h.number);
@@ -119,9 +117,9 @@ TEST_F(HotspotClues, ClueViewsSetTheirFlagAndItStays) {
     SCOPED_TRACE(clues[i].view);
     play(std::string("show ") + clues[i].view);
     for (size_t j = 0; j < clues.size(); ++j)
-      EXPECT_EQ(MyVar.*clues[j].flag, j <= i) << "after " << clues[i].view << ", clue of " << clues[j].view;
+      EXPECT_EQ(MyVar().*clues[j].flag, j <= i) << "after " << clues[i].view << ", clue of " << clues[j].view;
     play("tap gameAll.games.downbtn\nshow f3\nshow f7\nshow main");
-    EXPECT_TRUE(MyVar.*clues[i].flag) << "still seen after leaving";
+    EXPECT_TRUE(MyVar().*clues[i].flag) << "still seen after leaving";
   }
 }
 

@@ -46,7 +46,7 @@ class HoverOn : public HoverTest, public ::testing::WithParamInterface<HoverRow>
 
 TEST_P(HoverOn, GlowsWhatCanBeUsedUnderTheMouse) {
   const HoverRow& r = GetParam();
-  kh::MyVar.doll5_Taken = true;  // mc2 ("f8") is spent
+  MyVar().doll5_Taken = true;  // mc2 ("f8") is spent
   enterGame();
   play(std::string("show ") + r.view + "\nmove " + r.target + "\n");
   DisplayObject* h = stage().hovered();

@@ -9,8 +9,6 @@
 
 namespace {
 
-using kh::MyVar;
-
 class NavigationTest : public kh::test::GameFixture {
  protected:
   void SetUp() override {
@@ -204,12 +202,12 @@ TEST_F(NavigationTest, SwipesThatDoNothingLeaveTheRecogniserListening) {
 
 TEST_F(NavigationTest, SidewaysSwipesDoNothingWhileAnItemIsHeld) {
   show("f1");
-  MyVar.IsClick = true;
+  MyVar().IsClick = true;
   swipe(-200, 0);
   EXPECT_EQ(view(), "f1");
   swipe(200, 0);
   EXPECT_EQ(view(), "f1");
-  MyVar.IsClick = false;
+  MyVar().IsClick = false;
   swipe(200, 0);
   EXPECT_EQ(view(), "main");
 }

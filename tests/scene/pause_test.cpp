@@ -10,8 +10,6 @@
 
 namespace {
 
-using kh::MyVar;
-
 class PauseTest : public kh::test::GameFixture {
  protected:
   std::string clock() { return scene()->clockText(); }
@@ -78,19 +76,19 @@ TEST_F(PauseTest, PanelsHaltTheClockWithoutCatchingUp) {
            {"volume panel", "tap gameAll.games.speedControl.helpBut\ntap gameAll.games.HelpMc.musicMc",
             "tap gameAll.soundMc.cls\ntap gameAll.games.HelpMc.clsBtn"}}) {
     SCOPED_TRACE(p.name);
-    MyVar.gcount = 0;
+    MyVar().gcount = 0;
     play("wait 1000");
-    ASSERT_EQ(MyVar.gcount, 1);
+    ASSERT_EQ(MyVar().gcount, 1);
     std::string before = clock();
     play(p.open);
     EXPECT_TRUE(shell()->Pause);
     play("wait 5000");
     EXPECT_EQ(clock(), before);
-    EXPECT_EQ(MyVar.gcount, 1);
+    EXPECT_EQ(MyVar().gcount, 1);
     play(p.close);
     EXPECT_FALSE(shell()->Pause);
     play("wait 1000");
-    EXPECT_EQ(MyVar.gcount, 2) << "one tick, none caught up";
+    EXPECT_EQ(MyVar().gcount, 2) << "one tick, none caught up";
   }
 }
 
@@ -98,14 +96,14 @@ TEST_F(PauseTest, AMinimisedWindowHaltsTheClockWithoutCatchingUp) {
   // Minimised windows do not always lose the focus first: being unseen halts the clock itself.
   enterGame();
   play("wait 1000");
-  int counted = MyVar.gcount;
+  int counted = MyVar().gcount;
   stage().setShown(false);
   play("wait 5000");
-  EXPECT_EQ(MyVar.gcount, counted);
+  EXPECT_EQ(MyVar().gcount, counted);
   EXPECT_FALSE(shell()->Pause) << "the game itself is not paused";
   stage().setShown(true);
   play("wait 1000");
-  EXPECT_EQ(MyVar.gcount, counted + 1);
+  EXPECT_EQ(MyVar().gcount, counted + 1);
 }
 
 TEST_F(PauseTest, NothingOfTheSceneActsAfterCallCong) {
@@ -113,9 +111,9 @@ TEST_F(PauseTest, NothingOfTheSceneActsAfterCallCong) {
   scene()->callCong();
   EXPECT_EQ(shell()->screen(), "cong");
   EXPECT_EQ(scene(), nullptr);
-  int counted = MyVar.gcount;
+  int counted = MyVar().gcount;
   play("wait 3000\nswipe 300 0\nswipe 0 -300\ntap 640 360");
-  EXPECT_EQ(MyVar.gcount, counted);
+  EXPECT_EQ(MyVar().gcount, counted);
   EXPECT_EQ(shell()->screen(), "cong");
 }
 

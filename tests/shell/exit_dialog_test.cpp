@@ -162,11 +162,11 @@ TEST_F(ExitDialogTest, DialogOpensAndContinuesOverTheThreePauseStates) {
 TEST_F(ExitDialogTest, ContinueKeepsTheClockStoppedUnderAnOverlayAndRunningWithout) {
   enterGame();
   play("tap gameAll.games.speedControl.helpBut\nkey back\ntap gameAll.exitBg.conBtn\nwait 3000");
-  EXPECT_EQ(kh::MyVar.gcount, 2) << "the help overlay still holds the clock";  // 2 s of the bar's wait
+  EXPECT_EQ(MyVar().gcount, 2) << "the help overlay still holds the clock";  // 2 s of the bar's wait
   play("tap gameAll.games.HelpMc.clsBtn\nkey back\nwait 2000");
-  EXPECT_EQ(kh::MyVar.gcount, 2) << "the dialog over the running game pauses it";
+  EXPECT_EQ(MyVar().gcount, 2) << "the dialog over the running game pauses it";
   play("tap gameAll.exitBg.conBtn\nwait 2000");
-  EXPECT_EQ(kh::MyVar.gcount, 4);
+  EXPECT_EQ(MyVar().gcount, 4);
 }
 
 TEST_F(ExitDialogTest, ExitEndsTheRunWithCodeZeroFromAnyScreen) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-using kh::MyVar;
-
 class ShellTest : public kh::test::GameFixture {
  protected:
   std::string screen() { return shell()->screen(); }
@@ -128,24 +126,24 @@ TEST_F(ShellTest, ResizeStretchesTheShellToTheWindow) {
 
 TEST_F(ShellTest, ResetClearsTheGameTheInputAndTheClockButKeepsTheBoxFrame) {
   for (auto& f : kh::MyVarRecord::fields()) {
-    if (auto* b = std::get_if<bool kh::MyVarRecord::*>(&f.member)) MyVar.*(*b) = true;
-    if (auto* d = std::get_if<double kh::MyVarRecord::*>(&f.member)) MyVar.*(*d) = 7;
+    if (auto* b = std::get_if<bool kh::MyVarRecord::*>(&f.member)) MyVar().*(*b) = true;
+    if (auto* d = std::get_if<double kh::MyVarRecord::*>(&f.member)) MyVar().*(*d) = 7;
   }
-  MyVar.IsClick = true;
-  MyVar.gcount = 321;
-  MyVar.cframe = 17;
+  MyVar().IsClick = true;
+  MyVar().gcount = 321;
+  MyVar().cframe = 17;
   shell()->reset();
-  EXPECT_FALSE(MyVar.IsClick);
-  EXPECT_EQ(MyVar.gcount, 0);
-  ASSERT_TRUE(MyVar.cframe.has_value());
-  EXPECT_EQ(*MyVar.cframe, 17);
+  EXPECT_FALSE(MyVar().IsClick);
+  EXPECT_EQ(MyVar().gcount, 0);
+  ASSERT_TRUE(MyVar().cframe.has_value());
+  EXPECT_EQ(*MyVar().cframe, 17);
   kh::MyVarRecord fresh;
   for (auto& f : kh::MyVarRecord::fields()) {
     if (auto* b = std::get_if<bool kh::MyVarRecord::*>(&f.member)) {
-      EXPECT_EQ(MyVar.*(*b), fresh.*(*b)) << f.name;
+      EXPECT_EQ(MyVar().*(*b), fresh.*(*b)) << f.name;
     }
     if (auto* d = std::get_if<double kh::MyVarRecord::*>(&f.member)) {
-      EXPECT_EQ(MyVar.*(*d), fresh.*(*d)) << f.name;
+      EXPECT_EQ(MyVar().*(*d), fresh.*(*d)) << f.name;
     }
   }
 }
@@ -153,16 +151,16 @@ TEST_F(ShellTest, ResetClearsTheGameTheInputAndTheClockButKeepsTheBoxFrame) {
 TEST_F(ShellTest, PlayAgainStartsOverFromTheTitle) {
   toGameScreen();
   play("wait 3000");
-  MyVar.doll1_Taken = true;
-  MyVar.hs2 = 10;
+  MyVar().doll1_Taken = true;
+  MyVar().hs2 = 10;
   scene()->callCong();
   play("wait 100");
   ASSERT_EQ(screen(), "cong");
   play("tap gameAll.plyAgain");
   EXPECT_EQ(screen(), "start");
-  EXPECT_EQ(MyVar.gcount, 0);
-  EXPECT_FALSE(MyVar.doll1_Taken);
-  EXPECT_EQ(MyVar.hs2, 1);
+  EXPECT_EQ(MyVar().gcount, 0);
+  EXPECT_FALSE(MyVar().doll1_Taken);
+  EXPECT_EQ(MyVar().hs2, 1);
   // A new game's clock starts from nothing.
   play("tap gameAll.playbtn\ntap gameAll.skipbtn");
   EXPECT_EQ(clock(), "00:00");
@@ -176,7 +174,7 @@ TEST_F(ShellTest, ClockCountsUnpausedSeconds) {
   play("expect clock \"00:00\"");
   play("wait 1000");
   EXPECT_EQ(clock(), "00:01");
-  EXPECT_EQ(MyVar.gcount, 1);
+  EXPECT_EQ(MyVar().gcount, 1);
 
   // The button is drawn hidden (the bar's help button stands for it once the bar is set up);
   // shown, its tap pauses.
@@ -185,7 +183,7 @@ TEST_F(ShellTest, ClockCountsUnpausedSeconds) {
   ASSERT_TRUE(shell()->Pause);
   play("wait 3000");
   EXPECT_EQ(clock(), "00:01") << "paused";
-  EXPECT_EQ(MyVar.gcount, 1);
+  EXPECT_EQ(MyVar().gcount, 1);
   scene()->pauseit();
   ASSERT_FALSE(shell()->Pause);
   play("wait 1000");
@@ -206,9 +204,9 @@ TEST_F(ShellTest, ClockShowsMinutesAndSecondsWithLeadingZeros) {
                                   {3599, "60:00"},
                                   {5999, "100:00"}}) {
     SCOPED_TRACE(c.before);
-    MyVar.gcount = c.before;
+    MyVar().gcount = c.before;
     play("wait 1000");
-    EXPECT_EQ(MyVar.gcount, c.before + 1);
+    EXPECT_EQ(MyVar().gcount, c.before + 1);
     EXPECT_EQ(clock(), c.shown);
   }
 }

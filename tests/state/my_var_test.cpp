@@ -1,17 +1,17 @@
 // SPDX-FileCopyrightText: The Keyhole developers
 // SPDX-License-Identifier: MIT
 // MyVar, the record of the game in progress: the exact field names other parts of the game compose
-// at run time, their new-game defaults, and what a reset keeps.
+// at run time, their new-game defaults, what a reset keeps, and what an unknown name does.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "state/my_var.h"
+#include "support/game_fixture.h"
 
 namespace {
 
-using kh::MyVar;
 using kh::MyVarRecord;
 
 // Written out by hand on purpose: a renamed or dropped field must fail here, not follow along.
@@ -67,8 +67,7 @@ void expectDefaults(MyVarRecord& r) {
 
 class MyVarTest : public ::testing::Test {
  protected:
-  void SetUp() override { MyVar = MyVarRecord{}; }
-  void TearDown() override { MyVar = MyVarRecord{}; }
+  MyVarRecord MyVar;
 };
 
 TEST_F(MyVarTest, EveryFieldIsThereByExactNameWithItsNewGameDefault) {
@@ -145,6 +144,42 @@ TEST_F(MyVarTest, ResetchLeavesAnUnsetBoxFrameUnset) {
   MyVar.resetch();
   EXPECT_FALSE(MyVar.cframe.has_value());
   EXPECT_TRUE(MyVar.IsClick);
+}
+
+// A name that is no field is a mistake of the game's own: it is reported every time, reads as
+// false / 0, and a write to it lands nowhere, not even in the next unknown name read.
+TEST_F(MyVarTest, AnUnknownNameIsReportedReadsAsNothingAndTakesNoWrite) {
+  std::vector<std::string> lines;
+  MyVar.report = [&](const std::string& line) { lines.push_back(line); };
+  MyVar.flag("doll6_Taken") = true;
+  EXPECT_FALSE(MyVar.flag("doll6_Taken"));
+  EXPECT_FALSE(MyVar.flag("h6_Hitted"));
+  MyVar.number("hh6") = 10;
+  EXPECT_EQ(MyVar.number("hh6"), 0);
+  EXPECT_EQ(MyVar.number("doll1_Taken"), 0) << "a flag is not a number";
+  expectDefaults(MyVar);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_NE(lines[0].find("\"doll6_Taken\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[3].find("\"hh6\""), std::string::npos) << lines[3];
+  // The report stays with the record through a new game.
+  MyVar.resetch();
+  MyVar.flag("gcount");
+  EXPECT_EQ(lines.size(), 7u);
+}
+
+// Each game has a record of its own, and it reports unknown names to its stage's error log.
+class GameRecordTest : public kh::test::GameFixture {};
+
+TEST_F(GameRecordTest, EachGameHasItsOwnRecordThatReportsToItsStage) {
+  const auto errors = stage().errors();
+  EXPECT_FALSE(MyVar().flag("Doll1_Taken"));
+  EXPECT_EQ(stage().errors(), errors + 1);
+  MyVar().doll1_Taken = true;
+  MyVar().gcount = 12;
+  startGame();
+  EXPECT_FALSE(MyVar().doll1_Taken);
+  EXPECT_EQ(MyVar().gcount, 0);
+  EXPECT_EQ(stage().errors(), 0u);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ class GameFixture : public ::testing::Test {
   void startGame(const std::vector<std::pair<std::string, std::string>>& settings = {}) {
     automation_.reset();
     game_.reset();
-    MyVar = MyVarRecord{};
     GameOptions o;
     o.headless = true;
     // Nothing listens on this port: the probe fails at once and the game plays offline.
@@ -63,7 +62,7 @@ class GameFixture : public ::testing::Test {
   void carry(const std::string& name) {
     Clip* c = scene()->barItem(name);
     ASSERT_NE(c, nullptr) << name;
-    MyVar.flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
+    MyVar().flag(std::string(1, char(std::tolower(name[0]))) + name.substr(1) + "_Taken") = true;
     c->visible = true;
     scene()->andInvFunc(c);
   }
@@ -78,6 +77,8 @@ class GameFixture : public ::testing::Test {
   }
 
   Stage& stage() { return game_->stage(); }
+  // The record of the game in progress.
+  MyVarRecord& MyVar() { return game_->myVar(); }
   Clip* root() { return stage().root(); }
   ShellController* shell() { return root()->clip("gameAll")->controllerAs<ShellController>(); }
   AppRootController* appRoot() { return root()->controllerAs<AppRootController>(); }

@@ -53,7 +53,7 @@ inline const std::map<std::string, std::string>& partsBySymbol() {
 }
 
 // Which icon fills a hole, once its animation has settled; 0 for none, -1 for more than one.
-inline int iconInHole(int hole) {
+inline int iconInHole(MyVarRecord& MyVar, int hole) {
   int found = 0;
   for (int icon = 1; icon <= 5; ++icon)
     if (MyVar.number(holeCounter(icon, hole)) >= 10) found = found ? -1 : icon;
@@ -66,6 +66,7 @@ inline std::vector<std::string> checkInvariants(Stage& st, SceneController* scen
   std::vector<std::string> bad;
   if (st.errors()) bad.push_back(std::to_string(st.errors()) + " error line(s) logged");
   if (!scene || !scene->clip.onStage() || !scene->barReady()) return bad;
+  MyVarRecord& MyVar = scene->MyVar;
   auto* bar = dynamic_cast<BarController*>(scene->bar());
   const std::string view = scene->view();
 
@@ -87,7 +88,7 @@ inline std::vector<std::string> checkInvariants(Stage& st, SceneController* scen
   std::vector<int> iconHoles(6, 0);
   if (settled)
     for (int hole = 1; hole <= 5; ++hole) {
-      int icon = settling[size_t(hole)] ? settling[size_t(hole)] : iconInHole(hole);
+      int icon = settling[size_t(hole)] ? settling[size_t(hole)] : iconInHole(MyVar, hole);
       bool filled = MyVar.flag("h" + std::to_string(hole) + "_Hitted");
       if (icon < 0) bad.push_back("hole " + std::to_string(hole) + " holds two icons");
       if (icon > 0 && !filled) bad.push_back("hole " + std::to_string(hole) + " shows Icon" + std::to_string(icon) + " but is not filled");

@@ -62,11 +62,11 @@ class Monkey {
     else if (shutSince_ < 0) shutSince_ = st.now();
     else if (st.now() - shutSince_ > gateBoundUs_)
       bad.push_back("the input gate has been shut for " + std::to_string((st.now() - shutSince_) / 1000) + " ms");
-    for (auto& b : checkInvariants(st, sc, open && !MyVar.IsClick)) bad.push_back(b);
+    for (auto& b : checkInvariants(st, sc, open && !MyVar().IsClick)) bad.push_back(b);
     // A soft-lock: the player who knows the way gets no further however long it tries.
     int progress = stats_.congs;
     for (const auto& f : MyVarRecord::fields())
-      if (auto* b = std::get_if<bool MyVarRecord::*>(&f.member)) progress += MyVar.*(*b) ? 1 : 0;
+      if (auto* b = std::get_if<bool MyVarRecord::*>(&f.member)) progress += MyVar().*(*b) ? 1 : 0;
     if (progress != progress_) {
       progress_ = progress;
       stuckSteps_ = 0;
@@ -84,6 +84,7 @@ class Monkey {
 
  private:
   Stage& st() { return game_.stage(); }
+  MyVarRecord& MyVar() { return game_.myVar(); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
   double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
@@ -376,7 +377,7 @@ class Monkey {
     if (auto s = go(view); !s.empty()) return s;
     Clip* d = findSymbol(symbol);
     if (!d) return wait();
-    double D = MyVar.number(field);
+    double D = MyVar().number(field);
     if (D == 1) return use(d->child(part), symbol + "." + part);
     if (D == 2) return use(d->child(part + "open"), symbol + " reopen");
     if (!handle.empty()) return use(d->child(handle), symbol + "." + handle);
@@ -414,12 +415,12 @@ class Monkey {
     }
     SceneController* sc = scene();
     if (!sc || !sc->barReady() || !sc->gateOpen()) return wait();
-    if (MyVar.IsClick) {
+    if (MyVar().IsClick) {
       // A drag left hanging by a chaos step: its item goes back once the clock moves on.
       frames(1);
       return "wait for the dragged item";
     }
-    auto M = [](const std::string& f) { return MyVar.flag(f); };
+    auto M = [this](const std::string& f) { return MyVar().flag(f); };
     // The loose items.
     static const std::vector<std::pair<std::string, std::string>> loose = {
         {"PickDoll1", "f4"}, {"PickDoll3", "f6"},  {"PickDoll4", "f7"},  {"PickDoll5", "f8"},  {"PickWood1", "f12"},
@@ -448,35 +449,35 @@ class Monkey {
       if (auto s = go("f9"); !s.empty()) return s;
       return place(item, findSymbol("DollDoor"));
     }
-    if (!MyVar.piece1_Taken) return doorItem("f10", "DoorPiece1", "piece1", "", "dolls_Door");
+    if (!MyVar().piece1_Taken) return doorItem("f10", "DoorPiece1", "piece1", "", "dolls_Door");
     // Box 1: into its place, the wood pieces into its window, the key out of it.
-    if (!MyVar.key1_Taken) {
+    if (!MyVar().key1_Taken) {
       if (sc->view() != "f15") {
         Clip* box = sc->barItem("Box1");
         if (!box) return wait();
         if (box->alpha <= 0) return place("Box1", box);
         return use(box, "Box1 (its close-up)");
       }
-      if (!MyVar.box1_Hitted) return place("Box1", findSymbol("BoxB1") ? findSymbol("BoxB1")->child("bHit") : nullptr);
+      if (!MyVar().box1_Hitted) return place("Box1", findSymbol("BoxB1") ? findSymbol("BoxB1")->child("bHit") : nullptr);
       for (int n = 1; n <= 3; ++n)
         if (!M("wood" + std::to_string(n) + "_Hitted")) return place("Wood" + std::to_string(n), findSymbol("BoxBWin"));
       Clip* key = findSymbol("DoorKey1");
-      if (key && MyVar.key1_Door == 1) return use(key->child("key1"), "key1");
+      if (key && MyVar().key1_Door == 1) return use(key->child("key1"), "key1");
       return wait();
     }
     if (sc->view() == "f15") return use(sc->clip.child("closebtn"), "closebtn");
     // Box 2: into its place, the lid opened, the icon under it.
-    if (!MyVar.icon2_Taken) {
+    if (!MyVar().icon2_Taken) {
       Clip* box = sc->barItem("Box2");
       if (sc->view() != "f18") {
         if (!box) return wait();
         if (box->alpha <= 0) return place("Box2", box);
         return use(box, "Box2 (its close-up)");
       }
-      if (!MyVar.box2_Hitted) return place("Box2", findSymbol("Box2Win") ? findSymbol("Box2Win")->child("b2Hit") : nullptr);
+      if (!MyVar().box2_Hitted) return place("Box2", findSymbol("Box2Win") ? findSymbol("Box2Win")->child("b2Hit") : nullptr);
       Clip* lid = findSymbol("Box2Lid");
       if (!lid) return wait();
-      if (!MyVar.box2_Door) return use(lid->child("bxDoor"), "Box2Lid.bxDoor");
+      if (!MyVar().box2_Door) return use(lid->child("bxDoor"), "Box2Lid.bxDoor");
       Clip* a = lid->clip("a");
       return use(a ? a->child("icon2") : nullptr, "Box2Lid.a.icon2");
     }
@@ -487,17 +488,17 @@ class Monkey {
       if (auto s = go("f30"); !s.empty()) return s;
       return place("Btrfly" + std::to_string(n), findSymbol("BtrflyDoor"));
     }
-    if (!MyVar.piece2_Taken) return doorItem("f30", "BtrflyDoor", "piece2", "", "butterfly_Door");
+    if (!MyVar().piece2_Taken) return doorItem("f30", "BtrflyDoor", "piece2", "", "butterfly_Door");
     // The number lock, after its clue.
-    if (!MyVar.numClue) return go("f19");
-    if (!MyVar.txtEntr1) return typeCode("f20", "NumberLock", "324");
-    if (!MyVar.icon3_Taken) return doorItem("f21", "DoorIcon3", "icon3", "", "icon3_Door");
+    if (!MyVar().numClue) return go("f19");
+    if (!MyVar().txtEntr1) return typeCode("f20", "NumberLock", "324");
+    if (!MyVar().icon3_Taken) return doorItem("f21", "DoorIcon3", "icon3", "", "icon3_Door");
     // The icon lock: each icon into its own hole; a wrong one is undone by leaving.
-    if (!MyVar.btnClue) return go("f24");
-    if (!MyVar.btns) {
+    if (!MyVar().btnClue) return go("f24");
+    if (!MyVar().btns) {
       if (auto s = go("f25"); !s.empty()) return s;
       for (int hole = 1; hole <= 5; ++hole) {
-        int icon = iconInHole(hole);
+        int icon = iconInHole(MyVar(), hole);
         if (M("h" + std::to_string(hole) + "_Hitted") && icon > 0 && ownHole(icon) != hole)
           return use(sc->clip.child("downbtn"), "downbtn (a wrong icon)");
       }
@@ -509,10 +510,10 @@ class Monkey {
       }
       return wait();
     }
-    if (!MyVar.piece4_Taken) return doorItem("f25", "DoorPiece4", "piece4", "", "icons_Door");
+    if (!MyVar().piece4_Taken) return doorItem("f25", "DoorPiece4", "piece4", "", "icons_Door");
     // The colour lock, after its clue: each cell tapped round to its target.
-    if (!MyVar.clrClue) return go("f31");
-    if (!MyVar.Check1) {
+    if (!MyVar().clrClue) return go("f31");
+    if (!MyVar().Check1) {
       if (auto s = go("f32"); !s.empty()) return s;
       Clip* lock = findSymbol("ColourLock");
       for (int n = 1; n <= 4 && lock; ++n)
@@ -520,12 +521,12 @@ class Monkey {
           return use(cell, "ColourLock.n" + std::to_string(n));
       return wait();
     }
-    if (!MyVar.piece3_Taken) return doorItem("f32", "ColourLock", "piece3", "", "clr_Door");
+    if (!MyVar().piece3_Taken) return doorItem("f32", "ColourLock", "piece3", "", "clr_Door");
     // The letter lock, after the tile puzzle's clue (its solved picture, seen).
-    if (!MyVar.puzzClue) return tilePuzzle();
-    if (!MyVar.puzzClue1) return go("f33");
-    if (!MyVar.txtEntr2) return typeCode("f34", "LetterLock", "ADFG");
-    if (!MyVar.piece5_Taken) return doorItem("f34", "LetterLock", "piece5", "", "adfg_Door");
+    if (!MyVar().puzzClue) return tilePuzzle();
+    if (!MyVar().puzzClue1) return go("f33");
+    if (!MyVar().txtEntr2) return typeCode("f34", "LetterLock", "ADFG");
+    if (!MyVar().piece5_Taken) return doorItem("f34", "LetterLock", "piece5", "", "adfg_Door");
     // The pieces on the exit door's board, then the key.
     for (int n = 1; n <= 5; ++n) {
       if (M("piece" + std::to_string(n) + "_Hitted")) continue;
@@ -533,7 +534,7 @@ class Monkey {
       Clip* board = findSymbol("PieceDoor");
       return place("Piece" + std::to_string(n), board ? board->child("pieceHit") : nullptr);
     }
-    if (!MyVar.key1_Hitted) {
+    if (!MyVar().key1_Hitted) {
       if (auto s = go("f35"); !s.empty()) return s;
       Clip* board = findSymbol("PieceDoor");
       if (!board || board->currentFrame() != 3) return wait();
