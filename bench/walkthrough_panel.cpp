@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
   if (!script("wait 100\ntap gameAll.playbtn\ntap gameAll.skipbtn\nwait 2600\n")) return 1;
   const auto loadBegan = Clock::now();
   last = Clock::now();
-  while (!shell->walkLoaded && Clock::now() - loadBegan < std::chrono::seconds(10)) pass();
-  if (!shell->walkLoaded) {
+  while (!shell->walkthroughReady() && Clock::now() - loadBegan < std::chrono::seconds(10)) pass();
+  if (!shell->walkthroughReady()) {
     std::fprintf(stderr, "the walkthrough player did not become ready (is a video served at %s?)\n", argv[1]);
     return 1;
   }
