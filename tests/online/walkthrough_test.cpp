@@ -54,7 +54,7 @@ class WalkthroughTest : public kh::test::GameFixture {
     kh::Clip* p = scene() ? scene()->clip.clip("wthrough1") : nullptr;
     return p ? p->controllerAs<kh::UiWalkPanel>() : nullptr;
   }
-  kh::VideoPlayer* player() { return panel() ? panel()->my_player : nullptr; }
+  kh::VideoPlayer* player() { return panel() ? panel()->player() : nullptr; }
   bool closeShown() { return find("gameAll.games.wthrough1.wclsBtn")->visibleOnStage(); }
   bool panelShown() { return find("gameAll.games.wthrough1")->visibleOnStage(); }
   void openPanel() { play("tap gameAll.games.speedControl.helpBut\ntap gameAll.games.HelpMc.wthrwMc\n"); }
@@ -106,7 +106,7 @@ TEST_F(WalkthroughTest, LoadsAfterThePolicyAndReportsReadyBeforeThePanelOpens) {
   ASSERT_TRUE(player());
   EXPECT_EQ(player()->width(), 650);
   EXPECT_EQ(player()->height(), 450);
-  EXPECT_EQ(panel()->cdomain, server.root() + "/crossdomain.xml");
+  EXPECT_EQ(panel()->policyAddress(), server.root() + "/crossdomain.xml");
   // The player sits in vLoad, at its origin; the notices came in order and the game started
   // nothing: the player is cued, not playing.
   kh::DisplayObject* p = find("gameAll.games.wthrough1.vLoad.player");

@@ -3,6 +3,7 @@
 // The music and the volume panel: the readouts, the sliders' travel and drag, the effects volume
 // on the newest effect only, the shell's stop and restart of the music.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/sound.h"
@@ -51,13 +52,7 @@ class VolumeTest : public kh::test::GameFixture {
 TEST_F(VolumeTest, TracksGiveBothKnobsMidTravelAndTheDefaultVolumes) {
   VolumePanelController* p = panel();
   ASSERT_NE(p, nullptr);
-  struct Track {
-    kh::Rect trackBounds, bounds;
-    double xPos, yPos, widthPos, heightPos;
-    kh::Clip* knob;
-  };
-  for (Track t : {Track{p->trackBounds, p->bounds, p->xPos, p->yPos, p->widthPos, p->heightPos, p->slider()},
-                  Track{p->trackBounds1, p->bounds1, p->xPos1, p->yPos1, p->widthPos1, p->heightPos1, p->slider1()}}) {
+  for (auto [t, knob] : {std::pair{p->track(), p->slider()}, std::pair{p->track1(), p->slider1()}}) {
     EXPECT_DOUBLE_EQ(t.trackBounds.w, 420);
     EXPECT_DOUBLE_EQ(t.trackBounds.y, 0);
     EXPECT_DOUBLE_EQ(t.widthPos, 360);
@@ -66,9 +61,9 @@ TEST_F(VolumeTest, TracksGiveBothKnobsMidTravelAndTheDefaultVolumes) {
     EXPECT_EQ(t.heightPos, 0);
     EXPECT_EQ(t.bounds.w, 360);
     EXPECT_EQ(t.bounds.h, 0);
-    ASSERT_NE(t.knob, nullptr);
-    EXPECT_EQ(t.knob->y, t.yPos) << "drawn at the track's top, so the first drag moves it only sideways";
-    EXPECT_EQ(readout(t.knob), "50");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->y, t.yPos) << "drawn at the track's top, so the first drag moves it only sideways";
+    EXPECT_EQ(readout(knob), "50");
   }
   EXPECT_DOUBLE_EQ(shell()->musicVolume(), 0.5);
   EXPECT_DOUBLE_EQ(shell()->effectVolume(), 0.5);
