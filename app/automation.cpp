@@ -202,7 +202,7 @@ void Automation::writeSound(JsonWriter& j, const Parts& at) const {
   j.key("music").value(game_.sound().musicPlaying());
   j.key("musicVolume").value(game_.sound().musicVolume());
   // The newest effect's volume as its channel plays it; -1 once it has ended.
-  j.key("effectVolume").value(at.shell ? game_.sound().effectVolume(at.shell->scm) : -1.0);
+  j.key("effectVolume").value(at.shell ? game_.sound().effectVolume(at.shell->latestEffect()) : -1.0);
   part(j, "soundMc", at.shell ? firstBelow<VolumePanelController>(&at.shell->clip) : nullptr, Missing::EmptyObject);
 }
 

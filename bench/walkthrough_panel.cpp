@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
   if (!script("wait 100\ntap gameAll.playbtn\ntap gameAll.skipbtn\nwait 2600\n")) return 1;
   const auto loadBegan = Clock::now();
   last = Clock::now();
-  while (!shell->walkLoaded && Clock::now() - loadBegan < std::chrono::seconds(10)) pass();
-  if (!shell->walkLoaded) {
+  while (!shell->walkthroughReady() && Clock::now() - loadBegan < std::chrono::seconds(10)) pass();
+  if (!shell->walkthroughReady()) {
     std::fprintf(stderr, "the walkthrough player did not become ready (is a video served at %s?)\n", argv[1]);
     return 1;
   }
@@ -117,20 +117,20 @@ int main(int argc, char** argv) {
   double firstPicture = -1;
   while (firstPicture < 0 && Clock::now() - tapped < std::chrono::seconds(5)) {
     pass();
-    const kh::VideoPicture* p = panel->my_player->picture();
+    const kh::VideoPicture* p = panel->player()->picture();
     if (p && p->seconds > 0) firstPicture = ms(Clock::now() - tapped);
   }
   passes.clear();
   const double cpu0 = cpuSeconds();
   const auto began = Clock::now();
   long rssPeak = 0;
-  while (Clock::now() - began < std::chrono::duration<double>(seconds) && panel->my_player->state() != 0) {
+  while (Clock::now() - began < std::chrono::duration<double>(seconds) && panel->player()->state() != 0) {
     pass();
     rssPeak = std::max(rssPeak, statusKb("VmRSS:"));
   }
   const double wall = std::chrono::duration<double>(Clock::now() - began).count();
   const double cpu = cpuSeconds() - cpu0;
-  const int state = panel->my_player->state();
+  const int state = panel->player()->state();
   std::sort(passes.begin(), passes.end());
   const auto over = std::count_if(passes.begin(), passes.end(), [](double p) { return p > 16.7; });
   std::printf("tap on play to the first moving picture: %.1f ms\n", firstPicture);
@@ -140,6 +140,6 @@ int main(int argc, char** argv) {
   if (!passes.empty())
     std::printf("loop passes: %zu, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, over 16.7 ms: %ld\n",
                 passes.size(), passes[passes.size() / 2], passes[passes.size() * 99 / 100], passes.back(), long(over));
-  std::printf("player state at the end: %d, at %.2f s\n", state, panel->my_player->currentTime());
+  std::printf("player state at the end: %d, at %.2f s\n", state, panel->player()->currentTime());
   return 0;
 }

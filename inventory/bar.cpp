@@ -133,6 +133,11 @@ void BarController::invArrangeFun() {
   invConceal();
 }
 
+void BarController::clearCarried() {
+  andInvArray.assign(1, nullptr);
+  invArrangeFun();
+}
+
 void BarController::invResetFun(size_t index) {
   if (index >= andInvArray.size()) return;
   double x0 = andInvArray[index]->x - kSlot;

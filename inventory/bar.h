@@ -76,13 +76,24 @@ class BarController : public GameController, public InventoryBar {
   // gone, whether its close button or code changed the view.
   void viewEntered(const std::string& view) override;
 
+  // The carried items, left to right, from index 1 (index 0 is an empty placeholder).
+  const std::vector<Clip*>& carriedClips() const { return andInvArray; }
+  // The bar carries nothing: the list is emptied and the strip arranged again. The item clips
+  // keep their visibility; a test that empties the bar hides them itself.
+  void clearCarried();
+  // The scroll arrow held: 0 none, 1 left, 2 right.
+  double scrollHeld() const { return invMoveNum; }
+  // The looks at the probe's answer so far.
+  double netLooks() const { return netCnt; }
+  // The item being dragged, null when none is.
+  Clip* dragged() const { return curinvMc; }
+
+ private:
   // The carried list: index 0 is an empty placeholder, as the bar's code counts from 1.
   std::vector<Clip*> andInvArray{nullptr};
   double invMoveNum = 0;     // the scroll arrow held: 0 none, 1 left, 2 right
   double netCnt = 0;         // the looks at the probe's answer so far
   Clip* curinvMc = nullptr;  // the item being dragged, null when none is
-
- private:
   // The 25 item clips in their fixed order (index 0 unused).
   std::vector<Clip*> invArray{nullptr};
   std::vector<int> initInd;  // stacking position of each item clip, by invArray index

@@ -49,12 +49,22 @@ class MoreGamesController : public GameController, public CataloguePanel {
   void selectImage(int k);
   void sendMyScore(double GameId);
 
-  std::vector<std::string> titleArray, imagePathArray, targetArray, gameidArray;
-  std::vector<std::string> tempTitArr, tempImgArr, tempTarArr, tempidArray;
-  std::vector<std::string> randTitArray, randImgArray, randTarArray, randidArray;
-  std::vector<std::shared_ptr<Clip>> tempLoaders;  // holder of slot k, which carries its picture
-  std::vector<std::shared_ptr<Clip>> nameArray;    // captions, in the order they appeared
-  int FimgInd = 1;  // the slot whose picture is awaited next
+  // The category's games as the feed lists them: names, store pages and ids.
+  const std::vector<std::string>& feedTitles() const { return titleArray; }
+  const std::vector<std::string>& feedStores() const { return targetArray; }
+  const std::vector<std::string>& feedIds() const { return gameidArray; }
+  // The names of the games not drawn (yet).
+  const std::vector<std::string>& undrawnTitles() const { return tempTitArr; }
+  // The games drawn for slots 1..: names, picture addresses, store pages and ids.
+  const std::vector<std::string>& drawnTitles() const { return randTitArray; }
+  const std::vector<std::string>& drawnPictures() const { return randImgArray; }
+  const std::vector<std::string>& drawnStores() const { return randTarArray; }
+  const std::vector<std::string>& drawnIds() const { return randidArray; }
+  // The holder of slot k, which carries its picture; the captions, in the order they appeared.
+  const std::vector<std::shared_ptr<Clip>>& holders() const { return tempLoaders; }
+  const std::vector<std::shared_ptr<Clip>>& captions() const { return nameArray; }
+  // The slot whose picture is awaited next.
+  int awaitedSlot() const { return FimgInd; }
 
   // What the panel shows: pictures and captions on it now, and whether it still waits.
   int picturesShown() const;
@@ -73,6 +83,16 @@ class MoreGamesController : public GameController, public CataloguePanel {
   }
 
  private:
+  // The category's games as the feed lists them: names, picture addresses, store pages, ids.
+  std::vector<std::string> titleArray, imagePathArray, targetArray, gameidArray;
+  // The games not drawn yet, from which each slot draws one.
+  std::vector<std::string> tempTitArr, tempImgArr, tempTarArr, tempidArray;
+  // The games drawn for slots 1.., in slot order.
+  std::vector<std::string> randTitArray, randImgArray, randTarArray, randidArray;
+  std::vector<std::shared_ptr<Clip>> tempLoaders;  // holder of slot k, which carries its picture
+  std::vector<std::shared_ptr<Clip>> nameArray;    // captions, in the order they appeared
+  int FimgInd = 1;  // the slot whose picture is awaited next
+
   Clip* slot(int k) const;
   std::string server() const;
   void setLoading(bool on);

@@ -132,7 +132,7 @@ void UiWalkPanel::onLoaderInit() {
 
 void UiWalkPanel::onPlayerReady() {
   log("onPlayerReady");
-  if (auto* shell = clip.find<ShellController>()) shell->walkLoaded = true;
+  if (auto* shell = clip.find<ShellController>()) shell->setWalkthroughReady(true);
   if (DisplayObject* b = clip.child("wclsBtn")) b->visible = true;
   if (my_player) my_player->setSize(kWidth, kHeight);
 }

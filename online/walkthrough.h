@@ -37,15 +37,19 @@ class UiWalkPanel : public GameController, public WalkthroughPanel {
   // The video's size in the panel's units, as the ready player is told.
   static constexpr int kWidth = 650, kHeight = 450;
 
-  std::string cdomain;  // the video service's policy address
+  // The video service's policy address.
+  const std::string& policyAddress() const { return cdomain; }
   // The loaded player once its content is initialised; null before (and when loading failed).
-  VideoPlayer* my_player = nullptr;
+  VideoPlayer* player() const { return my_player; }
   // What the player's controls do: the same as a tap on them.
   void playFun();
   void pauseFun();
   void seekFun(double fraction);  // 0 = start, 1 = end of the track
 
  private:
+  std::string cdomain;  // the video service's policy address
+  // The loaded player once its content is initialised; null before (and when loading failed).
+  VideoPlayer* my_player = nullptr;
   void policyArrived(bool allowed);
   void startLoader();
   void frame();

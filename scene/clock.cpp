@@ -17,7 +17,7 @@ std::string SceneController::clockText() const {
 
 bool SceneController::clockHalted() const {
   ShellController* s = shell();
-  if (s && s->Pause) return true;
+  if (s && s->paused()) return true;
   // On a desktop the game is not being played while its window is in the background or
   // minimised, nor while any panel of the help overlay covers the view, even after the volume
   // panel's close has let the pause go.
@@ -41,7 +41,7 @@ void SceneController::pauseit() {
   ShellController* s = shell();
   if (!s) return;
   auto* panel = clip.child("pausemc");
-  if (!s->Pause) {
+  if (!s->paused()) {
     s->pauseSoundStop();
     stage().stopTimer(gtime);
     if (panel) panel->visible = true;
@@ -51,23 +51,21 @@ void SceneController::pauseit() {
       loader->visible = false;
       loaderBehindPause_ = true;
     }
-    s->gameDisable = true;
-    s->Pause = true;
+    s->holdGame();
   } else {
     s->pauseSoundPlay();
-    s->gameDisable = false;
     stage().startTimer(gtime);
     if (panel) panel->visible = false;
     if (loaderBehindPause_ && !barReady()) showLoader(true);
     loaderBehindPause_ = false;
-    s->Pause = false;
+    s->releaseGame();
   }
 }
 
 void SceneController::pausemcFun() {
   ShellController* s = shell();
   auto* panel = clip.child("pausemc");
-  if (s && s->Pause && panel && panel->visible) pauseit();
+  if (s && s->paused() && panel && panel->visible) pauseit();
 }
 
 void SceneController::callCong() {

@@ -62,8 +62,7 @@ bool HelpController::covers() const {
 void HelpController::helpFunc() {
   ShellController* s = shell();
   if (!s) return;
-  s->Pause = true;
-  s->gameDisable = true;
+  s->holdGame();
   clip.visible = true;
   helpEnaFun();
 }
@@ -79,10 +78,7 @@ void HelpController::helpEnaFun() {
 }
 
 void HelpController::helpClsFunc() {
-  if (ShellController* s = shell()) {
-    s->Pause = false;
-    s->gameDisable = false;
-  }
+  if (ShellController* s = shell()) s->releaseGame();
   unsubscribe("clsBtn", "helpClsFunc");
   unsubscribe("mgame", "mgamesfun");
   unsubscribe("wthrwMc", "wthrwfun");
@@ -150,9 +146,9 @@ void HelpController::wthrwfun() {
   ShellController* s = shell();
   if (walk) {
     walk->visible = true;
-    if (DisplayObject* b = walk->child("wclsBtn")) b->visible = s && s->walkLoaded;
+    if (DisplayObject* b = walk->child("wclsBtn")) b->visible = s && s->walkthroughReady();
   }
-  if (AppRootController* r = root()) r->wthrw = true;
+  if (AppRootController* r = root()) r->setWalkthroughOpen(true);
   if (s) s->pauseSoundStop();
   if (Clip* p = clip.parent())
     if (DisplayObject* pb = p->child("pausebut")) pb->visible = false;
@@ -167,10 +163,9 @@ void HelpController::wthrwClsFunc() {
   ShellController* s = shell();
   Clip* walk = panel("wthrough1");
   if (s) s->pauseSoundPlay();
-  if (AppRootController* r = root()) r->wthrw = false;
-  if (s) s->Pause = false;
+  if (AppRootController* r = root()) r->setWalkthroughOpen(false);
+  if (s) s->releaseGame();
   if (auto* w = panelRole<WalkthroughPanel>(walk)) w->delVideoFun();
-  if (s) s->gameDisable = false;
   if (DisplayObject* b = walk ? walk->child("wclsBtn") : nullptr) b->off(EventType::Tap, "wthrwClsFunc");
   if (walk) walk->visible = false;
 }

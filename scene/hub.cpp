@@ -58,7 +58,7 @@ void SceneController::showLoader(bool on) {
 
 NetStatus SceneController::netStatus() const {
   AppRootController* r = root();
-  return r ? r->netStatus : NetStatus::Unreachable;
+  return r ? r->serverStatus() : NetStatus::Unreachable;
 }
 
 Clip* SceneController::at(const std::string& path) const {

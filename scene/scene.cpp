@@ -174,7 +174,7 @@ void SceneController::onTouchBegin(const Event& e) {
 
 void SceneController::onTouchEnd(const Event& e) {
   ShellController* s = shell();
-  if ((s && s->Pause) || swipe) return;
+  if ((s && s->paused()) || swipe) return;
   // Window pixels: the thresholds do not grow with the window. A swipe travels kSwipeLength
   // along its direction and strays less than kSwipeStray across it.
   constexpr double kSwipeLength = 150, kSwipeStray = 100;

@@ -42,12 +42,20 @@ class AppRootController : public GameController {
   void onWillNeverRate();
   RatingService* ratingService() const { return rating_.get(); }
 
-  // Shared with the shell and the scene.
-  NetStatus netStatus = NetStatus::Unknown;  // the probe's answer, once it came
-  bool wthrw = false;
-  bool sndVar = false;
+  // The probe's answer, once it came. A test stands in for the probe with setServerStatus.
+  NetStatus serverStatus() const { return netStatus; }
+  void setServerStatus(NetStatus status) { netStatus = status; }
+  // The walkthrough panel is open (the help overlay opens and closes it, the back key closes it).
+  bool walkthroughOpen() const { return wthrw; }
+  void setWalkthroughOpen(bool open) { wthrw = open; }
+  // The window lost the focus and the shell stopped the music; it plays again with the focus.
+  bool soundOffForFocus() const { return sndVar; }
+  void setSoundOffForFocus(bool off) { sndVar = off; }
 
  private:
+  NetStatus netStatus = NetStatus::Unknown;  // the probe's answer, once it came
+  bool wthrw = false;   // the walkthrough panel is open
+  bool sndVar = false;  // the music stopped as the window lost the focus
   Point designSize() const;
   bool fitted() const;  // display.aspect = "fit"
   std::string urlPath;

@@ -94,7 +94,7 @@ void ShellController::againFunc() {
 
 void ShellController::wmcfun() {
   AppRootController* r = root();
-  if (r && r->netStatus == NetStatus::Reachable) r->showRatingsPageNow();
+  if (r && r->serverStatus() == NetStatus::Reachable) r->showRatingsPageNow();
 }
 
 void ShellController::QuitFunc() { gamepfun(); }
@@ -127,15 +127,34 @@ void ShellController::pauseSoundPlay() {
   if (sound) startMusic();
 }
 
-void ShellController::muteFun() {
+void ShellController::setMusicVolume(double volume) {
+  soundVolume = volume;
+  if (Sound* s = stage().services().sound) s->setMusicVolume(soundVolume);
+}
+
+void ShellController::setEffectVolume(double volume) {
+  svol = volume;
+  // Only the newest effect follows; older ones keep the volume they started with.
+  if (Sound* s = stage().services().sound) s->setEffectVolume(scm, svol);
+}
+
+void ShellController::holdGame() {
   gameDisable = true;
   Pause = true;
+}
+
+void ShellController::releaseGame() {
+  gameDisable = false;
+  Pause = false;
+}
+
+void ShellController::muteFun() {
+  holdGame();
   if (auto* p = clip.child("soundMc")) p->visible = true;
 }
 
 void ShellController::soundClsFun() {
-  gameDisable = false;
-  Pause = false;
+  releaseGame();
   if (auto* p = clip.child("soundMc")) p->visible = false;
 }
 
@@ -168,7 +187,7 @@ void ShellController::conFunc() { cfun(); }
 void ShellController::cfun() {
   if (!gameDisable) Pause = false;
   AppRootController* r = root();
-  if (sound && !(r && r->wthrw)) startMusic();
+  if (sound && !(r && r->walkthroughOpen())) startMusic();
   backButOpt = 0;
   if (auto* d = clip.clip("exitBg")) {
     d->visible = false;
@@ -201,21 +220,20 @@ void ShellController::CheckKeypress(Event& e) {
   if (e.key != "back") return;
   AppRootController* r = root();
   // Each step reads the flags as the step before left them.
-  if (r && r->netStatus == NetStatus::Reachable && backButOpt == 0) r->RatingPopup();
-  if (backButOpt == 0 && !(r && r->wthrw)) {
+  if (r && r->serverStatus() == NetStatus::Reachable && backButOpt == 0) r->RatingPopup();
+  if (backButOpt == 0 && !(r && r->walkthroughOpen())) {
     backButOpt = 1;
     e.consume();
     gamepfun();
   }
-  if (backButOpt == 0 && r && r->wthrw) {
+  if (backButOpt == 0 && r && r->walkthroughOpen()) {
     Clip* panel = walkthroughPanel();
     if (panel && panel->visible) {
-      r->wthrw = false;
+      r->setWalkthroughOpen(false);
       if (auto* w = panelRole<WalkthroughPanel>(panel)) w->delVideoFun();
       panel->visible = false;
       e.consume();
-      Pause = false;
-      gameDisable = false;
+      releaseGame();
       pauseSoundPlay();
     }
   }
@@ -223,16 +241,16 @@ void ShellController::CheckKeypress(Event& e) {
 
 void ShellController::sndOff() {
   AppRootController* r = root();
-  if (!r || r->sndVar) return;
-  r->sndVar = true;
+  if (!r || r->soundOffForFocus()) return;
+  r->setSoundOffForFocus(true);
   pauseSoundStop();
 }
 
 void ShellController::sndOn() {
   backButOpt = 0;
   AppRootController* r = root();
-  if (!r || !r->sndVar) return;
-  r->sndVar = false;
+  if (!r || !r->soundOffForFocus()) return;
+  r->setSoundOffForFocus(false);
   pauseSoundPlay();
 }
 

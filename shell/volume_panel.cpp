@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "runtime/json_writer.h"
-#include "runtime/sound.h"
 #include "shell/shell.h"
 
 namespace kh {
@@ -86,8 +85,8 @@ void VolumePanelController::onFrame(int frame) {
   setCurVolume();
   setCurVolume1();
   if (ShellController* s = shell()) {
-    showReadout(slider(), s->soundVolume);
-    showReadout(slider1(), s->svol);
+    showReadout(slider(), s->musicVolume());
+    showReadout(slider1(), s->effectVolume());
   }
 }
 
@@ -95,17 +94,14 @@ void VolumePanelController::setCurVolume() {
   ShellController* s = shell();
   Clip* knob = slider();
   if (!s || !knob || widthPos <= 0) return;
-  s->soundVolume = std::clamp(knob->x / widthPos, 0.0, 1.0);
-  if (Sound* snd = stage().services().sound) snd->setMusicVolume(s->soundVolume);
+  s->setMusicVolume(std::clamp(knob->x / widthPos, 0.0, 1.0));
 }
 
 void VolumePanelController::setCurVolume1() {
   ShellController* s = shell();
   Clip* knob = slider1();
   if (!s || !knob || widthPos1 <= 0) return;
-  s->svol = std::clamp(knob->x / widthPos1, 0.0, 1.0);
-  // Only the newest effect follows the slider; older ones keep the volume they started with.
-  if (Sound* snd = stage().services().sound) snd->setEffectVolume(s->scm, s->svol);
+  s->setEffectVolume(std::clamp(knob->x / widthPos1, 0.0, 1.0));
 }
 
 void VolumePanelController::startKnob(Clip* knob, const Rect& range, bool& dragging, const char* tickKey,
@@ -144,12 +140,12 @@ void VolumePanelController::stopSlider1() {
 
 void VolumePanelController::setVolume() {
   setCurVolume();
-  if (ShellController* s = shell()) showReadout(slider(), s->soundVolume);
+  if (ShellController* s = shell()) showReadout(slider(), s->musicVolume());
 }
 
 void VolumePanelController::setVolume1() {
   setCurVolume1();
-  if (ShellController* s = shell()) showReadout(slider1(), s->svol);
+  if (ShellController* s = shell()) showReadout(slider1(), s->effectVolume());
 }
 
 void VolumePanelController::describe(JsonWriter& out) const {

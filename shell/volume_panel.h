@@ -3,7 +3,7 @@
 #pragma once
 // The volume panel soundMc: two sliders, music and effects, each with its readout. The volumes
 // themselves live in the shell (soundVolume, svol); the panel only moves the knobs and tells the
-// shell's sound what they say.
+// shell what they say.
 #include <string>
 
 #include "runtime/display.h"
@@ -37,12 +37,22 @@ class VolumePanelController : public GameController {
   bool dragging() const { return dragging_; }
   bool dragging1() const { return dragging1_; }
 
+  // A slider's track as the panel measured it: the track's own bounds, and the range the knob's
+  // left edge is dragged in, as a rectangle (bounds) and as its place and size.
+  struct KnobTrack {
+    Rect trackBounds, bounds;
+    double xPos, yPos, widthPos, heightPos;
+  };
+  // The music's track (slider) and the effects' (slider1).
+  KnobTrack track() const { return {trackBounds, bounds, xPos, yPos, widthPos, heightPos}; }
+  KnobTrack track1() const { return {trackBounds1, bounds1, xPos1, yPos1, widthPos1, heightPos1}; }
+
+ private:
+  // The music's track and the effects' (the fields ending in 1), as in KnobTrack.
   Rect trackBounds, bounds;
   double xPos = 0, yPos = 0, widthPos = 0, heightPos = 0;
   Rect trackBounds1, bounds1;
   double xPos1 = 0, yPos1 = 0, widthPos1 = 0, heightPos1 = 0;
-
- private:
   ShellController* shell() const;
   void showReadout(Clip* knob, double volume);
   void startKnob(Clip* knob, const Rect& range, bool& dragging, const char* tickKey, void (VolumePanelController::*tick)());

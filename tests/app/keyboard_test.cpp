@@ -166,7 +166,7 @@ TEST_F(KeyboardTest, ReturnTakesTheDialogsDefaults) {
   startGame();
   enterGame();
   appRoot()->ratingGameFun();
-  appRoot()->netStatus = kh::NetStatus::Reachable;
+  appRoot()->setServerStatus(kh::NetStatus::Reachable);
   kh::RatingService* r = appRoot()->ratingService();
   ASSERT_NE(r, nullptr);
   // The first request opens no prompt yet, the second does, with the dialog under it.

@@ -25,7 +25,7 @@ class BarTest : public kh::test::GameFixture {
   }
   std::vector<double> xs() {
     std::vector<double> out;
-    for (size_t i = 1; i < bar()->andInvArray.size(); ++i) out.push_back(bar()->andInvArray[i]->x);
+    for (size_t i = 1; i < bar()->carriedClips().size(); ++i) out.push_back(bar()->carriedClips()[i]->x);
     return out;
   }
   double arrows() {
@@ -35,8 +35,8 @@ class BarTest : public kh::test::GameFixture {
   // An item wholly inside the window shows and takes presses; one wholly outside it is hidden;
   // one partly inside shows faded and takes none.
   void expectConcealed() {
-    for (size_t i = 1; i < bar()->andInvArray.size(); ++i) {
-      Clip* c = bar()->andInvArray[i];
+    for (size_t i = 1; i < bar()->carriedClips().size(); ++i) {
+      Clip* c = bar()->carriedClips()[i];
       if (c->x >= 100 && c->x <= 400) {
         EXPECT_EQ(c->alpha, 1.0) << c->name << " at x " << c->x;
       } else if (c->x <= 0 || c->x >= 500) {
@@ -61,7 +61,7 @@ TEST_F(BarTest, StaysUnsetWithTheLoaderShownUntilTheTwentyFifthStep) {
   play("wait 2400\n");
   EXPECT_TRUE(find("gameAll.bLoader")->visible);
   EXPECT_FALSE(scene()->barReady());
-  EXPECT_EQ(bar()->netCnt, 24);
+  EXPECT_EQ(bar()->netLooks(), 24);
   play("wait 100\n");
   EXPECT_FALSE(find("gameAll.bLoader")->visible);
   EXPECT_TRUE(scene()->barReady());
@@ -88,7 +88,7 @@ TEST_P(BarLayout, AddsAndRemovals) {
   }
   EXPECT_EQ(xs(), c.x);
   EXPECT_EQ(arrows(), c.arrows);
-  for (size_t i = 1; i < bar()->andInvArray.size(); ++i) EXPECT_EQ(bar()->andInvArray[i]->y, 30);
+  for (size_t i = 1; i < bar()->carriedClips().size(); ++i) EXPECT_EQ(bar()->carriedClips()[i]->y, 30);
   expectConcealed();
 }
 
@@ -125,7 +125,7 @@ TEST_F(BarTest, HeldArrowsScrollTenAFrameAndStopAligned) {
   ASSERT_EQ(xs(), (std::vector<double>{-100, 0, 100, 200, 300, 400}));
   // The press runs its own frame, the first step.
   play("press gameAll.games.Larrow\n");
-  EXPECT_EQ(bar()->invMoveNum, 1);
+  EXPECT_EQ(bar()->scrollHeld(), 1);
   EXPECT_EQ(xs(), (std::vector<double>{-90, 10, 110, 210, 310, 410}));
   // Half-way through a scroll the window still hides what is outside it.
   expectConcealed();
@@ -133,15 +133,15 @@ TEST_F(BarTest, HeldArrowsScrollTenAFrameAndStopAligned) {
   EXPECT_EQ(xs(), (std::vector<double>{90, 190, 290, 390, 490, 590}));
   frames(1);
   EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
-  EXPECT_EQ(bar()->invMoveNum, 0);
+  EXPECT_EQ(bar()->scrollHeld(), 0);
   frames(5);  // still held: nothing more
   EXPECT_EQ(xs(), (std::vector<double>{100, 200, 300, 400, 500, 600}));
   expectConcealed();
   play("release gameAll.games.Larrow\npress gameAll.games.Rarrow\n");
-  EXPECT_EQ(bar()->invMoveNum, 2);
+  EXPECT_EQ(bar()->scrollHeld(), 2);
   frames(19);
   EXPECT_EQ(xs(), (std::vector<double>{-100, 0, 100, 200, 300, 400}));
-  EXPECT_EQ(bar()->invMoveNum, 0);
+  EXPECT_EQ(bar()->scrollHeld(), 0);
   play("release gameAll.games.Rarrow\n");
   expectConcealed();
 }
@@ -171,7 +171,7 @@ TEST_P(BarSettle, ComesToRestOnTheSlotGrid) {
     frames(c.heldFrames);
     play(std::string("release gameAll.games.") + c.arrow + "\n");
   }
-  EXPECT_EQ(bar()->invMoveNum, 0);
+  EXPECT_EQ(bar()->scrollHeld(), 0);
   // At 10 a frame no slot is more than 10 frames away.
   frames(10);
   EXPECT_FALSE(bar()->settling());
@@ -237,7 +237,7 @@ TEST_F(BarTest, ConcealedItemsTakeNoPress) {
   ASSERT_EQ(item("Doll1")->x, -100);
   play("press gameAll.games.speedControl.Doll1\n");
   EXPECT_FALSE(MyVar().IsClick);
-  EXPECT_EQ(bar()->curinvMc, nullptr);
+  EXPECT_EQ(bar()->dragged(), nullptr);
   play("release gameAll.games.speedControl.Doll1\n");
   play("press gameAll.games.speedControl.Doll3\n");
   EXPECT_TRUE(MyVar().IsClick);

@@ -34,8 +34,7 @@ class ViewChangeTest : public kh::test::GameFixture {
     MyVar() = saved_;
     for (const std::string& n : kh::barItemNames())
       if (kh::Clip* c = scene()->barItem(n)) c->visible = false;
-    bar()->andInvArray.assign(1, nullptr);
-    bar()->invArrangeFun();
+    bar()->clearCarried();
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) stage().advance(1000000 / kh::Stage::kFrameRate);

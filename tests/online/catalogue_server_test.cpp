@@ -44,12 +44,12 @@ TEST_F(CatalogueOnlineTest, TheRealServersCatalogueShowsTenAndCountsATap) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->width(), 150);
     EXPECT_EQ(b->height(), 100);
-    EXPECT_EQ(more->randidArray[std::size_t(k)].substr(0, 1), "4");
+    EXPECT_EQ(more->drawnIds()[std::size_t(k)].substr(0, 1), "4");
   }
-  std::string id = more->randidArray[3];
+  std::string id = more->drawnIds()[3];
   play("dump /dev/null\n"
        "tap gameAll.games.moreMc.refMc3.holder\n"
-       "expect opened.0 \"" + more->randTarArray[3] + "\"\n"
+       "expect opened.0 \"" + more->drawnStores()[3] + "\"\n"
        "expect log.0 \"saClip=3\"\n");
   EXPECT_NE(server.counts().find(id + "\t1\t"), std::string::npos) << server.counts();
   // The game goes first: its kept-alive connections would hold the server's stop.

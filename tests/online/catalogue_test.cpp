@@ -68,15 +68,15 @@ class CatalogueTest : public GameFixture {
     play("tap " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n");
   }
   std::vector<std::string> drawn() {
-    return {more()->randTitArray.begin() + 1, more()->randTitArray.end()};
+    return {more()->drawnTitles().begin() + 1, more()->drawnTitles().end()};
   }
   // Every shown slot holds the picture of the game drawn for it, its caption below it.
   void expectSlotsMatchTheDraw() {
     auto* m = more();
-    for (std::size_t k = 1; k < m->randTitArray.size(); ++k) {
+    for (std::size_t k = 1; k < m->drawnTitles().size(); ++k) {
       Image* b = pictureIn(int(k));
       if (!b) continue;
-      int game = std::stoi(m->randTitArray[k].substr(5));
+      int game = std::stoi(m->drawnTitles()[k].substr(5));
       EXPECT_EQ(b->pixels()[0] & 0xFFFFFF, colourOf(game)) << "slot " << k;
     }
     Clip* cont = panel()->clip("nameCont");
@@ -101,7 +101,7 @@ TEST_F(CatalogueTest, ExactlyTenShowsEachOnceWithItsPictureAndCaptionUnderItsSlo
   expectSlotsMatchTheDraw();
   // Caption k: its slot's place in the panel, 10 left and 102 down, carrying the slot's game.
   for (int k = 1; k <= 10; ++k) {
-    Clip* caption = more()->nameArray[std::size_t(k)].get();
+    Clip* caption = more()->captions()[std::size_t(k)].get();
     Clip* slot = panel()->clip("refMc" + std::to_string(k));
     EXPECT_EQ(caption->parent(), panel()->clip("nameCont"));
     EXPECT_DOUBLE_EQ(caption->x, slot->x - 10) << k;
@@ -182,16 +182,16 @@ TEST_F(CatalogueTest, RepeatedCategoryElementsAndMissingChildrenAreReadInDocumen
   open();
   settle();
   auto* m = more();
-  ASSERT_EQ(m->titleArray.size(), 11u);
-  EXPECT_EQ(m->titleArray[1], "Game 1");
-  EXPECT_EQ(m->titleArray[7], "Game 7");
-  EXPECT_EQ(m->titleArray[8], "");
-  EXPECT_EQ(m->targetArray[9], "");
-  EXPECT_EQ(m->gameidArray[10], "");
+  ASSERT_EQ(m->feedTitles().size(), 11u);
+  EXPECT_EQ(m->feedTitles()[1], "Game 1");
+  EXPECT_EQ(m->feedTitles()[7], "Game 7");
+  EXPECT_EQ(m->feedTitles()[8], "");
+  EXPECT_EQ(m->feedStores()[9], "");
+  EXPECT_EQ(m->feedIds()[10], "");
   EXPECT_EQ(m->picturesShown(), 10);
   // Taps on the slots of the three short records: the name is empty, the rest is skipped.
   for (int k = 1; k <= 10; ++k) {
-    std::string pic = m->randImgArray[std::size_t(k)];
+    std::string pic = m->drawnPictures()[std::size_t(k)];
     if (pic == server.picture("g9.png")) {
       tapSlot(k);
       EXPECT_TRUE(game_->takeOpened().empty());
@@ -204,7 +204,7 @@ TEST_F(CatalogueTest, RepeatedCategoryElementsAndMissingChildrenAreReadInDocumen
       EXPECT_EQ(server.counted().size(), before);
     }
     if (pic == server.picture("g8.png")) {
-      EXPECT_EQ(static_cast<TextField*>(m->nameArray[std::size_t(k)]->child("imgTxt"))->text, "");
+      EXPECT_EQ(static_cast<TextField*>(m->captions()[std::size_t(k)]->child("imgTxt"))->text, "");
     }
   }
 }
@@ -225,8 +225,8 @@ TEST_F(CatalogueTest, APictureThatFailsLeavesItsSlotEmptyAndTheRestLoad) {
   std::set<std::string> bad = {"Game 3", "Game 4", "Game 5", "Game 6", "Game 7", "Game 8"};
   int empty = 0;
   for (int k = 1; k <= 10; ++k) {
-    bool failed = bad.count(m->randTitArray[std::size_t(k)]) > 0;
-    EXPECT_EQ(pictureIn(k) == nullptr, failed) << "slot " << k << " " << m->randTitArray[std::size_t(k)];
+    bool failed = bad.count(m->drawnTitles()[std::size_t(k)]) > 0;
+    EXPECT_EQ(pictureIn(k) == nullptr, failed) << "slot " << k << " " << m->drawnTitles()[std::size_t(k)];
     empty += failed;
     if (failed) {
       tapSlot(k);  // an empty slot takes no tap
@@ -259,7 +259,7 @@ TEST_F(CatalogueTest, HostilePicturesAreRefusedWithOneLineEachAndTheDumpStaysJso
   std::set<std::string> bad = {"Game 2", "Game 5", "Game 9"};
   std::vector<int> refused;
   for (int k = 1; k <= 10; ++k)
-    if (bad.count(m->randTitArray[std::size_t(k)])) {
+    if (bad.count(m->drawnTitles()[std::size_t(k)])) {
       refused.push_back(k);
       EXPECT_EQ(pictureIn(k), nullptr) << k;
     }
@@ -297,7 +297,7 @@ TEST_F(CatalogueTest, TapsCountOnlyOnceThePictureShowsAndEveryTapAnew) {
   EXPECT_TRUE(server.counted().empty());
   tapSlot(1);
   tapSlot(1);
-  std::string store = m->randTarArray[1], id = m->randidArray[1];
+  std::string store = m->drawnStores()[1], id = m->drawnIds()[1];
   settle();
   std::vector<std::string> opened = game_->takeOpened();
   bool hostileLink = store.rfind("javascript:", 0) == 0;
@@ -310,8 +310,8 @@ TEST_F(CatalogueTest, TapsCountOnlyOnceThePictureShowsAndEveryTapAnew) {
   std::vector<std::string> wantOpened, wantCounted = server.counted();
   for (int k = 1; k <= 10; ++k) {
     tapSlot(k);
-    const std::string& t = m->randTarArray[std::size_t(k)];
-    const std::string& i = m->randidArray[std::size_t(k)];
+    const std::string& t = m->drawnStores()[std::size_t(k)];
+    const std::string& i = m->drawnIds()[std::size_t(k)];
     if (t.rfind("https://", 0) == 0) wantOpened.push_back(t);
     if (i.find_first_not_of("0123456789") == std::string::npos) wantCounted.push_back(i);
   }
@@ -348,7 +348,7 @@ TEST_F(CatalogueTest, ARefusedFeedKeepsTheLoadingIndicatorAndFetchesNothing) {
     settle();
     EXPECT_TRUE(more()->loading()) << c.name;
     EXPECT_EQ(more()->picturesShown(), 0) << c.name;
-    EXPECT_EQ(more()->titleArray.size(), 1u) << c.name;
+    EXPECT_EQ(more()->feedTitles().size(), 1u) << c.name;
     EXPECT_TRUE(server.asked().empty()) << c.name;
     more()->remove();
   }
@@ -377,12 +377,12 @@ TEST_F(CatalogueTest, ClosingClearsEverythingAndLateAnswersLeaveNothingBehind) {
   ASSERT_TRUE(more()->pictureInFlight());
   more()->remove();
   EXPECT_TRUE(more()->loading());
-  EXPECT_EQ(more()->FimgInd, 1);
+  EXPECT_EQ(more()->awaitedSlot(), 1);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(panel()->clip("refMc" + std::to_string(k))->numChildren(), 1) << k;
-  for (auto* v : {&more()->titleArray, &more()->randTitArray, &more()->tempTitArr, &more()->randImgArray})
+  for (auto* v : {&more()->feedTitles(), &more()->drawnTitles(), &more()->undrawnTitles(), &more()->drawnPictures()})
     EXPECT_EQ(v->size(), 1u);
-  EXPECT_EQ(more()->tempLoaders.size(), 1u);
-  EXPECT_EQ(more()->nameArray.size(), 1u);
+  EXPECT_EQ(more()->holders().size(), 1u);
+  EXPECT_EQ(more()->captions().size(), 1u);
   EXPECT_EQ(cont->numChildren(), 0);
   settle();
   EXPECT_EQ(cont->numChildren(), 0);

@@ -54,7 +54,7 @@ class WalkthroughTest : public kh::test::GameFixture {
     kh::Clip* p = scene() ? scene()->clip.clip("wthrough1") : nullptr;
     return p ? p->controllerAs<kh::UiWalkPanel>() : nullptr;
   }
-  kh::VideoPlayer* player() { return panel() ? panel()->my_player : nullptr; }
+  kh::VideoPlayer* player() { return panel() ? panel()->player() : nullptr; }
   bool closeShown() { return find("gameAll.games.wthrough1.wclsBtn")->visibleOnStage(); }
   bool panelShown() { return find("gameAll.games.wthrough1")->visibleOnStage(); }
   void openPanel() { play("tap gameAll.games.speedControl.helpBut\ntap gameAll.games.HelpMc.wthrwMc\n"); }
@@ -102,11 +102,11 @@ TEST_F(WalkthroughTest, LoadsAfterThePolicyAndReportsReadyBeforeThePanelOpens) {
   ASSERT_GE(paths.size(), 2u);
   EXPECT_EQ(paths[0], "/crossdomain.xml");
   EXPECT_EQ(paths[1], "/v/walk");
-  EXPECT_TRUE(shell()->walkLoaded);
+  EXPECT_TRUE(shell()->walkthroughReady());
   ASSERT_TRUE(player());
   EXPECT_EQ(player()->width(), 650);
   EXPECT_EQ(player()->height(), 450);
-  EXPECT_EQ(panel()->cdomain, server.root() + "/crossdomain.xml");
+  EXPECT_EQ(panel()->policyAddress(), server.root() + "/crossdomain.xml");
   // The player sits in vLoad, at its origin; the notices came in order and the game started
   // nothing: the player is cued, not playing.
   kh::DisplayObject* p = find("gameAll.games.wthrough1.vLoad.player");
@@ -138,19 +138,19 @@ TEST_F(WalkthroughTest, ReadyWhileThePanelIsOpenShowsTheCloseButtonThen) {
   openPanel();
   EXPECT_TRUE(panelShown());
   EXPECT_FALSE(closeShown());
-  EXPECT_FALSE(shell()->walkLoaded);
+  EXPECT_FALSE(shell()->walkthroughReady());
   fs::path shots = fs::temp_directory_path() / "keyhole-walkthrough-shots";
   fs::create_directories(shots);
   play("shot " + (shots / "walkthrough_before_ready.png").string() + "\n");
   server.hold(false);
-  ASSERT_TRUE(framesUntil([&] { return shell()->walkLoaded; }));
+  ASSERT_TRUE(framesUntil([&] { return shell()->walkthroughReady(); }));
   EXPECT_TRUE(panelShown());
   EXPECT_TRUE(closeShown());
   ASSERT_TRUE(framesUntil([&] { return colourShown() == 0; }));
   // The close button works as soon as it shows.
   play("tap gameAll.games.wthrough1.wclsBtn\n");
   EXPECT_FALSE(panelShown());
-  EXPECT_FALSE(appRoot()->wthrw);
+  EXPECT_FALSE(appRoot()->walkthroughOpen());
 }
 
 TEST_F(WalkthroughTest, ALoadThatNeverAnswersStopsKeepingTheLoopAwake) {
@@ -161,7 +161,7 @@ TEST_F(WalkthroughTest, ALoadThatNeverAnswersStopsKeepingTheLoopAwake) {
   EXPECT_TRUE(stage().busy()) << "frames are needed while the player loads";
   play("wait 11000\n");
   EXPECT_FALSE(stage().busy());
-  EXPECT_FALSE(shell()->walkLoaded);
+  EXPECT_FALSE(shell()->walkthroughReady());
 }
 
 TEST_F(WalkthroughTest, ControlsPlayPauseAndSeekToTheExpectedPicture) {
@@ -205,7 +205,7 @@ TEST_F(WalkthroughTest, ClosingStopsTheVideoAndReopeningShowsItCuedAtOneSecond) 
     EXPECT_EQ(colourShown(), int((from + 0.7) / 0.5));
     play(std::string(close) + "\n");
     EXPECT_FALSE(panelShown());
-    EXPECT_FALSE(shell()->Pause);
+    EXPECT_FALSE(shell()->paused());
     play("wait 100\n");
     EXPECT_EQ(player()->state(), 5);
     EXPECT_NEAR(player()->currentTime(), 1.0, 1e-6);
@@ -226,19 +226,19 @@ TEST_F(WalkthroughTest, ClosingStopsTheVideoAndReopeningShowsItCuedAtOneSecond) 
 TEST_F(WalkthroughTest, PlayingAgainLeavesWalkLoadedFalseUntilTheNewPlayerIsReady) {
   start();
   enterGame();
-  ASSERT_TRUE(shell()->walkLoaded);
+  ASSERT_TRUE(shell()->walkthroughReady());
   server.remove("walk");
   play("wait 100\n");
   shell()->backFun();  // the title screen
-  EXPECT_FALSE(shell()->walkLoaded);
+  EXPECT_FALSE(shell()->walkthroughReady());
   enterGame();
   play("wait 1000\n");
-  EXPECT_FALSE(shell()->walkLoaded) << "the previous game's player was ready, this one is not";
+  EXPECT_FALSE(shell()->walkthroughReady()) << "the previous game's player was ready, this one is not";
   EXPECT_FALSE(player());
   server.add("walk", video());
   shell()->backFun();
   enterGame();
-  EXPECT_TRUE(shell()->walkLoaded);
+  EXPECT_TRUE(shell()->walkthroughReady());
   EXPECT_EQ(colourShown(), 0);
 }
 
@@ -274,7 +274,7 @@ TEST_F(WalkthroughTest, FailuresAreSilentAndTheBackKeyStillCloses) {
     const auto began = std::chrono::steady_clock::now();
     start(c.noServer ? "http://127.0.0.1:9" : "");
     enterGame();
-    ASSERT_EQ(shell()->walkLoaded, c.ready) << dump().substr(dump().find("\"log\""), 600);
+    ASSERT_EQ(shell()->walkthroughReady(), c.ready) << dump().substr(dump().find("\"log\""), 600);
     if (c.name == std::string("refused policy")) {
       for (auto& p : server.paths()) EXPECT_EQ(p.rfind("/v/", 0), std::string::npos) << p;
     }
@@ -293,8 +293,8 @@ TEST_F(WalkthroughTest, FailuresAreSilentAndTheBackKeyStillCloses) {
     }
     play("key back\n");
     EXPECT_FALSE(panelShown());
-    EXPECT_FALSE(shell()->Pause);
-    EXPECT_FALSE(shell()->gameDisable);
+    EXPECT_FALSE(shell()->paused());
+    EXPECT_FALSE(shell()->gameDisabled());
     const std::string clock = scene()->clockText();
     play("wait 1000\n");
     EXPECT_NE(scene()->clockText(), clock) << "the game runs on";
@@ -322,7 +322,7 @@ TEST_F(WalkthroughTest, OpenedLongAfterTheSceneLoadedItPlaysPastADroppedConnecti
   videoWallClock = true;
   start(dropping.root());
   enterGame();
-  ASSERT_TRUE(framesUntil([&] { return shell()->walkLoaded; }));
+  ASSERT_TRUE(framesUntil([&] { return shell()->walkthroughReady(); }));
   const auto idle = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
   framesUntil([&] { return std::chrono::steady_clock::now() > idle; });
   openPanel();

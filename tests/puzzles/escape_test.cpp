@@ -92,13 +92,13 @@ TEST_F(EscapeTest, KeyTurnsTheDoorOpensAloneAndTheGameEnds) {
   play("wait 900\n");
   ASSERT_EQ(frameOf("pieceDoor"), 3);
   shell()->playSound("door");
-  const int older = shell()->scm;
+  const int older = shell()->latestEffect();
   automation_->dump({}, true);  // forget the sounds so far
   drop("Key1", "pieceDoor.keyHit");
   EXPECT_TRUE(MyVar().key1_Hitted);
   EXPECT_FALSE(scene()->gateOpen());
   EXPECT_EQ(scene()->carriedNames(), std::vector<std::string>{});
-  const int fix = shell()->scm;
+  const int fix = shell()->latestEffect();
   play("wait 500\n");
   EXPECT_EQ(scene()->view(), "f35");
   EXPECT_FALSE(scene()->gateOpen()) << "the key is still turning";
@@ -113,7 +113,7 @@ TEST_F(EscapeTest, KeyTurnsTheDoorOpensAloneAndTheGameEnds) {
   EXPECT_FALSE(game_->sound().musicPlaying());
   EXPECT_EQ(game_->sound().effectVolume(older), -1);
   EXPECT_EQ(game_->sound().effectVolume(fix), -1);
-  EXPECT_GE(game_->sound().effectVolume(shell()->scm), 0) << "escp plays";
+  EXPECT_GE(game_->sound().effectVolume(shell()->latestEffect()), 0) << "escp plays";
   play("expect sounds.0 \"fix\"\nexpect sounds.1 \"escp\"\nexpect sounds.2 (nothing)");
   play("wait 1100\n");
   EXPECT_EQ(shell()->screen(), "cong");

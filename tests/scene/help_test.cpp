@@ -34,8 +34,8 @@ TEST_F(HelpTest, EveryButtonKeepsOneSubscriptionHoweverOftenTheOverlayOpens) {
     for (const char* b : {"clsBtn", "mgame", "wthrwMc", "musicMc", "instMc"}) EXPECT_EQ(taps(std::string(H) + b), 1) << b;
     play(std::string("tap ") + H + "clsBtn");
     EXPECT_FALSE(shown("gameAll.games.HelpMc"));
-    EXPECT_FALSE(shell()->Pause);
-    EXPECT_FALSE(shell()->gameDisable);
+    EXPECT_FALSE(shell()->paused());
+    EXPECT_FALSE(shell()->gameDisabled());
     for (const char* b : {"clsBtn", "mgame", "wthrwMc"}) EXPECT_EQ(taps(std::string(H) + b), 0) << b;
     for (const char* b : {"musicMc", "instMc"}) EXPECT_EQ(taps(std::string(H) + b), 1) << b << " stays subscribed";
   }
@@ -46,8 +46,8 @@ TEST_F(HelpTest, EveryButtonKeepsOneSubscriptionHoweverOftenTheOverlayOpens) {
 
 TEST_F(HelpTest, OpeningHaltsTheClockAndSwipes) {
   open();
-  EXPECT_TRUE(shell()->Pause);
-  EXPECT_TRUE(shell()->gameDisable);
+  EXPECT_TRUE(shell()->paused());
+  EXPECT_TRUE(shell()->gameDisabled());
   int before = MyVar().gcount;
   play("wait 3000\nswipe -400 0");
   EXPECT_EQ(MyVar().gcount, before);
@@ -93,7 +93,7 @@ TEST_F(HelpTest, CategoryMenuCatalogueAndBack) {
   play("tap gameAll.games.catMc.closeBtn");
   EXPECT_EQ(y("catMc"), 600);
   EXPECT_TRUE(shown("gameAll.games.HelpMc")) << "the overlay is in view again";
-  EXPECT_TRUE(shell()->Pause);
+  EXPECT_TRUE(shell()->paused());
   // Its buttons work again: the hidden menu does not cover them.
   play(std::string("tap ") + H + "clsBtn");
   EXPECT_FALSE(shown("gameAll.games.HelpMc"));
@@ -131,20 +131,20 @@ TEST_F(HelpTest, VolumePanelsCloseLetsThePauseGoButTheOverlayHoldsTheClock) {
   open();
   play(std::string("tap ") + H + "musicMc");
   EXPECT_TRUE(shown("gameAll.soundMc"));
-  EXPECT_TRUE(shell()->Pause);
-  EXPECT_TRUE(shell()->gameDisable);
+  EXPECT_TRUE(shell()->paused());
+  EXPECT_TRUE(shell()->gameDisabled());
   int before = MyVar().gcount;
   play("wait 2000");
   EXPECT_EQ(MyVar().gcount, before);
   play("tap gameAll.soundMc.cls");
   EXPECT_FALSE(shown("gameAll.soundMc"));
   EXPECT_TRUE(shown("gameAll.games.HelpMc")) << "the overlay stays open";
-  EXPECT_FALSE(shell()->Pause);
-  EXPECT_FALSE(shell()->gameDisable);
+  EXPECT_FALSE(shell()->paused());
+  EXPECT_FALSE(shell()->gameDisabled());
   play("wait 2000");
   EXPECT_EQ(MyVar().gcount, before) << "nobody plays behind the overlay";
   play(std::string("tap ") + H + "clsBtn");
-  EXPECT_FALSE(shell()->Pause);
+  EXPECT_FALSE(shell()->paused());
   play("wait 1000");
   EXPECT_EQ(MyVar().gcount, before + 1);
 }
@@ -167,14 +167,14 @@ TEST_F(HelpTest, WalkthroughOpensInPlaceOfTheOverlayAndClosesStraightToTheGame) 
     startGame();
     enterGame();
     kh::ShellController* s = shell();
-    s->walkLoaded = r.walkLoaded;
-    s->sound = r.sound;
+    s->setWalkthroughReady(r.walkLoaded);
+    s->setSound(r.sound);
     open();
     ASSERT_TRUE(music());
     play(std::string("tap ") + H + "wthrwMc");
     EXPECT_TRUE(shown("gameAll.games.wthrough1"));
     EXPECT_EQ(find("gameAll.games.wthrough1.wclsBtn")->visible, r.walkLoaded);
-    EXPECT_TRUE(appRoot()->wthrw);
+    EXPECT_TRUE(appRoot()->walkthroughOpen());
     EXPECT_EQ(music(), !r.sound) << "opening stops the sound when sound is on";
     // Without sound nothing restarts it: silence now tells whether the close starts the music.
     if (!r.sound) game_->sound().stopAll();
@@ -182,8 +182,8 @@ TEST_F(HelpTest, WalkthroughOpensInPlaceOfTheOverlayAndClosesStraightToTheGame) 
     EXPECT_FALSE(shown("gameAll.games.HelpMc"));
     for (const char* b : {"clsBtn", "mgame", "wthrwMc"}) EXPECT_EQ(taps(std::string(H) + b), 0) << b;
     EXPECT_EQ(taps("gameAll.games.wthrough1.wclsBtn"), 1);
-    EXPECT_TRUE(s->Pause);
-    EXPECT_TRUE(s->gameDisable);
+    EXPECT_TRUE(s->paused());
+    EXPECT_TRUE(s->gameDisabled());
     int before = MyVar().gcount;
     play("wait 2000");
     EXPECT_EQ(MyVar().gcount, before);
@@ -196,9 +196,9 @@ TEST_F(HelpTest, WalkthroughOpensInPlaceOfTheOverlayAndClosesStraightToTheGame) 
       EXPECT_EQ(taps("gameAll.games.wthrough1.wclsBtn"), 0);
     }
     EXPECT_FALSE(shown("gameAll.games.wthrough1"));
-    EXPECT_FALSE(appRoot()->wthrw);
-    EXPECT_FALSE(s->Pause);
-    EXPECT_FALSE(s->gameDisable);
+    EXPECT_FALSE(appRoot()->walkthroughOpen());
+    EXPECT_FALSE(s->paused());
+    EXPECT_FALSE(s->gameDisabled());
     EXPECT_EQ(music(), r.sound);
     EXPECT_FALSE(shown("gameAll.games.HelpMc")) << "the overlay does not come back";
     EXPECT_FALSE(find("gameAll.games.pausebut")->visible) << "the pause button stays hidden";

@@ -213,7 +213,7 @@ TEST_F(NavigationTest, SidewaysSwipesDoNothingWhileAnItemIsHeld) {
 }
 
 TEST_F(NavigationTest, SwipesDoNothingWhilePaused) {
-  shell()->Pause = true;
+  shell()->holdGame();
   for (const char* v : {"f1", "f5"}) {
     SCOPED_TRACE(v);
     show(v);
@@ -222,7 +222,7 @@ TEST_F(NavigationTest, SwipesDoNothingWhilePaused) {
     swipe(0, -200);
     EXPECT_EQ(view(), v);
   }
-  shell()->Pause = false;
+  shell()->releaseGame();
   swipe(0, -200);
   EXPECT_EQ(view(), "f1");
 }

@@ -28,8 +28,8 @@ TEST_F(PauseTest, PauseButtonThenPanelTapResumeDuringTheWait) {
   find("gameAll.games.pausebut")->visible = true;
   ASSERT_TRUE(shown("gameAll.bLoader"));
   play("wait 1000\ntap gameAll.games.pausebut");
-  EXPECT_TRUE(shell()->Pause);
-  EXPECT_TRUE(shell()->gameDisable);
+  EXPECT_TRUE(shell()->paused());
+  EXPECT_TRUE(shell()->gameDisabled());
   EXPECT_TRUE(shown("gameAll.games.pausemc"));
   EXPECT_FALSE(shown("gameAll.bLoader")) << "the loading sign waits behind the panel";
   EXPECT_FALSE(game_->sound().musicPlaying());
@@ -39,8 +39,8 @@ TEST_F(PauseTest, PauseButtonThenPanelTapResumeDuringTheWait) {
   EXPECT_FALSE(shown("gameAll.games.pausebut"));
   EXPECT_TRUE(scene()->barReady());
   play("tap gameAll.games.pausemc");
-  EXPECT_FALSE(shell()->Pause);
-  EXPECT_FALSE(shell()->gameDisable);
+  EXPECT_FALSE(shell()->paused());
+  EXPECT_FALSE(shell()->gameDisabled());
   EXPECT_FALSE(shown("gameAll.games.pausemc"));
   EXPECT_FALSE(shown("gameAll.bLoader")) << "the wait ended while paused";
   EXPECT_TRUE(game_->sound().musicPlaying());
@@ -58,7 +58,7 @@ TEST_F(PauseTest, ResumingBeforeTheWaitEndsBringsTheLoadingSignBack) {
   toGameScreen();
   find("gameAll.games.pausebut")->visible = true;
   play("tap gameAll.games.pausebut\ntap gameAll.games.pausemc");
-  EXPECT_FALSE(shell()->Pause);
+  EXPECT_FALSE(shell()->paused());
   EXPECT_TRUE(shown("gameAll.bLoader"));
   play("wait 2600");
   EXPECT_FALSE(shown("gameAll.bLoader"));
@@ -81,12 +81,12 @@ TEST_F(PauseTest, PanelsHaltTheClockWithoutCatchingUp) {
     ASSERT_EQ(MyVar().gcount, 1);
     std::string before = clock();
     play(p.open);
-    EXPECT_TRUE(shell()->Pause);
+    EXPECT_TRUE(shell()->paused());
     play("wait 5000");
     EXPECT_EQ(clock(), before);
     EXPECT_EQ(MyVar().gcount, 1);
     play(p.close);
-    EXPECT_FALSE(shell()->Pause);
+    EXPECT_FALSE(shell()->paused());
     play("wait 1000");
     EXPECT_EQ(MyVar().gcount, 2) << "one tick, none caught up";
   }
@@ -100,7 +100,7 @@ TEST_F(PauseTest, AMinimisedWindowHaltsTheClockWithoutCatchingUp) {
   stage().setShown(false);
   play("wait 5000");
   EXPECT_EQ(MyVar().gcount, counted);
-  EXPECT_FALSE(shell()->Pause) << "the game itself is not paused";
+  EXPECT_FALSE(shell()->paused()) << "the game itself is not paused";
   stage().setShown(true);
   play("wait 1000");
   EXPECT_EQ(MyVar().gcount, counted + 1);

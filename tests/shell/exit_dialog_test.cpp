@@ -21,7 +21,7 @@ class ExitDialogTest : public kh::test::GameFixture {
   // The rating service exists from the start, so a request made while offline would be counted.
   void withRatingService(kh::NetStatus netStatus) {
     appRoot()->ratingGameFun();
-    appRoot()->netStatus = netStatus;
+    appRoot()->setServerStatus(netStatus);
   }
   int taps(const std::string& path) { return find(path)->listenerCount(kh::EventType::Tap); }
 };
@@ -29,14 +29,14 @@ class ExitDialogTest : public kh::test::GameFixture {
 struct BackRow {
   const char* name;
   kh::NetStatus netStatus;
-  double backButOpt;
+  bool backButOpt;
   bool wthrw;
   bool onGameScreen;
   bool panelVisible;
   // expected
   int requests;
   bool consumed;
-  double backButOptAfter;
+  bool backButOptAfter;
   bool wthrwAfter;
   bool dialog;
   bool panelAfter;
@@ -62,9 +62,9 @@ TEST_F(ExitDialogTest, BackKeyRunsItsThreeStepsOnTheFlagsOfTheMoment) {
     else play("wait 100");
     withRatingService(r.netStatus);
     kh::ShellController* s = shell();
-    s->backButOpt = r.backButOpt;
-    appRoot()->wthrw = r.wthrw;
-    if (r.wthrw) s->Pause = s->gameDisable = true;  // as the walkthrough leaves them
+    if (r.backButOpt) s->markBackKeyTaken();
+    appRoot()->setWalkthroughOpen(r.wthrw);
+    if (r.wthrw) s->holdGame();  // as the walkthrough leaves it
     kh::DisplayObject* panel = r.onGameScreen ? find("gameAll.games.wthrough1") : nullptr;
     if (panel) panel->visible = r.panelVisible;
     bool musicBefore = music();
@@ -74,19 +74,19 @@ TEST_F(ExitDialogTest, BackKeyRunsItsThreeStepsOnTheFlagsOfTheMoment) {
 
     EXPECT_EQ(requests() - before, r.requests);
     EXPECT_EQ(consumed, r.consumed);
-    EXPECT_EQ(s->backButOpt, r.backButOptAfter);
-    EXPECT_EQ(appRoot()->wthrw, r.wthrwAfter);
+    EXPECT_EQ(s->backKeyTaken(), r.backButOptAfter);
+    EXPECT_EQ(appRoot()->walkthroughOpen(), r.wthrwAfter);
     EXPECT_EQ(dialogShown(), r.dialog);
     if (panel) {
       EXPECT_EQ(panel->visible, r.panelAfter);
     }
-    EXPECT_EQ(s->Pause, r.pauseAfter);
+    EXPECT_EQ(s->paused(), r.pauseAfter);
     if (r.dialog) {
       EXPECT_FALSE(music()) << "the dialog stops the sound";
       EXPECT_EQ(taps("gameAll.exitBg.conBtn"), 1);
       EXPECT_EQ(taps("gameAll.exitBg.exitBtn"), 1);
     } else if (r.panelVisible && r.consumed) {
-      EXPECT_FALSE(s->gameDisable);
+      EXPECT_FALSE(s->gameDisabled());
       EXPECT_TRUE(music()) << "closing the walkthrough restarts the music";
     } else {
       EXPECT_EQ(music(), musicBefore) << "an unconsumed back changes no sound";
@@ -106,14 +106,14 @@ TEST_F(ExitDialogTest, MenuAndSearchKeysAreIgnoredAndLeftToTheSystem) {
     EXPECT_FALSE(stage().key(k));
     EXPECT_FALSE(dialogShown());
     EXPECT_EQ(requests(), 0);
-    EXPECT_EQ(shell()->backButOpt, 0);
-    EXPECT_FALSE(shell()->Pause);
+    EXPECT_FALSE(shell()->backKeyTaken());
+    EXPECT_FALSE(shell()->paused());
   }
 }
 
 struct PauseRow {
   const char* name;
-  bool pause, gameDisable, dialogAlready, wthrw;
+  bool gameDisable, dialogAlready, wthrw;
   bool dialogAfterOpen, pauseAfterOpen;
   bool stopsSound;
   bool pauseAfterContinue, musicAfterContinue;
@@ -121,39 +121,36 @@ struct PauseRow {
 
 TEST_F(ExitDialogTest, DialogOpensAndContinuesOverTheThreePauseStates) {
   const std::vector<PauseRow> rows = {
-      {"running game", false, false, false, false, true, true, true, false, true},
-      {"an overlay holds the game", true, true, false, false, true, true, true, true, true},
-      {"the dialog is already up", true, false, true, false, true, true, false, false, true},
-      {"the walkthrough holds the game", true, true, false, true, true, true, true, true, false},
+      {"running game", false, false, false, true, true, true, false, true},
+      {"an overlay holds the game", true, false, false, true, true, true, true, true},
+      {"the dialog is already up", false, true, false, true, true, false, false, true},
+      {"the walkthrough holds the game", true, false, true, true, true, true, true, false},
   };
   enterGame();
   kh::ShellController* s = shell();
   for (const PauseRow& r : rows) {
     SCOPED_TRACE(r.name);
     s->cfun();
-    s->Pause = r.pause;
-    s->gameDisable = r.gameDisable;
-    appRoot()->wthrw = r.wthrw;
-    if (r.dialogAlready) {
-      s->Pause = false;
-      s->gamepfun();
-    }
+    if (r.gameDisable) s->holdGame();
+    else s->releaseGame();
+    appRoot()->setWalkthroughOpen(r.wthrw);
+    if (r.dialogAlready) s->gamepfun();
     s->startMusic();
     ASSERT_TRUE(music());
 
     s->gamepfun();
     EXPECT_EQ(dialogShown(), r.dialogAfterOpen);
-    EXPECT_EQ(s->Pause, r.pauseAfterOpen);
-    EXPECT_EQ(s->gameDisable, r.gameDisable) << "the dialog never takes the game";
+    EXPECT_EQ(s->paused(), r.pauseAfterOpen);
+    EXPECT_EQ(s->gameDisabled(), r.gameDisable) << "the dialog never takes the game";
     EXPECT_EQ(music(), !r.stopsSound);
 
-    s->backButOpt = 1;
+    s->markBackKeyTaken();
     play("tap gameAll.exitBg.conBtn");
     EXPECT_FALSE(dialogShown());
-    EXPECT_EQ(s->Pause, r.pauseAfterContinue);
-    EXPECT_EQ(s->gameDisable, r.gameDisable);
+    EXPECT_EQ(s->paused(), r.pauseAfterContinue);
+    EXPECT_EQ(s->gameDisabled(), r.gameDisable);
     EXPECT_EQ(music(), r.musicAfterContinue);
-    EXPECT_EQ(s->backButOpt, 0);
+    EXPECT_FALSE(s->backKeyTaken());
     EXPECT_EQ(taps("gameAll.exitBg.conBtn"), 0) << "continue unsubscribes both buttons";
     EXPECT_EQ(taps("gameAll.exitBg.exitBtn"), 0);
   }
@@ -182,7 +179,7 @@ TEST_F(ExitDialogTest, ExitEndsTheRunWithCodeZeroFromAnyScreen) {
       // The quit button answers a pointer click: the same dialog.
       play("tap gameAll.QuitBtn");
       EXPECT_TRUE(dialogShown());
-      EXPECT_EQ(shell()->backButOpt, 0) << "the quit button leaves backButOpt alone";
+      EXPECT_FALSE(shell()->backKeyTaken()) << "the quit button leaves backButOpt alone";
       play("tap gameAll.exitBg.conBtn");
       EXPECT_EQ(shell()->screen(), "cong");
       EXPECT_TRUE(music());
@@ -202,21 +199,21 @@ TEST_F(ExitDialogTest, FocusNoticesStopTheSoundOnceAndRestartIt) {
   withRatingService(kh::NetStatus::Reachable);
   kh::ShellController* s = shell();
   play("focus lost");
-  EXPECT_TRUE(appRoot()->sndVar);
+  EXPECT_TRUE(appRoot()->soundOffForFocus());
   EXPECT_FALSE(music());
-  EXPECT_FALSE(s->Pause) << "losing the focus does not pause the game";
+  EXPECT_FALSE(s->paused()) << "losing the focus does not pause the game";
   // A second notice without a regain in between stops nothing: the music started meanwhile plays on.
   s->startMusic();
   play("focus lost");
   EXPECT_TRUE(music());
   play("focus gained");
-  EXPECT_FALSE(appRoot()->sndVar);
+  EXPECT_FALSE(appRoot()->soundOffForFocus());
   EXPECT_TRUE(music());
   // Gained without a loss before it: backButOpt is cleared, and the music is not touched.
   game_->sound().stopAll();
-  s->backButOpt = 1;
+  s->markBackKeyTaken();
   play("focus gained");
-  EXPECT_EQ(s->backButOpt, 0);
+  EXPECT_FALSE(s->backKeyTaken());
   EXPECT_FALSE(music());
 }
 
@@ -231,8 +228,8 @@ TEST_F(ExitDialogTest, RegainingTheFocusReArmsTheBackKeyUnderTheDialog) {
   EXPECT_TRUE(stage().key("back"));
   EXPECT_EQ(requests(), 2);
   EXPECT_TRUE(dialogShown());
-  EXPECT_TRUE(shell()->Pause);
-  EXPECT_EQ(shell()->backButOpt, 1);
+  EXPECT_TRUE(shell()->paused());
+  EXPECT_TRUE(shell()->backKeyTaken());
 }
 
 }  // namespace

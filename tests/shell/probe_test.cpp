@@ -62,7 +62,7 @@ class ProbeTest : public GameFixture {
 TEST_F(ProbeTest, AnAnswerMeansOnlineAndSetsUpTheRatingService) {
   LoopbackServer server([](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
   startWith(server.url());
-  EXPECT_EQ(appRoot()->netStatus, kh::NetStatus::Unknown);  // nothing can arrive before the first frame
+  EXPECT_EQ(appRoot()->serverStatus(), kh::NetStatus::Unknown);  // nothing can arrive before the first frame
   play("wait 40\nexpect AppRoot.netStatus 1\nexpect log.0 \"success\"\n");
   EXPECT_EQ(server.hits, 1);
   ASSERT_NE(appRoot()->ratingService(), nullptr);

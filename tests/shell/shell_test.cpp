@@ -84,7 +84,7 @@ TEST_F(ShellTest, RatingButtonOpensThePageOnceAfterManyVisitsToTheTitle) {
   startGame({{"servers.game", "http://127.0.0.1:" + std::to_string(port)},
              {"links.rating_page", "https://keyhole.example/rate-me"}});
   play("wait 200");
-  EXPECT_EQ(appRoot()->netStatus, kh::NetStatus::Reachable);
+  EXPECT_EQ(appRoot()->serverStatus(), kh::NetStatus::Reachable);
   for (int i = 0; i < 4; ++i) play("tap gameAll.insbtn\ntap gameAll.backBut");
   dumpList("opened");
   play("tap gameAll.wmc");
@@ -180,12 +180,12 @@ TEST_F(ShellTest, ClockCountsUnpausedSeconds) {
   // shown, its tap pauses.
   find("gameAll.games.pausebut")->visible = true;
   play("tap gameAll.games.pausebut");
-  ASSERT_TRUE(shell()->Pause);
+  ASSERT_TRUE(shell()->paused());
   play("wait 3000");
   EXPECT_EQ(clock(), "00:01") << "paused";
   EXPECT_EQ(MyVar().gcount, 1);
   scene()->pauseit();
-  ASSERT_FALSE(shell()->Pause);
+  ASSERT_FALSE(shell()->paused());
   play("wait 1000");
   EXPECT_EQ(clock(), "00:02");
 }

@@ -3,6 +3,7 @@
 // The music and the volume panel: the readouts, the sliders' travel and drag, the effects volume
 // on the newest effect only, the shell's stop and restart of the music.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/sound.h"
@@ -51,13 +52,7 @@ class VolumeTest : public kh::test::GameFixture {
 TEST_F(VolumeTest, TracksGiveBothKnobsMidTravelAndTheDefaultVolumes) {
   VolumePanelController* p = panel();
   ASSERT_NE(p, nullptr);
-  struct Track {
-    kh::Rect trackBounds, bounds;
-    double xPos, yPos, widthPos, heightPos;
-    kh::Clip* knob;
-  };
-  for (Track t : {Track{p->trackBounds, p->bounds, p->xPos, p->yPos, p->widthPos, p->heightPos, p->slider()},
-                  Track{p->trackBounds1, p->bounds1, p->xPos1, p->yPos1, p->widthPos1, p->heightPos1, p->slider1()}}) {
+  for (auto [t, knob] : {std::pair{p->track(), p->slider()}, std::pair{p->track1(), p->slider1()}}) {
     EXPECT_DOUBLE_EQ(t.trackBounds.w, 420);
     EXPECT_DOUBLE_EQ(t.trackBounds.y, 0);
     EXPECT_DOUBLE_EQ(t.widthPos, 360);
@@ -66,12 +61,12 @@ TEST_F(VolumeTest, TracksGiveBothKnobsMidTravelAndTheDefaultVolumes) {
     EXPECT_EQ(t.heightPos, 0);
     EXPECT_EQ(t.bounds.w, 360);
     EXPECT_EQ(t.bounds.h, 0);
-    ASSERT_NE(t.knob, nullptr);
-    EXPECT_EQ(t.knob->y, t.yPos) << "drawn at the track's top, so the first drag moves it only sideways";
-    EXPECT_EQ(readout(t.knob), "50");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->y, t.yPos) << "drawn at the track's top, so the first drag moves it only sideways";
+    EXPECT_EQ(readout(knob), "50");
   }
-  EXPECT_DOUBLE_EQ(shell()->soundVolume, 0.5);
-  EXPECT_DOUBLE_EQ(shell()->svol, 0.5);
+  EXPECT_DOUBLE_EQ(shell()->musicVolume(), 0.5);
+  EXPECT_DOUBLE_EQ(shell()->effectVolume(), 0.5);
   EXPECT_DOUBLE_EQ(game_->sound().musicVolume(), 0.5);
   EXPECT_FALSE(find("gameAll.soundMc")->visibleOnStage());
 }
@@ -80,8 +75,8 @@ TEST_F(VolumeTest, MusicKnobKeepsThePointersOffsetAndStopsAtTheEnds) {
   enterGame();
   openPanel();
   EXPECT_TRUE(find("gameAll.soundMc")->visibleOnStage());
-  EXPECT_TRUE(shell()->Pause);
-  EXPECT_TRUE(shell()->gameDisable);
+  EXPECT_TRUE(shell()->paused());
+  EXPECT_TRUE(shell()->gameDisabled());
   kh::Clip* knob = panel()->slider();
   kh::Point g = grip(knob, 50);  // near its right edge
   at("press", g);
@@ -90,7 +85,7 @@ TEST_F(VolumeTest, MusicKnobKeepsThePointersOffsetAndStopsAtTheEnds) {
   EXPECT_DOUBLE_EQ(knob->x, 216) << "moved by the pointer's travel, not to the pointer";
   EXPECT_EQ(knob->y, 0) << "sideways only";
   EXPECT_EQ(readout(knob), "60");
-  EXPECT_NEAR(shell()->soundVolume, 0.6, 1e-12);
+  EXPECT_NEAR(shell()->musicVolume(), 0.6, 1e-12);
   EXPECT_NEAR(game_->sound().musicVolume(), 0.6, 1e-12);
   at("move", {g.x + 900, g.y});
   EXPECT_EQ(knob->x, 360);
@@ -117,16 +112,16 @@ TEST_F(VolumeTest, MusicKnobKeepsThePointersOffsetAndStopsAtTheEnds) {
 
   play("tap gameAll.soundMc.cls");
   EXPECT_FALSE(find("gameAll.soundMc")->visibleOnStage());
-  EXPECT_FALSE(shell()->Pause);
-  EXPECT_FALSE(shell()->gameDisable);
+  EXPECT_FALSE(shell()->paused());
+  EXPECT_FALSE(shell()->gameDisabled());
 }
 
 TEST_F(VolumeTest, EffectsKnobMovesTheNewestEffectOnly) {
   enterGame();
   shell()->playSound("door");
-  const int older = shell()->scm;
+  const int older = shell()->latestEffect();
   shell()->playSound("fix");
-  const int newest = shell()->scm;
+  const int newest = shell()->latestEffect();
   kh::Sound& snd = game_->sound();
   ASSERT_EQ(snd.effectVolume(older), 0.5);
   ASSERT_EQ(snd.effectVolume(newest), 0.5);
@@ -145,10 +140,10 @@ TEST_F(VolumeTest, EffectsKnobMovesTheNewestEffectOnly) {
   st.step();
   EXPECT_EQ(knob->x, 162);
   EXPECT_EQ(readout(knob), "45");
-  EXPECT_NEAR(shell()->svol, 0.45, 1e-12);
+  EXPECT_NEAR(shell()->effectVolume(), 0.45, 1e-12);
   EXPECT_NEAR(snd.effectVolume(newest), 0.45, 1e-12);
   shell()->playSound("fix");
-  EXPECT_NEAR(snd.effectVolume(shell()->scm), 0.45, 1e-12) << "later effects start at the new volume";
+  EXPECT_NEAR(snd.effectVolume(shell()->latestEffect()), 0.45, 1e-12) << "later effects start at the new volume";
   EXPECT_EQ(readout(panel()->slider()), "50");
   EXPECT_DOUBLE_EQ(snd.musicVolume(), 0.5);
 }
@@ -156,7 +151,7 @@ TEST_F(VolumeTest, EffectsKnobMovesTheNewestEffectOnly) {
 TEST_F(VolumeTest, StopsEveryEffectWithTheMusic) {
   enterGame();
   shell()->playSound("door");
-  const int effect = shell()->scm;
+  const int effect = shell()->latestEffect();
   ASSERT_GE(game_->sound().effectVolume(effect), 0);
   shell()->pauseSoundStop();
   EXPECT_FALSE(game_->sound().musicPlaying());

@@ -126,7 +126,7 @@ inline std::vector<std::string> checkInvariants(Stage& st, SceneController* scen
 
   // The carried items sit in slots 100 apart (the one being dragged apart).
   if (!MyVar.IsClick) {
-    const auto& list = bar->andInvArray;
+    const auto& list = bar->carriedClips();
     for (size_t i = 2; i < list.size(); ++i)
       if (list[i] && list[i - 1] && std::abs(list[i]->x - list[i - 1]->x - 100) > 1e-6)
         bad.push_back("bar slots of " + list[i - 1]->name + " and " + list[i]->name + " are not 100 apart");
