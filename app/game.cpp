@@ -131,7 +131,7 @@ std::string chooseLanguage(const Settings& settings, bool headless) {
 
 // The work start-up does beside the window: the timelines load and are checked and the title's
 // art is asked for, then, once the video is up, the sounds load; every sound is also decoded to
-// its end on a thread of its own. However init ends, both threads are joined first.
+// its end on a thread of its own. Wherever init returns, both threads are joined before it does.
 struct Game::Loading {
   std::vector<std::string> errors, soundErrors, fontErrors;
   bool loaded = false, soundLoaded = false;
