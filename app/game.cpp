@@ -129,188 +129,63 @@ std::string chooseLanguage(const Settings& settings, bool headless) {
   return note;
 }
 
-bool Game::init(std::string& error) {
-  trace("init");
-  // --assets first, then the paths.assets setting, then beside the executable.
-  if (options_.assets.empty()) options_.assets = options_.settings.assets;
-  if (options_.assets.empty()) {
-    std::string tried;
-    options_.assets = findAssets(executableDir(), "keyhole", KEYHOLE_ASSETS_DIR, tried);
-    if (options_.assets.empty()) {
-      error = "cannot find the game's assets (looked in " + tried + "); name the folder with --assets DIR";
-      return false;
-    }
-  } else if (std::error_code ec; !std::filesystem::is_directory(options_.assets / "clips", ec)) {
-    error = "no assets in " + options_.assets.string() + " (it has no clips/ folder)";
-    return false;
-  }
-  const auto& dir = options_.assets;
-  // before the timelines: their texts are translated as they load
-  languageNote_ = chooseLanguage(options_.settings, options_.headless);
-  art_ = std::make_unique<ArtLibrary>(dir / "art");
-  if (options_.verbose) art_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
-  // Headless runs rasterize on the spot, so their pictures never depend on thread timing
-  // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
-  // the title while the window opens.
-  if (options_.headless) art_->setYield(true);
-  if (options_.rasterWorkers > 0) art_->setWorkers(options_.rasterWorkers);
-  else if (!options_.headless) art_->setWorkers(std::clamp(ArtLibrary::usableCores() - 1, 1, 4));
-  sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
-  // The timelines load and are checked, the title's art is asked for and the sounds load, all
-  // while the window opens: each takes tens of milliseconds of the start-up.
+// The work start-up does beside the window: the timelines load and are checked and the title's
+// art is asked for, then, once the video is up, the sounds load; every sound is also decoded to
+// its end on a thread of its own. Wherever init returns, both threads are joined before it does.
+struct Game::Loading {
   std::vector<std::string> errors, soundErrors, fontErrors;
   bool loaded = false, soundLoaded = false;
   std::string soundError;
   // The libraries' complaints while the window and the sound device open stay quiet (one
   // redirection for both threads: two would restore each other's).
   std::optional<QuietStderr> quiet;
-  quiet.emplace(!options_.headless && !options_.verbose);
   // SDL's subsystems start one at a time: the sound device opens once the video is up.
   std::promise<void> videoTried;
   std::shared_future<void> videoUp = videoTried.get_future().share();
   // Parsed, not only scanned: a cut-off drawing keeps its ids and would draw blank.
-  ArtCheck artCheck(dir / "art");
-  std::thread loader([&, videoUp] {
-    loaded = symbols_.load(dir / "clips", *art_, errors);
-    if (loaded) symbols_.translateTexts(tr);
-    artCheck.refsKnown(*art_);
-    trace("timelines loaded");
-    if (loaded && !options_.headless && !options_.fullscreen) requestTitleArt();
-    videoUp.wait();
-    soundLoaded = sound_->load(soundError);
-    trace("sounds loaded");
-  });
-  // Decoding every sound to its end takes a while: beside the rest, not before it.
-  std::thread soundCheck([&] { checkSoundFiles(dir / "sounds", kGameSounds, soundErrors); });
+  ArtCheck artCheck;
+  std::thread loader, soundCheck;
   bool videoSignalled = false;
-  auto videoDone = [&] {
+
+  Loading(const std::filesystem::path& art, bool quietStderr) : quiet(std::in_place, quietStderr), artCheck(art) {}
+  ~Loading() {
+    if (soundCheck.joinable()) soundCheck.join();
+    videoDone();
+    if (loader.joinable()) loader.join();
+  }
+  Loading(const Loading&) = delete;
+  Loading& operator=(const Loading&) = delete;
+  void videoDone() {
     if (!videoSignalled) videoTried.set_value();
     videoSignalled = true;
-  };
-  struct Join {
-    std::thread& t;
-    std::function<void()> first;
-    ~Join() {
-      first();
-      if (t.joinable()) t.join();
-    }
-  } join{loader, videoDone}, joinSounds{soundCheck, [] {}};
-  fonts_ = std::make_unique<Fonts>(dir / "fonts");
-  if (!options_.headless) {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Before the audio device, whose libraries print their own complaints: a missing display
-    // is the one line the player should see.
-    int rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    videoDone();
-    if (rc != 0) {
-      error = tr(kNoDisplay) + " (" + SDL_GetError() + ")";
-      return false;
-    }
-    sdlVideo_ = true;
-    // SDL falls back to drivers that draw nowhere; only a player who asks for one gets it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
-      const char* x = std::getenv("DISPLAY");
-      error = x && *x ? tr(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : tr(kNoDisplay);
-      return false;
-    }
   }
-  videoDone();
-  HttpOptions ho;
-  ho.connectTimeoutMs = options_.settings.httpConnectTimeoutMs;
-  ho.totalTimeoutMs = options_.settings.httpTotalTimeoutMs;
-  http_ = std::make_unique<Http>(ho);
+};
 
-  if (options_.headless) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) {
-      error = std::string("cannot make the headless surface: ") + SDL_GetError();
-      return false;
-    }
-    sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
-  } else {
-    // HiDPI-aware: on a scaled display the art is drawn at the display's real pixels (the stage
-    // takes the renderer's output size), not at points blown up by the compositor.
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    int w = options_.width, h = options_.height;
-    SDL_Rect usable{};
-    if (!options_.sizeGiven && !options_.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      WindowSize fit = fitWindow({w, h}, {usable.w, usable.h}, {});
-      w = fit.w;
-      h = fit.h;
-    }
-    window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!window_) {
-      error = std::string("cannot open a window: ") + SDL_GetError();
-      return false;
-    }
-    if (!makeWindowRenderer(error)) return false;
-    // After the renderer, which may make the window anew (a GL one does), placed as first asked.
-    if (!options_.sizeGiven && !options_.fullscreen && fitFirstWindow() && softwareWindow_) {
-      // The window's surface went with its first size.
-      SDL_DestroyRenderer(sdlRenderer_);
-      sdlRenderer_ = nullptr;
-      if (!makeSurfaceRenderer(error)) return false;
-    }
-    setWindowIcon();
-    followPointScale();
-    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    wakeEvent_ = SDL_RegisterEvents(1);
-    Uint32 ev = wakeEvent_;
-    art_->setNotify([ev] {
-      SDL_Event e{};
-      e.type = ev;
-      SDL_PushEvent(&e);
-    });
-    SDL_DisableScreenSaver();
-  }
+bool Game::init(std::string& error) {
+  trace("init");
+  if (!locateAssets(error)) return false;
+  const auto& dir = options_.assets;
+  // before the timelines: their texts are translated as they load
+  languageNote_ = chooseLanguage(options_.settings, options_.headless);
+  makeArtLibrary();
+  sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
+  // The timelines load and are checked, the title's art is asked for and the sounds load, all
+  // while the window opens: each takes tens of milliseconds of the start-up.
+  Loading loading(dir / "art", !options_.headless && !options_.verbose);
+  startLoading(loading);
+  fonts_ = std::make_unique<Fonts>(dir / "fonts");
+  if (!options_.headless && !openDisplay(loading, error)) return false;
+  loading.videoDone();
+  makeHttp();
+  if (!(options_.headless ? makeHeadlessSurface(error) : openWindow(error))) return false;
   trace("window and renderer");
   if (!sdlRenderer_) {
     error = std::string("cannot draw: ") + SDL_GetError();
     return false;
   }
   if (!fonts_->ok(error)) return false;
-  videoDone();
-  loader.join();
-  quiet.reset();
-  if (!soundLoaded) {
-    error = soundError;
-    return false;
-  }
-  // Once, whether or not the log is on: the player hears nothing and should know why.
-  if (!options_.headless && !sound_->deviceError().empty())
-    std::cerr << "keyhole: " << tr("no audio device, playing without sound") << " (" << sound_->deviceError() << ")\n";
-  checkFontFiles(dir / "fonts", Fonts::files(), fontErrors);
-  artCheck.finish(errors);
-  soundCheck.join();
-  errors.insert(errors.end(), soundErrors.begin(), soundErrors.end());
-  errors.insert(errors.end(), fontErrors.begin(), fontErrors.end());
-  if (!loaded || !errors.empty()) {
-    error = "the game's assets are broken:\n";
-    for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
-    if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
-    return false;
-  }
-  for (const char* s : {"AppRoot", "Shell", "Scene"})
-    if (!symbols_.find(s)) {
-      error = std::string("the game's assets are broken: no symbol ") + s + " in assets/clips";
-      return false;
-    }
-  // A symbol no table describes would get no behaviour, and a row with no symbol is a clip the
-  // game expects but never sees: both are content mistakes that must not ship silently.
-  if (std::string mismatch = checkControllerTables(symbols_); !mismatch.empty()) {
-    error = mismatch;
-    return false;
-  }
-  // The views and hotspots the scene walks come from a file the art generators read too; it is
-  // checked against the timelines and the game state in the same way.
-  if (std::string mismatch = loadViewTable(dir / "views.toml", symbols_); !mismatch.empty()) {
-    error = mismatch;
-    return false;
-  }
+  if (!finishLoading(loading, error)) return false;
+  if (!checkContent(error)) return false;
   trace("timelines loaded and checked");
   makeRenderer();
 
@@ -341,6 +216,189 @@ bool Game::init(std::string& error) {
   // Runs whose art has workers (a window's) keep measuring for the hover off the frame's thread;
   // headless ones measure on the spot, so a script's hover never depends on thread timing.
   stage_->setHoverFromMeasuredArt(options_.rasterWorkers > 0 || !options_.headless);
+  connectStage();
+  return true;
+}
+
+// --assets first, then the paths.assets setting, then beside the executable.
+bool Game::locateAssets(std::string& error) {
+  if (options_.assets.empty()) options_.assets = options_.settings.assets;
+  if (options_.assets.empty()) {
+    std::string tried;
+    options_.assets = findAssets(executableDir(), "keyhole", KEYHOLE_ASSETS_DIR, tried);
+    if (options_.assets.empty()) {
+      error = "cannot find the game's assets (looked in " + tried + "); name the folder with --assets DIR";
+      return false;
+    }
+  } else if (std::error_code ec; !std::filesystem::is_directory(options_.assets / "clips", ec)) {
+    error = "no assets in " + options_.assets.string() + " (it has no clips/ folder)";
+    return false;
+  }
+  return true;
+}
+
+void Game::makeArtLibrary() {
+  art_ = std::make_unique<ArtLibrary>(options_.assets / "art");
+  if (options_.verbose) art_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
+  // Headless runs rasterize on the spot, so their pictures never depend on thread timing
+  // (benchmarks may ask for workers all the same). A window's workers start now, to rasterize
+  // the title while the window opens.
+  if (options_.headless) art_->setYield(true);
+  if (options_.rasterWorkers > 0) art_->setWorkers(options_.rasterWorkers);
+  else if (!options_.headless) art_->setWorkers(std::clamp(ArtLibrary::usableCores() - 1, 1, 4));
+}
+
+void Game::startLoading(Loading& l) {
+  l.loader = std::thread([this, &l, videoUp = l.videoUp] {
+    l.loaded = symbols_.load(options_.assets / "clips", *art_, l.errors);
+    if (l.loaded) symbols_.translateTexts(tr);
+    l.artCheck.refsKnown(*art_);
+    trace("timelines loaded");
+    if (l.loaded && !options_.headless && !options_.fullscreen) requestTitleArt();
+    videoUp.wait();
+    l.soundLoaded = sound_->load(l.soundError);
+    trace("sounds loaded");
+  });
+  // Decoding every sound to its end takes a while: beside the rest, not before it.
+  l.soundCheck = std::thread([this, &l] { checkSoundFiles(options_.assets / "sounds", kGameSounds, l.soundErrors); });
+}
+
+bool Game::openDisplay(Loading& l, std::string& error) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Before the audio device, whose libraries print their own complaints: a missing display
+  // is the one line the player should see.
+  int rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  l.videoDone();
+  if (rc != 0) {
+    error = tr(kNoDisplay) + " (" + SDL_GetError() + ")";
+    return false;
+  }
+  sdlVideo_ = true;
+  // SDL falls back to drivers that draw nowhere; only a player who asks for one gets it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+    const char* x = std::getenv("DISPLAY");
+    error = x && *x ? tr(kNoDisplay) + " (nothing answers at DISPLAY=" + x + ")" : tr(kNoDisplay);
+    return false;
+  }
+  return true;
+}
+
+void Game::makeHttp() {
+  HttpOptions ho;
+  ho.connectTimeoutMs = options_.settings.httpConnectTimeoutMs;
+  ho.totalTimeoutMs = options_.settings.httpTotalTimeoutMs;
+  http_ = std::make_unique<Http>(ho);
+}
+
+bool Game::makeHeadlessSurface(std::string& error) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    error = std::string("cannot make the headless surface: ") + SDL_GetError();
+    return false;
+  }
+  sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+  return true;
+}
+
+bool Game::openWindow(std::string& error) {
+  // HiDPI-aware: on a scaled display the art is drawn at the display's real pixels (the stage
+  // takes the renderer's output size), not at points blown up by the compositor.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  int w = options_.width, h = options_.height;
+  SDL_Rect usable{};
+  if (!options_.sizeGiven && !options_.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    WindowSize fit = fitWindow({w, h}, {usable.w, usable.h}, {});
+    w = fit.w;
+    h = fit.h;
+  }
+  window_ = SDL_CreateWindow("Keyhole", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  if (!makeWindowRenderer(error)) return false;
+  // After the renderer, which may make the window anew (a GL one does), placed as first asked.
+  if (!options_.sizeGiven && !options_.fullscreen && fitFirstWindow() && softwareWindow_) {
+    // The window's surface went with its first size.
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (!makeSurfaceRenderer(error)) return false;
+  }
+  setWindowIcon();
+  followPointScale();
+  hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  wakeOnArt();
+  SDL_DisableScreenSaver();
+  return true;
+}
+
+// Art the workers finish wakes the main loop, which may be asleep waiting for events.
+void Game::wakeOnArt() {
+  wakeEvent_ = SDL_RegisterEvents(1);
+  Uint32 ev = wakeEvent_;
+  art_->setNotify([ev] {
+    SDL_Event e{};
+    e.type = ev;
+    SDL_PushEvent(&e);
+  });
+}
+
+// The threads' work joined and every asset check's findings gathered into one message.
+bool Game::finishLoading(Loading& l, std::string& error) {
+  const auto& dir = options_.assets;
+  l.videoDone();
+  l.loader.join();
+  l.quiet.reset();
+  if (!l.soundLoaded) {
+    error = l.soundError;
+    return false;
+  }
+  // Once, whether or not the log is on: the player hears nothing and should know why.
+  if (!options_.headless && !sound_->deviceError().empty())
+    std::cerr << "keyhole: " << tr("no audio device, playing without sound") << " (" << sound_->deviceError() << ")\n";
+  checkFontFiles(dir / "fonts", Fonts::files(), l.fontErrors);
+  l.artCheck.finish(l.errors);
+  l.soundCheck.join();
+  std::vector<std::string>& errors = l.errors;
+  errors.insert(errors.end(), l.soundErrors.begin(), l.soundErrors.end());
+  errors.insert(errors.end(), l.fontErrors.begin(), l.fontErrors.end());
+  if (!l.loaded || !errors.empty()) {
+    error = "the game's assets are broken:\n";
+    for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
+    if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
+    return false;
+  }
+  return true;
+}
+
+// What the game's code expects of the loaded timelines: its clips, its tables and its views.
+bool Game::checkContent(std::string& error) {
+  for (const char* s : {"AppRoot", "Shell", "Scene"})
+    if (!symbols_.find(s)) {
+      error = std::string("the game's assets are broken: no symbol ") + s + " in assets/clips";
+      return false;
+    }
+  // A symbol no table describes would get no behaviour, and a row with no symbol is a clip the
+  // game expects but never sees: both are content mistakes that must not ship silently.
+  if (std::string mismatch = checkControllerTables(symbols_); !mismatch.empty()) {
+    error = mismatch;
+    return false;
+  }
+  // The views and hotspots the scene walks come from a file the art generators read too; it is
+  // checked against the timelines and the game state in the same way.
+  if (std::string mismatch = loadViewTable(options_.assets / "views.toml", symbols_); !mismatch.empty()) {
+    error = mismatch;
+    return false;
+  }
+  return true;
+}
+
+// The stage's log, the sound's clock and the stage's per-frame hooks.
+void Game::connectStage() {
   if (options_.verbose) stage_->setLogSink([](const std::string& l) { std::cerr << l << "\n"; });
   if (!languageNote_.empty()) stage_->log(languageNote_);
   Stage* st = stage_.get();
@@ -358,8 +416,6 @@ bool Game::init(std::string& error) {
     if (options_.headless && options_.rasterWorkers == 0) return;
     renderer_->prefetch(*stage_, *holder.symbol(), frame, holder.globalMatrix(), soon);
   });
-
-  return true;
 }
 
 void Game::requestTitleArt() {

@@ -98,6 +98,20 @@ class Game {
   // Start-up measurement: microseconds from process start to the first presented frame.
 
  private:
+  // init's steps, in the order it takes them.
+  struct Loading;  // the timelines and the sounds, loaded and checked while the window opens
+  bool locateAssets(std::string& error);
+  void makeArtLibrary();
+  void startLoading(Loading& l);
+  bool openDisplay(Loading& l, std::string& error);  // a window's video subsystem, on a real display
+  void makeHttp();
+  bool makeHeadlessSurface(std::string& error);
+  bool openWindow(std::string& error);
+  void wakeOnArt();
+  bool finishLoading(Loading& l, std::string& error);
+  bool checkContent(std::string& error);
+  void connectStage();
+
   void handle(const SDL_Event& e);
   void requestTitleArt();
   bool makeWindowRenderer(std::string& error);

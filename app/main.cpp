@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,7 @@ const char* kUsage =
     "Every option that takes a value takes it as the next word or after =, e.g. --size=800x600.\n";
 
 // The command line, GNU style (getopt_long): a long option's value as the next word or after "=",
-// short forms for the common ones. The table is the one list of options; the loop in main() gives
+// short forms for the common ones. The table is the one list of options; Launch::takeOption gives
 // each its meaning by its long name.
 const option kOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -66,7 +67,7 @@ const option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 // "+": options end at the first word that is none (every such word is refused, as before);
-// ":": a missing value is reported to main(), which says what the option needs.
+// ":": a missing value is reported to Launch::readOptions, which says what the option needs.
 const char* kShortOptions = "+:hfwvs:";
 
 // The table's entry of a short option (getopt_long gives only the character).
@@ -149,13 +150,25 @@ bool displayReachable() {
   return run && *run && std::filesystem::exists(std::filesystem::path(run) / "wayland-0");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// One run of the program: what its command line asks for, and the steps from there to the game.
+// Each step that can end the run gives its exit code (it has said why on standard error).
+struct Launch {
   kh::GameOptions opt;
   std::string config, script, record;
   bool haveScript = false, seedGiven = false;
   std::vector<std::pair<std::string, std::string>> sets;
+
+  std::optional<int> readOptions(int argc, char** argv);
+  std::optional<int> takeOption(const std::string& a, const char* given);
+  std::optional<int> checkOptions();
+  std::optional<int> checkScript();
+  void chooseSeed();
+  std::optional<int> readSettings();
+  std::optional<int> checkDisplay();
+  int play();
+};
+
+std::optional<int> Launch::readOptions(int argc, char** argv) {
   opterr = 0;
   for (;;) {
     int index = -1;
@@ -178,67 +191,85 @@ int main(int argc, char** argv) {
       const bool isShort = word.rfind("--", 0) != 0 && optopt && optopt != '?';
       return fail("unknown option " + (isShort ? std::string("-") + char(optopt) : word) + " (see keyhole --help)");
     }
-    const std::string a = std::string("--") + o->name;
-    const char* given = c == ':' ? nullptr : optarg;
-    auto value = [&](std::string& out) {
-      if (!given) return false;
-      out = given;
-      return true;
-    };
-    std::string v;
-    if (a == "--help") {
-      std::cout << kUsage;
-      return 0;
-    } else if (a == "--version") {
-      std::cout << "keyhole " << KEYHOLE_VERSION << "\n";
-      return 0;
-    } else if (a == "--fullscreen") {
-      opt.fullscreen = true;
-    } else if (a == "--windowed") {
-      opt.fullscreen = false;
-    } else if (a == "--verbose") {
-      opt.verbose = true;
-    } else if (a == "--mute") {
-      opt.mute = true;
-    } else if (a == "--headless") {
-      opt.headless = true;
-    } else if (a == "--size") {
-      if (!value(v) || !parseSize(v, opt.width, opt.height)) return fail("--size needs WxH, e.g. --size 1280x720 (64 to 8192)");
-      opt.sizeGiven = true;
-    } else if (a == "--assets") {
-      if (!value(v)) return fail("--assets needs a DIR");
-      opt.assets = v;
-    } else if (a == "--config") {
-      if (!value(config)) return fail("--config needs a FILE");
-    } else if (a == "--set") {
-      if (!value(v) || v.find('=') == std::string::npos) return fail("--set needs KEY=VALUE");
-      sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
-    } else if (a == "--script") {
-      if (!value(script)) return fail("--script needs a FILE or -");
-      haveScript = true;
-    } else if (a == "--record") {
-      if (!value(record)) return fail("--record needs a FILE");
-    } else if (a == "--workers") {
-      if (!value(v) || !wholeNumber(v, 0, 64, opt.rasterWorkers)) return fail("--workers needs a whole number from 0 to 64");
-    } else if (a == "--seed") {
-      if (!value(v) || !wholeNumber<std::uint64_t>(v, 0, UINT64_MAX, opt.seed))
-        return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
-      seedGiven = true;
-    } else {
-      return fail("unknown option " + a + " (see keyhole --help)");
-    }
+    if (auto code = takeOption(std::string("--") + o->name, c == ':' ? nullptr : optarg)) return code;
   }
   if (optind < argc) return fail(std::string("unknown option ") + argv[optind] + " (see keyhole --help)");
+  return std::nullopt;
+}
+
+// What one option means, by its long name; given is its value (null when it has none).
+std::optional<int> Launch::takeOption(const std::string& a, const char* given) {
+  auto value = [&](std::string& out) {
+    if (!given) return false;
+    out = given;
+    return true;
+  };
+  std::string v;
+  if (a == "--help") {
+    std::cout << kUsage;
+    return 0;
+  } else if (a == "--version") {
+    std::cout << "keyhole " << KEYHOLE_VERSION << "\n";
+    return 0;
+  } else if (a == "--fullscreen") {
+    opt.fullscreen = true;
+  } else if (a == "--windowed") {
+    opt.fullscreen = false;
+  } else if (a == "--verbose") {
+    opt.verbose = true;
+  } else if (a == "--mute") {
+    opt.mute = true;
+  } else if (a == "--headless") {
+    opt.headless = true;
+  } else if (a == "--size") {
+    if (!value(v) || !parseSize(v, opt.width, opt.height)) return fail("--size needs WxH, e.g. --size 1280x720 (64 to 8192)");
+    opt.sizeGiven = true;
+  } else if (a == "--assets") {
+    if (!value(v)) return fail("--assets needs a DIR");
+    opt.assets = v;
+  } else if (a == "--config") {
+    if (!value(config)) return fail("--config needs a FILE");
+  } else if (a == "--set") {
+    if (!value(v) || v.find('=') == std::string::npos) return fail("--set needs KEY=VALUE");
+    sets.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+  } else if (a == "--script") {
+    if (!value(script)) return fail("--script needs a FILE or -");
+    haveScript = true;
+  } else if (a == "--record") {
+    if (!value(record)) return fail("--record needs a FILE");
+  } else if (a == "--workers") {
+    if (!value(v) || !wholeNumber(v, 0, 64, opt.rasterWorkers)) return fail("--workers needs a whole number from 0 to 64");
+  } else if (a == "--seed") {
+    if (!value(v) || !wholeNumber<std::uint64_t>(v, 0, UINT64_MAX, opt.seed))
+      return fail("--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
+    seedGiven = true;
+  } else {
+    return fail("unknown option " + a + " (see keyhole --help)");
+  }
+  return std::nullopt;
+}
+
+// The options that only make sense with others.
+std::optional<int> Launch::checkOptions() {
   if (haveScript && !opt.headless) return fail("--script needs --headless");
   if (opt.rasterWorkers > 0 && !opt.headless) return fail("--workers needs --headless");
   if (!record.empty() && !haveScript) return fail("--record needs --headless and --script");
-  // Before SDL starts: SDL leaves a handler that is already there in place.
-  if (opt.headless) installEndSignals();
+  return std::nullopt;
+}
+
+std::optional<int> Launch::checkScript() {
   if (std::string why; haveScript && script != "-" && !readableFile(script, why))
     return fail("cannot read script " + script + ": " + why);
-  // A player's runs differ (the catalogue draws other games each run); a headless run repeats.
-  if (!opt.headless && !seedGiven) opt.seed = (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+  return std::nullopt;
+}
 
+// A player's runs differ (the catalogue draws other games each run); a headless run repeats.
+void Launch::chooseSeed() {
+  if (!opt.headless && !seedGiven) opt.seed = (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
+}
+
+// The settings file (--config, else the player's own if there is one), then every --set over it.
+std::optional<int> Launch::readSettings() {
   std::string err;
   if (config.empty()) {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -252,22 +283,35 @@ int main(int argc, char** argv) {
   }
   for (auto& [k, val] : sets)
     if (!opt.settings.set(k, val, err)) return fail("bad --set: " + err);
+  return std::nullopt;
+}
 
+// A window run with no display says so in the player's language.
+std::optional<int> Launch::checkDisplay() {
   if (!opt.headless && !displayReachable()) {
     kh::chooseLanguage(opt.settings, false);
     return fail(kh::tr(kh::kNoDisplay));
   }
+  return std::nullopt;
+}
+
+void setSdlEnvironment(bool headless) {
   // The desktop matches the window to its entry and icon by this name (X11 class, Wayland
   // app id), so it is the entry's file name; a player's own choice wins.
   setenv("SDL_VIDEO_X11_WMCLASS", "example.keyhole.Keyhole", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "example.keyhole.Keyhole", 0);
   setenv("SDL_AUDIO_DEVICE_APP_NAME", "Keyhole", 0);
-  if (opt.headless) {
+  if (headless) {
     // No window and no audio device: make sure SDL does not look for one.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
-  if (SDL_Init(0) != 0) return fail(std::string("SDL would not start: ") + SDL_GetError());
+}
+
+// The game, from its start to its exit code: a window's main loop, or a headless script (and
+// its recording); SDL ends with it.
+int Launch::play() {
+  std::string err;
   int code = 0;
   {
     kh::Game game(opt);
@@ -312,4 +356,21 @@ int main(int argc, char** argv) {
   }
   SDL_Quit();
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Launch launch;
+  if (auto code = launch.readOptions(argc, argv)) return *code;
+  if (auto code = launch.checkOptions()) return *code;
+  // Before SDL starts: SDL leaves a handler that is already there in place.
+  if (launch.opt.headless) installEndSignals();
+  if (auto code = launch.checkScript()) return *code;
+  launch.chooseSeed();
+  if (auto code = launch.readSettings()) return *code;
+  if (auto code = launch.checkDisplay()) return *code;
+  setSdlEnvironment(launch.opt.headless);
+  if (SDL_Init(0) != 0) return fail(std::string("SDL would not start: ") + SDL_GetError());
+  return launch.play();
 }

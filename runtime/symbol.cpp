@@ -91,6 +91,182 @@ std::optional<T> interp(const std::vector<Key>& keys, int frame, std::optional<d
   return *(before->*field) + (*(after->*field) - *(before->*field)) * t;
 }
 
+// Says one problem of the symbol being read; the message names the file and the symbol.
+using Fail = std::function<void(const std::string&)>;
+
+// The symbol's frame count (given in one file only), its labels and its stops.
+void readFrames(const toml::table* t, const std::string& file, Symbol& s, const Fail& fail) {
+  std::string problem;
+  // Checked on the 64-bit value: narrowed first, a huge count would come out negative.
+  auto frameNumber = [&](const toml::node* n, const std::string& what) {
+    problem.clear();
+    auto f = whole(n, 1, kMaxFrames, what, problem);
+    if (!problem.empty()) fail(problem);
+    return f;
+  };
+  if (t->get("frames")) {
+    if (s.frames) fail("frames given twice (also in " + s.file + ")");
+    if (auto f = frameNumber(t->get("frames"), "frames")) {
+      s.frames = *f;
+      s.file = file;
+    }
+  }
+  if (auto* labels = (*t)["labels"].as_table())
+    for (auto& [lk, lv] : *labels)
+      if (auto f = frameNumber(&lv, "label " + std::string(lk.str()))) s.labels[std::string(lk.str())] = *f;
+  if (auto* stops = (*t)["stops"].as_array())
+    for (auto& v : *stops)
+      if (auto f = frameNumber(&v, "a stop")) s.stops.insert(*f);
+}
+
+// The look of a text child: its size and box, fitting, face, alignment and colour.
+void readTextStyle(const toml::table* c, const std::string& who, Placement& p, const Fail& fail) {
+  std::string problem;
+  p.style.size = num(*c, "font", kTextSize, problem).value_or(20.0);
+  p.style.width = num(*c, "width", kTextWidth, problem).value_or(0.0);
+  p.style.height = num(*c, "height", kTextWidth, problem).value_or(0.0);
+  p.style.minSize = num(*c, "minFont", kTextSize, problem).value_or(0.0);
+  if (!problem.empty()) fail(who + ": " + problem);
+  if (p.style.minSize > p.style.size) fail(who + ": minFont must not be larger than font");
+  p.style.lines = whole(c->get("lines"), 1, 100, who + ": lines", problem).value_or(1);
+  if (!problem.empty()) fail(problem);
+  if ((p.style.minSize > 0 || p.style.lines > 1) && p.style.width <= 0)
+    fail(who + ": minFont and lines fit the text to its width, so give a width");
+  p.style.bold = (*c)["bold"].value_or(false);
+  p.style.serif = (*c)["serif"].value_or(false);
+  p.style.italic = (*c)["italic"].value_or(false);
+  std::string align = (*c)["align"].value_or(std::string("left"));
+  p.style.align = align == "left" ? -1 : align == "right" ? 1 : 0;
+  if (align != "left" && align != "right" && align != "center") fail(who + ": align must be left, center or right");
+  if (auto col = (*c)["color"].value<std::string>()) {
+    bool ok;
+    p.style.color = parseColour(*col, ok);
+    if (!ok) fail(who + ": color must look like #rrggbb");
+  }
+}
+
+// What the child shows: a piece of art, another symbol or a text (one of them at most).
+void readContent(const toml::table* c, const std::string& who, Placement& p, const Fail& fail) {
+  int kinds = 0;
+  if (auto a = (*c)["art"].value<std::string>()) {
+    p.kind = Placement::Kind::Art;
+    p.art = *a;
+    ++kinds;
+  }
+  if (auto sym = (*c)["symbol"].value<std::string>()) {
+    p.kind = Placement::Kind::Symbol;
+    p.symbol = *sym;
+    ++kinds;
+  }
+  if (auto tx = (*c)["text"].value<std::string>()) {
+    p.kind = Placement::Kind::Text;
+    p.text = *tx;
+    ++kinds;
+    readTextStyle(c, who, p, fail);
+  }
+  if (kinds > 1) fail(who + ": give only one of art, symbol and text");
+}
+
+// The frames the child is on, [first, last]; every frame of the symbol when not given.
+void readSpan(const toml::table* c, const std::string& who, Placement& p, const Fail& fail) {
+  std::string problem;
+  if (auto* span = (*c)["frames"].as_array()) {
+    // Any int goes through: the check against the symbol's frames names the span as written.
+    auto a = span->size() == 2 ? whole(span->get(0), INT32_MIN, INT32_MAX, "", problem) : std::nullopt;
+    auto b = span->size() == 2 ? whole(span->get(1), INT32_MIN, INT32_MAX, "", problem) : std::nullopt;
+    if (!a || !b) fail(who + ": frames must be [first, last]");
+    else {
+      p.from = int(*a);
+      p.to = int(*b);
+    }
+  } else {
+    p.from = 1;
+    p.to = -1;  // every frame: fixed once frames is known
+  }
+}
+
+// Where the child stands when no key moves it: its transform, visibility, stacking and origin.
+void readPose(const toml::table* c, const std::string& who, Placement& p, const Fail& fail) {
+  std::string problem;
+  p.base.x = num(*c, "x", kPosition, problem).value_or(0);
+  p.base.y = num(*c, "y", kPosition, problem).value_or(0);
+  double sc = num(*c, "scale", kScale, problem).value_or(1);
+  p.base.scaleX = num(*c, "scaleX", kScale, problem).value_or(sc);
+  p.base.scaleY = num(*c, "scaleY", kScale, problem).value_or(sc);
+  p.base.rotation = num(*c, "rotation", kRotation, problem).value_or(0);
+  p.base.alpha = num(*c, "alpha", kAlpha, problem).value_or(1);
+  if (!problem.empty()) fail(who + ": " + problem);
+  p.visible = (*c)["visible"].value_or(true);
+  problem.clear();
+  p.z = whole(c->get("z"), -1000000, 1000000, who + ": z", problem).value_or(0);
+  if (!problem.empty()) fail(problem);
+  if (auto* o = (*c)["origin"].as_array()) {
+    problem.clear();
+    auto ox = o->size() == 2 ? num(o->get(0), "origin x", kPosition, problem) : std::nullopt;
+    auto oy = o->size() == 2 ? num(o->get(1), "origin y", kPosition, problem) : std::nullopt;
+    if (!problem.empty()) fail(who + ": " + problem);
+    else if (!ox || !oy) fail(who + ": origin must be [x, y]");
+    else {
+      p.originX = *ox;
+      p.originY = *oy;
+    }
+  }
+}
+
+// The child's keys, in frame order: each moves what it gives, between the keys around it.
+void readKeys(const toml::table* c, const std::string& who, Placement& p, const Fail& fail) {
+  std::string problem;
+  if (auto* keys = (*c)["keys"].as_array())
+    for (auto& kn : *keys) {
+      auto* k = kn.as_table();
+      if (!k || !k->get("frame")) {
+        fail(who + ": every key needs a frame");
+        continue;
+      }
+      Key key;
+      problem.clear();
+      auto kf = whole(k->get("frame"), 1, kMaxFrames, who + ": key frame", problem);
+      if (!kf) {
+        fail(problem);
+        continue;
+      }
+      key.frame = *kf;
+      key.x = num(*k, "x", kPosition, problem);
+      key.y = num(*k, "y", kPosition, problem);
+      auto ks = num(*k, "scale", kScale, problem);
+      key.scaleX = num(*k, "scaleX", kScale, problem);
+      key.scaleY = num(*k, "scaleY", kScale, problem);
+      if (ks) {
+        if (!key.scaleX) key.scaleX = ks;
+        if (!key.scaleY) key.scaleY = ks;
+      }
+      key.rotation = num(*k, "rotation", kRotation, problem);
+      key.alpha = num(*k, "alpha", kAlpha, problem);
+      if (!problem.empty()) fail(who + ": key on frame " + std::to_string(key.frame) + ": " + problem);
+      p.keys.push_back(key);
+    }
+  std::sort(p.keys.begin(), p.keys.end(), [](const Key& a, const Key& b) { return a.frame < b.frame; });
+}
+
+// One child of a symbol's timeline; its art, when there is an art library, is resolved on the spot.
+Placement readChild(const toml::table* c, const std::string& file, int order, ArtLibrary* art, const Fail& fail) {
+  Placement p;
+  p.file = file;
+  p.order = order;
+  p.name = (*c)["name"].value_or(std::string());
+  std::string who = "child " + (p.name.empty() ? std::string("(unnamed)") : p.name);
+  readContent(c, who, p, fail);
+  readSpan(c, who, p, fail);
+  readPose(c, who, p, fail);
+  readKeys(c, who, p, fail);
+  if (p.kind == Placement::Kind::Art && art) {
+    std::string err;
+    p.artIndex = art->resolve(p.art, err);
+    if (p.artIndex < 0) fail(who + ": " + err);
+  }
+  return p;
+}
+
 }  // namespace
 
 Transform Placement::at(int frame) const {
@@ -179,27 +355,7 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
     Symbol& s = symbols_[name];
     s.name = name;
     auto fail = [&](const std::string& what) { errors.push_back(file + ": symbol " + name + ": " + what); };
-    std::string problem;
-    // Checked on the 64-bit value: narrowed first, a huge count would come out negative.
-    auto frameNumber = [&](const toml::node* n, const std::string& what) {
-      problem.clear();
-      auto f = whole(n, 1, kMaxFrames, what, problem);
-      if (!problem.empty()) fail(problem);
-      return f;
-    };
-    if (t->get("frames")) {
-      if (s.frames) fail("frames given twice (also in " + s.file + ")");
-      if (auto f = frameNumber(t->get("frames"), "frames")) {
-        s.frames = *f;
-        s.file = file;
-      }
-    }
-    if (auto* labels = (*t)["labels"].as_table())
-      for (auto& [lk, lv] : *labels)
-        if (auto f = frameNumber(&lv, "label " + std::string(lk.str()))) s.labels[std::string(lk.str())] = *f;
-    if (auto* stops = (*t)["stops"].as_array())
-      for (auto& v : *stops)
-        if (auto f = frameNumber(&v, "a stop")) s.stops.insert(*f);
+    readFrames(t, file, s, fail);
     auto* children = (*t)["child"].as_array();
     if (!children) continue;
     for (auto& cn : *children) {
@@ -208,123 +364,7 @@ bool SymbolLibrary::loadText(const std::string& text, const std::string& file, A
         fail("a child is not a table");
         continue;
       }
-      Placement p;
-      p.file = file;
-      p.order = order_++;
-      p.name = (*c)["name"].value_or(std::string());
-      std::string who = "child " + (p.name.empty() ? std::string("(unnamed)") : p.name);
-      int kinds = 0;
-      if (auto a = (*c)["art"].value<std::string>()) {
-        p.kind = Placement::Kind::Art;
-        p.art = *a;
-        ++kinds;
-      }
-      if (auto sym = (*c)["symbol"].value<std::string>()) {
-        p.kind = Placement::Kind::Symbol;
-        p.symbol = *sym;
-        ++kinds;
-      }
-      if (auto tx = (*c)["text"].value<std::string>()) {
-        p.kind = Placement::Kind::Text;
-        p.text = *tx;
-        ++kinds;
-        problem.clear();
-        p.style.size = num(*c, "font", kTextSize, problem).value_or(20.0);
-        p.style.width = num(*c, "width", kTextWidth, problem).value_or(0.0);
-        p.style.height = num(*c, "height", kTextWidth, problem).value_or(0.0);
-        p.style.minSize = num(*c, "minFont", kTextSize, problem).value_or(0.0);
-        if (!problem.empty()) fail(who + ": " + problem);
-        if (p.style.minSize > p.style.size) fail(who + ": minFont must not be larger than font");
-        p.style.lines = whole(c->get("lines"), 1, 100, who + ": lines", problem).value_or(1);
-        if (!problem.empty()) fail(problem);
-        if ((p.style.minSize > 0 || p.style.lines > 1) && p.style.width <= 0)
-          fail(who + ": minFont and lines fit the text to its width, so give a width");
-        p.style.bold = (*c)["bold"].value_or(false);
-        p.style.serif = (*c)["serif"].value_or(false);
-        p.style.italic = (*c)["italic"].value_or(false);
-        std::string align = (*c)["align"].value_or(std::string("left"));
-        p.style.align = align == "left" ? -1 : align == "right" ? 1 : 0;
-        if (align != "left" && align != "right" && align != "center") fail(who + ": align must be left, center or right");
-        if (auto col = (*c)["color"].value<std::string>()) {
-          bool ok;
-          p.style.color = parseColour(*col, ok);
-          if (!ok) fail(who + ": color must look like #rrggbb");
-        }
-      }
-      if (kinds > 1) fail(who + ": give only one of art, symbol and text");
-      if (auto* span = (*c)["frames"].as_array()) {
-        // Any int goes through: the check against the symbol's frames names the span as written.
-        auto a = span->size() == 2 ? whole(span->get(0), INT32_MIN, INT32_MAX, "", problem) : std::nullopt;
-        auto b = span->size() == 2 ? whole(span->get(1), INT32_MIN, INT32_MAX, "", problem) : std::nullopt;
-        if (!a || !b) fail(who + ": frames must be [first, last]");
-        else {
-          p.from = int(*a);
-          p.to = int(*b);
-        }
-      } else {
-        p.from = 1;
-        p.to = -1;  // every frame: fixed once frames is known
-      }
-      problem.clear();
-      p.base.x = num(*c, "x", kPosition, problem).value_or(0);
-      p.base.y = num(*c, "y", kPosition, problem).value_or(0);
-      double sc = num(*c, "scale", kScale, problem).value_or(1);
-      p.base.scaleX = num(*c, "scaleX", kScale, problem).value_or(sc);
-      p.base.scaleY = num(*c, "scaleY", kScale, problem).value_or(sc);
-      p.base.rotation = num(*c, "rotation", kRotation, problem).value_or(0);
-      p.base.alpha = num(*c, "alpha", kAlpha, problem).value_or(1);
-      if (!problem.empty()) fail(who + ": " + problem);
-      p.visible = (*c)["visible"].value_or(true);
-      problem.clear();
-      p.z = whole(c->get("z"), -1000000, 1000000, who + ": z", problem).value_or(0);
-      if (!problem.empty()) fail(problem);
-      if (auto* o = (*c)["origin"].as_array()) {
-        problem.clear();
-        auto ox = o->size() == 2 ? num(o->get(0), "origin x", kPosition, problem) : std::nullopt;
-        auto oy = o->size() == 2 ? num(o->get(1), "origin y", kPosition, problem) : std::nullopt;
-        if (!problem.empty()) fail(who + ": " + problem);
-        else if (!ox || !oy) fail(who + ": origin must be [x, y]");
-        else {
-          p.originX = *ox;
-          p.originY = *oy;
-        }
-      }
-      if (auto* keys = (*c)["keys"].as_array())
-        for (auto& kn : *keys) {
-          auto* k = kn.as_table();
-          if (!k || !k->get("frame")) {
-            fail(who + ": every key needs a frame");
-            continue;
-          }
-          Key key;
-          problem.clear();
-          auto kf = whole(k->get("frame"), 1, kMaxFrames, who + ": key frame", problem);
-          if (!kf) {
-            fail(problem);
-            continue;
-          }
-          key.frame = *kf;
-          key.x = num(*k, "x", kPosition, problem);
-          key.y = num(*k, "y", kPosition, problem);
-          auto ks = num(*k, "scale", kScale, problem);
-          key.scaleX = num(*k, "scaleX", kScale, problem);
-          key.scaleY = num(*k, "scaleY", kScale, problem);
-          if (ks) {
-            if (!key.scaleX) key.scaleX = ks;
-            if (!key.scaleY) key.scaleY = ks;
-          }
-          key.rotation = num(*k, "rotation", kRotation, problem);
-          key.alpha = num(*k, "alpha", kAlpha, problem);
-          if (!problem.empty()) fail(who + ": key on frame " + std::to_string(key.frame) + ": " + problem);
-          p.keys.push_back(key);
-        }
-      std::sort(p.keys.begin(), p.keys.end(), [](const Key& a, const Key& b) { return a.frame < b.frame; });
-      if (p.kind == Placement::Kind::Art && art) {
-        std::string err;
-        p.artIndex = art->resolve(p.art, err);
-        if (p.artIndex < 0) fail(who + ": " + err);
-      }
-      s.placements.push_back(std::move(p));
+      s.placements.push_back(readChild(c, file, order_++, art, fail));
     }
   }
   return errors.size() == before;
