@@ -118,8 +118,15 @@ sleep 1
 if command -v xprop >/dev/null; then
   # Set once the renderer is up, which takes a while on a loaded machine (up to 30 s under ASan
   # beside a full parallel test run).
-  for _ in $(seq 300); do xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" && break; sleep 0.1; done
-  xprop -id "$win" _NET_WM_ICON | head -c 200 | grep -q "Icon (128 x 128)" || fail "the window has no 128 x 128 icon"
+  # Read whole, not through head: under pipefail, a reader that stops early makes xprop die of
+  # SIGPIPE, and the pipeline fails although the icon is there.
+  has_icon() {
+    local icon
+    icon=$(xprop -id "$win" _NET_WM_ICON 2>/dev/null) || return 1
+    [[ ${icon:0:200} == *"Icon (128 x 128)"* ]]
+  }
+  for _ in $(seq 300); do has_icon && break; sleep 0.1; done
+  has_icon || fail "the window has no 128 x 128 icon"
 fi
 # Typed as a player types (XTEST, into the focused window); without a window manager the screen
 # does not change, so the game's log says what it asked SDL for.
