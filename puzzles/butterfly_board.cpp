@@ -14,17 +14,18 @@ const DoorRow& butterflyBoardDoor() {
   return row;
 }
 
-bool ButterflyBoardController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Btrfly", "fly"); }
+namespace {
+// The board is a door, so it keeps its set itself instead of being a SetHolderController.
+const NumberedSet kButterflies{"Btrfly", "fly", "btrfly", 4, &MyVarRecord::butterfly};
+}  // namespace
+
+bool ButterflyBoardController::drop(Clip& item) {
+  return placeNumbered(clip, item, &clip, kButterflies.item, kButterflies.slot);
+}
 std::vector<DisplayObject*> ButterflyBoardController::dropAreas() { return {&clip}; }
 
 void ButterflyBoardController::slotPlaced() {
-  if (!MyVar.butterfly) btrflyCheck();
-}
-
-void ButterflyBoardController::btrflyCheck() {
-  if (!allPlaced(MyVar, "btrfly", 4)) return;
-  MyVar.butterfly = true;
-  clip.gotoAndPlay(2);
+  if (completes(MyVar, kButterflies)) clip.gotoAndPlay(2);
 }
 
 }  // namespace kh

@@ -18,7 +18,6 @@ class ButterflyBoardController : public DoorController, public DropTarget, publi
   bool drop(Clip& item) override;
   std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override;
-  void btrflyCheck();
 };
 
 }  // namespace kh

@@ -7,23 +7,19 @@
 
 namespace kh {
 
+namespace {
+const NumberedSet kDolls{"Doll", "d", "doll", 5, &MyVarRecord::dolls};
+}  // namespace
+
+DollDoorController::DollDoorController(Clip& c) : SetHolderController(c, kDolls) {}
+
 void DollDoorController::onFrame(int) {
   clip.stop();
   // The solved doll door is never seen closed again: its view gives way to the open cabinet.
-  if (MyVar.dolls)
-    if (SceneController* scene = clip.find<SceneController>()) scene->goToView("f10");
+  if (MyVar.dolls) solved();
 }
 
-bool DollDoorController::drop(Clip& item) { return placeNumbered(clip, item, &clip, "Doll", "d"); }
-std::vector<DisplayObject*> DollDoorController::dropAreas() { return {&clip}; }
-
-void DollDoorController::slotPlaced() {
-  if (!MyVar.dolls) dollCheck();
-}
-
-void DollDoorController::dollCheck() {
-  if (!allPlaced(MyVar, "doll", 5)) return;
-  MyVar.dolls = true;
+void DollDoorController::solved() {
   if (SceneController* scene = clip.find<SceneController>()) scene->goToView("f10");
 }
 

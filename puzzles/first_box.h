@@ -1,32 +1,18 @@
 // SPDX-FileCopyrightText: The Keyhole developers
 // SPDX-License-Identifier: MIT
 #pragma once
-// The first box, in its close-up "f15": Box1 dropped on the closed box opens it (b1), and the
-// three wood items dropped into its window (bWin) open the key compartment.
-#include "inventory/drop_target.h"
+// The first box, in its close-up "f15", once opened (box_place): the three wood items dropped
+// into its window (bWin) open the key compartment.
 #include "puzzles/slot.h"
-#include "runtime/display.h"
-#include "state/game_controller.h"
 
 namespace kh {
 
-class BoxB1Controller : public GameController, public DropTarget, public SlotHolder {
+class BoxBWinController : public SetHolderController {
  public:
-  using GameController::GameController;
-  void onFrame(int) override { clip.stop(); }
-  bool drop(Clip& item) override;
-  std::vector<DisplayObject*> dropAreas() override;
-  void slotPlaced() override { clip.gotoAndStop(2); }
-};
+  explicit BoxBWinController(Clip& c);
 
-class BoxBWinController : public GameController, public DropTarget, public SlotHolder {
- public:
-  using GameController::GameController;
-  void onFrame(int) override { clip.stop(); }
-  bool drop(Clip& item) override;
-  std::vector<DisplayObject*> dropAreas() override;
-  void slotPlaced() override;
-  void woodCheck();
+ protected:
+  void solved() override;
 };
 
 }  // namespace kh

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "puzzles/holders.h"
 
+#include "puzzles/box_place.h"
 #include "puzzles/butterfly_board.h"
 #include "puzzles/code_lock.h"
 #include "puzzles/colour_lock.h"
@@ -10,7 +11,6 @@
 #include "puzzles/first_box.h"
 #include "puzzles/icon_lock.h"
 #include "puzzles/piece_door.h"
-#include "puzzles/second_box.h"
 #include "puzzles/tile_puzzle.h"
 #include "state/my_var.h"
 #include "state/game_controller.h"
@@ -35,13 +35,19 @@ HolderRow tiles(std::size_t i) {
   const TilePuzzleRow& r = tilePuzzleRows().at(i);
   return {r.symbol, [&r](Clip& c) { return std::make_unique<TilePuzzleController>(c, r); }};
 }
+
+// So are the two boxes' places.
+HolderRow boxPlace(std::size_t i) {
+  const BoxPlaceRow& r = boxPlaceRows().at(i);
+  return {r.symbol, [&r](Clip& c) { return std::make_unique<BoxPlaceController>(c, r); }};
+}
 }  // namespace
 
 const std::vector<HolderRow>& holderRows() {
   static const std::vector<HolderRow> rows = {
       row<DollDoorController>("DollDoor"),      row<RestController>("BoxWin"),
-      row<BoxB1Controller>("BoxB1"),            row<BoxBWinController>("BoxBWin"),
-      row<Box2WinController>("Box2Win"),        row<ButterflyBoardController>("BtrflyDoor"),
+      boxPlace(0),                              row<BoxBWinController>("BoxBWin"),
+      boxPlace(1),                              row<ButterflyBoardController>("BtrflyDoor"),
       row<PieceDoorController>("PieceDoor"),    row<BtnDoorController>("BtnDoor"),
       row<KeyAnimController>("KeyAnim"),        row<KeyTurnController>("KeyAnim1"),
       row<ExitPictureController>("ExitPicture"), row<KeyAnimCopyController>("KeyAnimCopy"),

@@ -17,8 +17,7 @@ struct HolderRow {
 };
 const std::vector<HolderRow>& holderRows();
 
-// The two boxes, in the order the bar asks them: Box1 opens "f15" (first_box), Box2 "f18"
-// (second_box).
+// The two boxes, in the order the bar asks them: Box1 opens "f15", Box2 "f18" (box_place).
 const std::vector<CarriedBox>& carriedBoxRows();
 
 }  // namespace kh

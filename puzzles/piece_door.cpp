@@ -7,13 +7,19 @@
 
 namespace kh {
 
+namespace {
+const NumberedSet kPieces{"Piece", "p", "piece", 5, &MyVarRecord::pieces};
+}  // namespace
+
+PieceDoorController::PieceDoorController(Clip& c) : SetHolderController(c, kPieces) {}
+
 void PieceDoorController::onFrame(int frame) {
   clip.stop();
   if (frame == 1 && MyVar.pieces) clip.gotoAndStop(2);
 }
 
 bool PieceDoorController::drop(Clip& item) {
-  if (clip.currentFrame() == 1) return placeNumbered(clip, item, clip.child("pieceHit"), "Piece", "p");
+  if (clip.currentFrame() == 1) return SetHolderController::drop(item);
   SceneController* scene = clip.find<SceneController>();
   if (scene && clip.currentFrame() == 3 && item.name == "Key1")
     return place(*scene, item, {clip.child("keyHit"), clip.clip("keyAnim1"), "key1_Hitted"});
@@ -21,18 +27,14 @@ bool PieceDoorController::drop(Clip& item) {
 }
 
 std::vector<DisplayObject*> PieceDoorController::dropAreas() {
-  DisplayObject* a = clip.currentFrame() == 1 ? clip.child("pieceHit") : clip.currentFrame() == 3 ? clip.child("keyHit") : nullptr;
-  if (a) return {a};
+  if (clip.currentFrame() == 1) return SetHolderController::dropAreas();
+  if (DisplayObject* a = clip.currentFrame() == 3 ? clip.child("keyHit") : nullptr) return {a};
   return {};
 }
 
-void PieceDoorController::slotPlaced() {
-  if (!MyVar.pieces) pieceCheck();
-}
+DisplayObject* PieceDoorController::setArea() { return clip.child("pieceHit"); }
 
-void PieceDoorController::pieceCheck() {
-  if (!allPlaced(MyVar, "piece", 5)) return;
-  MyVar.pieces = true;
+void PieceDoorController::solved() {
   clip.gotoAndStop(2);
   if (Clip* anim = clip.clip("keyAnim")) anim->gotoAndPlay(2);
 }

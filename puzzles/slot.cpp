@@ -31,6 +31,23 @@ bool allPlaced(MyVarRecord& MyVar, const std::string& prefix, int count) {
   return true;
 }
 
+bool completes(MyVarRecord& MyVar, const NumberedSet& set) {
+  if (MyVar.*set.solved || !allPlaced(MyVar, set.flag, set.count)) return false;
+  MyVar.*set.solved = true;
+  return true;
+}
+
+bool SetHolderController::drop(Clip& item) { return placeNumbered(clip, item, setArea(), set_.item, set_.slot); }
+
+std::vector<DisplayObject*> SetHolderController::dropAreas() {
+  if (DisplayObject* a = setArea()) return {a};
+  return {};
+}
+
+void SetHolderController::slotPlaced() {
+  if (completes(MyVar, set_)) solved();
+}
+
 void SlotController::onFrame(int frame) {
   const int last = clip.totalFrames();
   if (frame == 1) {

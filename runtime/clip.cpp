@@ -45,6 +45,16 @@ DisplayObject* walkPath(DisplayObject* at, const std::vector<std::string>& parts
   return nullptr;
 }
 
+// Puts a child where its placement's timeline has it on a frame.
+void moveTo(DisplayObject& o, const Transform& t) {
+  o.x = t.x;
+  o.y = t.y;
+  o.scaleX = t.scaleX;
+  o.scaleY = t.scaleY;
+  o.rotation = t.rotation;
+  o.alpha = t.alpha;
+}
+
 }  // namespace
 
 DisplayObject* findPath(Clip& from, const std::string& path) {
@@ -144,13 +154,7 @@ std::shared_ptr<DisplayObject> Clip::instantiate(const Placement& p, int index) 
   // A clip turns about its origin as a drawing does (a door leaf hinged at its edge).
   obj->originX = p.originX;
   obj->originY = p.originY;
-  Transform t = p.at(frame_);
-  obj->x = t.x;
-  obj->y = t.y;
-  obj->scaleX = t.scaleX;
-  obj->scaleY = t.scaleY;
-  obj->rotation = t.rotation;
-  obj->alpha = t.alpha;
+  moveTo(*obj, p.at(frame_));
   obj->visible = p.visible;
   return obj;
 }
@@ -207,13 +211,7 @@ void Clip::applyKeys(int frame) {
     if (c->placement_ < 0) continue;
     const Placement& p = symbol_->placements[size_t(c->placement_)];
     if (!p.animated()) continue;
-    Transform t = p.at(frame);
-    c->x = t.x;
-    c->y = t.y;
-    c->scaleX = t.scaleX;
-    c->scaleY = t.scaleY;
-    c->rotation = t.rotation;
-    c->alpha = t.alpha;
+    moveTo(*c, p.at(frame));
   }
 }
 

@@ -196,20 +196,22 @@ std::uint64_t Http::getThen(const std::string& url, Decode decode, DoneDecoded d
   const std::uint64_t id = nextId_++;
   const HttpOptions& o = options ? *options : defaults_;
 
-  auto reject = [&](std::string reason) {
+  // A request that cannot start fails from a later poll, as every outcome arrives; its fail is
+  // taken from where it is by then, the argument or the transfer it was handed to.
+  auto reject = [&](std::string reason, Fail& failing) {
     Completion c;
     c.id = id;
     c.reason = std::move(reason);
-    c.fail = std::move(fail);
+    c.fail = std::move(failing);
     rejected_.push_back(std::move(c));
     return id;
   };
 
   std::string scheme;
   if (!allowedScheme(url, scheme)) {
-    return reject(scheme.empty() ? "not an http(s) URL: " + url : "unsupported URL scheme: " + scheme);
+    return reject(scheme.empty() ? "not an http(s) URL: " + url : "unsupported URL scheme: " + scheme, fail);
   }
-  if (!multi_) return reject("HTTP client unavailable");
+  if (!multi_) return reject("HTTP client unavailable", fail);
 
   auto t = std::make_unique<Transfer>();
   t->id = id;
@@ -218,14 +220,7 @@ std::uint64_t Http::getThen(const std::string& url, Decode decode, DoneDecoded d
   t->decode = std::move(decode);
   t->doneDecoded = std::move(doneDecoded);
   t->easy = curl_easy_init();
-  if (!t->easy) {
-    Completion c;
-    c.id = id;
-    c.reason = "out of memory";
-    c.fail = std::move(t->fail);
-    rejected_.push_back(std::move(c));
-    return id;
-  }
+  if (!t->easy) return reject("out of memory", t->fail);
 
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -255,12 +250,7 @@ std::uint64_t Http::getThen(const std::string& url, Decode decode, DoneDecoded d
   if (curl_multi_add_handle(asMulti(multi_), e) != CURLM_OK) {
     curl_easy_cleanup(e);
     t->easy = nullptr;
-    Completion c;
-    c.id = id;
-    c.reason = "could not start transfer";
-    c.fail = std::move(t->fail);
-    rejected_.push_back(std::move(c));
-    return id;
+    return reject("could not start transfer", t->fail);
   }
   active_.emplace(id, std::move(t));
   return id;
