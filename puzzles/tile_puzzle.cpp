@@ -13,8 +13,8 @@ namespace kh {
 
 const std::vector<TilePuzzleRow>& tilePuzzleRows() {
   static const std::vector<TilePuzzleRow> rows = {
-      {"TilePuzzle", 11, "fix", true},
-      {"TilePuzzle42", 42, "", false},
+      {"TilePuzzle", 11, "fix", true, "TileLift"},
+      {"TilePuzzle42", 42, "", false, "BigTileLift"},
   };
   return rows;
 }
@@ -51,13 +51,14 @@ void TilePuzzleController::tileFun(int n) {
   if (select_[size_t(n)] || selectCount >= 2) return;
   selectCount += 1;
   select_[size_t(n)] = true;
-  m->glow = highlight;
   clip.setChildIndex(m, clip.numChildren() - 1);
   if (!temp_) {
     temp_ = n;
+    lift(m);
     return;
   }
   Clip* held = tile(temp_);
+  setDown(held);
   fixed = true;
   moved_ = n;
   tempTo_ = {m->x, m->y};
@@ -66,6 +67,21 @@ void TilePuzzleController::tileFun(int n) {
   stage().tween(m, kSwapMs, {.x = movedTo_.x, .y = movedTo_.y});
   finish_ = stage().delay(&clip, kFinishMs, [this] { finishSwap(false); });
   if (warm_ < 2 * row_.tiles) stage().on(EventType::EnterFrame, &clip, "warmFun", [this](Event&) { warmFun(); });
+}
+
+void TilePuzzleController::lift(Clip* m) {
+  m->glow = heldShadow;
+  auto ring = stage().create(row_.ring);
+  ring->name = "ring";
+  // Never hit: the tile is tapped where it lies, not where its ring reaches.
+  ring->mouseEnabled = ring->mouseChildren = false;
+  ring->glow = ringEdge;
+  m->addChild(ring);
+}
+
+void TilePuzzleController::setDown(Clip* m) {
+  m->glow.reset();
+  if (DisplayObject* ring = m->child("ring")) m->removeChild(ring);
 }
 
 void TilePuzzleController::warmFun() {
@@ -96,7 +112,6 @@ void TilePuzzleController::finishSwap(bool leaving) {
     stage().killTweens(t);
     t->x = to.x;
     t->y = to.y;
-    t->glow.reset();
   }
   // Back to their depths, the lower first: the other way round the upper one would land one
   // place too high, and the stacking would drift with every swap.

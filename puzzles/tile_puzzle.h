@@ -15,12 +15,14 @@
 namespace kh {
 
 // One tile puzzle clip: its symbol, how many tiles (m1..mN) and places (n1..nN) it has, the sound
-// of a tap ("" for none) and whether solving it turns its holder to the solved picture.
+// of a tap ("" for none), whether solving it turns its holder to the solved picture and the
+// symbol of the ring round a held tile.
 struct TilePuzzleRow {
   std::string symbol;
   int tiles = 0;
   std::string sound;
   bool turnsHolder = false;
+  std::string ring;
 };
 const std::vector<TilePuzzleRow>& tilePuzzleRows();
 
@@ -42,7 +44,13 @@ class TilePuzzleController : public GameController, public BackMoveHook {
   double selectCount = 0;
   bool fixed = false;
   bool puzzCompleted = false;
-  Glow highlight{0xFF6600, 1, 5, 5, 3, 1};
+  // The tile held after the first tap is lifted off the board, so that it never reads as the
+  // mouse's hover (a soft warm glow): ringed by a crisp accent line (the row's ring symbol, which
+  // takes no input) and over a soft dark shadow. It is not scaled up: a larger tile would take
+  // taps from the edges of its neighbours. The shadow is the tile's own glow, which the hover's
+  // never replaces. The tile is set down again on the second tap, as the swap starts.
+  Glow heldShadow{0x140C06, 0.8, 20, 20, 1.6, 3};
+  Glow ringEdge{0x3A2410, 0.5, 2, 2, 1.5, 2};
 
   const TilePuzzleRow& row() const { return row_; }
   Clip* tile(int n) const;
@@ -53,6 +61,8 @@ class TilePuzzleController : public GameController, public BackMoveHook {
 
  private:
   void finishSwap(bool leaving);
+  void lift(Clip* m);
+  void setDown(Clip* m);
   // While tiles move, what the check will draw is made ready, a drawing a frame: at a window size
   // other than the design size the first check would otherwise rasterize every tile at once.
   void warmFun();

@@ -879,7 +879,7 @@ def cell_slot(d, k):
 
 def tile_art(d, k, pic_id="lhpic", cells=None, size=None):
     """Tile k: its part of the picture, with a bevel, drawn at its own cell. Its edge is one clean
-    rectangle, so the selection's orange glow hugs it."""
+    rectangle, so the ring round a held tile fits it."""
     cx, cy = (cells or CELLS)[k - 1]
     tw, th = size or (TW, TH)
     x, y = cx - tw / 2 + 2, cy - th / 2 + 2
@@ -891,6 +891,14 @@ def tile_art(d, k, pic_id="lhpic", cells=None, size=None):
     out.append(path(f"M{f(x + w)},{f(y)} L{f(x + w)},{f(y + h)} L{f(x)},{f(y + h)}", "none", ' stroke="#000" stroke-opacity="0.45" stroke-width="3"'))
     out.append(rect(x, y, w, h, "none", 3, ' stroke="#3a2a1a" stroke-opacity="0.6" stroke-width="1"'))
     return "".join(out)
+
+
+def lift_ring(tw, th):
+    """The ring round a held tile, centred on (0, 0) as the tile is: a crisp accent line just outside
+    its edge with a pale inner hairline, so that the tile reads as picked up, not as hovered."""
+    x, y, w, h = -tw / 2 + 2, -th / 2 + 2, tw - 4, th - 4
+    return (rect(x - 1.75, y - 1.75, w + 3.5, h + 3.5, "none", 4.5, f' stroke="{ACCENT}" stroke-width="3.5"') +
+            rect(x + 0.5, y + 0.5, w - 1, h - 1, "none", 2.5, ' stroke="#ffe7b0" stroke-opacity="0.85" stroke-width="1"'))
 
 
 # ---------------------------------------------------------------- the box close-ups
@@ -1337,6 +1345,8 @@ def build():
         d.add(f"tile{k}", tile_art(d, k))
     d.add("cell12", cell12(d))
     d.add("ss_dot", ell(0, 0, 3, 3, "#e9f2ef", ' fill-opacity="0.35"'))
+    d.add("lift_ring", lift_ring(TW, TH))
+    d.add("big_lift_ring", lift_ring(BTW, BTH))
     d.add("solved", g(lighthouse_picture(d, True), None, ' clip-path="url(#solvedclip)"') + cell12(d))
     d.raw_def("solvedclip", f'<clipPath id="solvedclip"><path d="M{GRID_X},{GRID_Y} h{4 * TW} v{2 * TH} h{-TW} v{TH} h{-3 * TW}Z"/></clipPath>')
     # the second puzzle: 42 tiles of the same painting in the same frame
@@ -1350,6 +1360,8 @@ def build():
     T.symbol("TilePuzzle42", 1, comment="the second tile puzzle: places n1..n42 (each with its marker ss) under the tiles m1..m42, "
              "scrambled k -> 5k + 3 (mod 42); drawn in the coordinates of \"f33\", frame included")
     T.child("TilePuzzle42", name="frame", art="f33.svg#big_frame")
+    T.symbol("BigTileLift", 1, comment="the ring round a held tile of the 42-tile puzzle, centred on (0, 0)")
+    T.child("BigTileLift", name="ring", art="f33.svg#big_lift_ring")
     T.symbol("BigPlace", 1, comment="a place of the 42-tile puzzle, centred on (0, 0), with its marker ss")
     T.child("BigPlace", name="slot", art="f33.svg#big_place")
     T.child("BigPlace", name="ss", art="f33.svg#ss_dot")
@@ -1369,6 +1381,8 @@ def build():
     T.child("ClueHolder", name="solved", art="f33.svg#solved", frames=[2, 2])
     T.symbol("TilePuzzle", 1, comment="places n1..n11 (each with its marker ss) under the tiles m1..m11, scrambled")
     T.child("TilePuzzle", name="cell12", art="f33.svg#cell12")
+    T.symbol("TileLift", 1, comment="the ring round a held tile, centred on (0, 0)")
+    T.child("TileLift", name="ring", art="f33.svg#lift_ring")
     for k in range(1, 12):
         cx, cy = CELLS[k - 1]
         T.symbol(f"Place{k}", 1)
