@@ -68,6 +68,11 @@ class BarController : public GameController, public InventoryBar {
   void bstopdrag();
   void delayFun();
   void Leave();
+  // A tap that stands for a drag: the carried item `name` is let go at the window point `at`
+  // (its picture centred there) and the view's drop targets are asked as on a release. Back in
+  // its slot at once when none takes it. Nothing happens while an item is held, or when `name`
+  // is not carried or is hidden (a box standing in its close-up). True when it was taken.
+  bool dropAt(const std::string& name, Point at);
   // Each carried box shows its marks (CarriedBox::marks).
   void visFunc();
   // A box close-up's close button was tapped in `view`: the box shows on the bar again.
@@ -102,6 +107,7 @@ class BarController : public GameController, public InventoryBar {
   SceneController* scene() const;
   const std::vector<CarriedBox>& boxes_;
   bool dropOn(Clip& item);
+  bool carries(const Clip* item) const;
   bool onGrid() const;
   // A refused drop: the picture of the item slides from where it was let go to its slot.
   void slidePictureBack(Clip& item, Point from);

@@ -60,6 +60,21 @@ bool BarController::dropOn(Clip& item) {
   return false;
 }
 
+bool BarController::dropAt(const std::string& name, Point at) {
+  Clip* item = barItem(name);
+  Clip* strip = item ? item->parent() : nullptr;
+  if (MyVar.IsClick || stage().dragged() || !strip || !item->visible || !carries(item)) return false;
+  Point home{item->x, item->y};
+  Rect b = item->bounds(nullptr);
+  Point from = strip->globalToLocal({b.x + b.w / 2, b.y + b.h / 2}), to = strip->globalToLocal(at);
+  item->x += to.x - from.x;
+  item->y += to.y - from.y;
+  bool taken = dropOn(*item);
+  item->x = home.x;
+  item->y = home.y;
+  return taken;
+}
+
 void BarController::delayFun() {
   if (MyVar.IsClick && curinvMc) Leave();
 }
@@ -138,13 +153,13 @@ void BarController::boxViewClosed(const std::string& view) {
   }
 }
 
+bool BarController::carries(const Clip* item) const {
+  return item && std::find(andInvArray.begin() + 1, andInvArray.end(), item) != andInvArray.end();
+}
+
 void BarController::viewEntered(const std::string& view) {
-  auto carried = [this](const std::string& name) {
-    Clip* c = barItem(name);
-    return c && std::find(andInvArray.begin() + 1, andInvArray.end(), c) != andInvArray.end();
-  };
   for (const CarriedBox& box : boxes_)
-    if (view != box.closeUp && carried(box.item)) boxViewClosed(box.closeUp);
+    if (view != box.closeUp && carries(barItem(box.item))) boxViewClosed(box.closeUp);
 }
 
 }  // namespace kh

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "puzzles/box_place.h"
 
+#include "inventory/bar.h"
+#include "runtime/button.h"
 #include "scene/scene.h"
 
 namespace kh {
@@ -12,6 +14,17 @@ const std::vector<BoxPlaceRow>& boxPlaceRows() {
       {"Box2Win", "Box2", "b2Hit", "bx2", "box2_Hitted"},
   };
   return rows;
+}
+
+void BoxPlaceController::onFrame(int frame) {
+  clip.stop();
+  if (frame == 1) armButton(&clip, row_.area, "placeTapped", [this](Event& e) { placeTapped(e); });
+}
+
+void BoxPlaceController::placeTapped(const Event& e) {
+  SceneController* scene = clip.find<SceneController>();
+  auto* bar = scene ? dynamic_cast<BarController*>(scene->bar()) : nullptr;
+  if (bar) bar->dropAt(row_.item, {e.stageX, e.stageY});
 }
 
 bool BoxPlaceController::drop(Clip& item) {

@@ -4,7 +4,8 @@
 // The places of the two boxes in their close-ups: the box dropped on its place (frame 1) arrives
 // in its slot, and the holder turns to frame 2: Box1 open on "f15", its wood window inside
 // (first_box), Box2 on "f18" with its lid. The box stays on the bar's list: its content
-// replaces it there when taken.
+// replaces it there when taken. A tap on the place lets the carried box go there, as a drag
+// onto it does: the place is where players look first.
 #include <vector>
 
 #include "puzzles/slot.h"
@@ -23,13 +24,14 @@ const std::vector<BoxPlaceRow>& boxPlaceRows();
 class BoxPlaceController : public GameController, public DropTarget, public SlotHolder {
  public:
   BoxPlaceController(Clip& c, const BoxPlaceRow& row) : GameController(c), row_(row) {}
-  void onFrame(int) override { clip.stop(); }
+  void onFrame(int frame) override;
   bool drop(Clip& item) override;
   std::vector<DisplayObject*> dropAreas() override;
   void slotPlaced() override { clip.gotoAndStop(2); }
 
  private:
   const BoxPlaceRow& row_;
+  void placeTapped(const Event& e);
 };
 
 }  // namespace kh

@@ -119,6 +119,71 @@ INSTANTIATE_TEST_SUITE_P(
                               {"pieces", "animEnd"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A tap on a box's place in its close-up, the first thing players try there.
+struct TapRow {
+  const char* name;
+  const char* view;
+  const char* box;
+  const char* other;   // the other box
+  const char* place;   // below the scene
+  const char* holder;  // the clip that turns to frame 2
+  const char* slot;
+  const char* flag;
+};
+
+class TapOnPlace : public DragTest, public ::testing::WithParamInterface<TapRow> {
+ protected:
+  std::string place() const { return std::string("gameAll.games.") + GetParam().place; }
+};
+
+TEST_P(TapOnPlace, PlacesTheCarriedBoxAsADropDoes) {
+  const TapRow& r = GetParam();
+  carry("Doll1");
+  Clip* box = carry(r.box);
+  carry(r.other);
+  play(std::string("show ") + r.view + "\ndump /dev/null\ntap " + place() + "\n");
+  EXPECT_TRUE(MyVar().flag(r.flag));
+  EXPECT_FALSE(box->visible);
+  check("expect sounds [\"fix\"]\nexpect gate_open false\n");
+  // The box stays on the bar, back in its slot; the other box is left alone.
+  EXPECT_EQ(scene()->carriedNames(), (std::vector<std::string>{"Doll1", r.box, r.other}));
+  EXPECT_EQ(box->x, 200);
+  EXPECT_EQ(box->y, 30);
+  EXPECT_FALSE(MyVar().IsClick);
+  EXPECT_TRUE(scene()->barItem(r.other)->visible);
+  EXPECT_GE(frameOf(r.slot), 2);
+  // Tapped again while it settles: input is shut, nothing more happens.
+  play("dump /dev/null\ntap " + place() + "\n");
+  check("expect sounds []\n");
+  play("wait 1000\n");
+  EXPECT_EQ(frameOf(r.holder), 2);
+  check("expect gate_open true\n");
+  // Placed, the place is gone, and the bar lets go of nothing there.
+  EXPECT_EQ(find(place()), nullptr);
+  EXPECT_FALSE(bar()->dropAt(r.box, {640, 330}));
+  EXPECT_EQ(scene()->carriedNames(), (std::vector<std::string>{"Doll1", r.box, r.other}));
+  EXPECT_FALSE(box->visible);
+}
+
+TEST_P(TapOnPlace, DoesNothingWithoutTheBox) {
+  const TapRow& r = GetParam();
+  Clip* other = carry(r.other);
+  play(std::string("show ") + r.view + "\ndump /dev/null\ntap " + place() + "\nwait 100\n");
+  check("expect sounds []\nexpect gate_open true\n");
+  EXPECT_FALSE(MyVar().flag(r.flag));
+  EXPECT_EQ(frameOf(r.holder), 1);
+  EXPECT_EQ(frameOf(r.slot), 1);
+  EXPECT_EQ(scene()->carriedNames(), (std::vector<std::string>{r.other}));
+  EXPECT_TRUE(other->visible);
+  EXPECT_EQ(other->x, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TapOnPlace,
+    ::testing::Values(TapRow{"box1", "f15", "Box1", "Box2", "boxWin.b1.bHit", "boxWin.b1", "boxWin.b1.bb1", "box1_Hitted"},
+                      TapRow{"box2", "f18", "Box2", "Box1", "box2Win.b2Hit", "box2Win", "box2Win.bx2", "box2_Hitted"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DragTest, BoxesOpenTheirCloseUpsAndCloseBackToWhereTheyWereOpened) {
   carry("Box1");
   carry("Box2");
