@@ -354,9 +354,14 @@ class Session : public std::enable_shared_from_this<Session> {
     // thread of the server's.
     stream_.expires_after(server_.limits.send);
     server_.holdStore();
-    server_.store.add(id, [self = shared_from_this()](bool ok, const std::string& error) {
+    server_.store.add(id, [self = shared_from_this()](bool ok, const std::string& error) mutable {
       HttpServer::Impl& server = self->server_;
-      net::post(self->stream_.get_executor(), [self, ok, error] { self->counted(ok, error); });
+      {
+        // The session moves on to its own loop whole: the store's thread keeps no share of it,
+        // so it is never destroyed there, beside its loop or after the server has gone.
+        auto loop = self->stream_.get_executor();
+        net::post(loop, [session = std::move(self), ok, error] { session->counted(ok, error); });
+      }
       server.releaseStore();
     });
   }
