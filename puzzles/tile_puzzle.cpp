@@ -72,6 +72,10 @@ void TilePuzzleController::tileFun(int n) {
 void TilePuzzleController::lift(Clip* m) {
   m->glow = heldShadow;
   auto ring = stage().create(row_.ring);
+  if (!ring) {
+    stage().error("tile puzzle: no symbol " + row_.ring + " for the held tile's ring");
+    return;
+  }
   ring->name = "ring";
   // Never hit: the tile is tapped where it lies, not where its ring reaches.
   ring->mouseEnabled = ring->mouseChildren = false;
