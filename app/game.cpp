@@ -497,7 +497,8 @@ bool Game::makeSurfaceRenderer(std::string& error) {
 }
 
 void Game::makeRenderer() {
-  renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_);
+  SDL_Surface* target = surface_ ? surface_ : softwareWindow_ ? SDL_GetWindowSurface(window_) : nullptr;
+  renderer_ = std::make_unique<Renderer>(sdlRenderer_, *art_, *fonts_, target);
   if (options_.verbose) renderer_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);

@@ -9,6 +9,8 @@
 #include "app/automation.h"
 #include "app/game.h"
 #include "runtime/art.h"
+#include "runtime/compositor.h"
+#include "runtime/raster_effects.h"
 #include "scene/scene.h"
 
 using namespace kh;
@@ -101,5 +103,80 @@ static void BM_RasterizeViewBackground(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(w.game->art().rasterize(art, 1, 1));
 }
 BENCHMARK(BM_RasterizeViewBackground)->Unit(benchmark::kMillisecond);
+
+// The two ways of putting pixels on the CPU, side by side, at 1920 x 1080: SDL's software
+// renderer into a surface, and pixman into the same surface's pixels (what the renderer does
+// when it draws on the CPU). Arguments: 0 SDL, 1 pixman.
+namespace {
+constexpr int kBenchW = 1920, kBenchH = 1080;
+struct Target {
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, kBenchW, kBenchH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surf);
+  Compositor comp;
+  Target() { comp.attach(surf); }
+  ~Target() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surf);
+  }
+};
+// A w x h drawing with a half-transparent rim around an inside of the given alpha.
+std::vector<std::uint32_t> card(int w, int h, std::uint32_t inside) {
+  std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (rim ? 0x80000000u : inside << 24) | (std::uint32_t((x * 7) ^ (y * 3)) & 0xffffffu);
+    }
+  return px;
+}
+struct Drawing {
+  int w, h;
+  std::vector<std::uint32_t> straight;
+  SDL_Texture* tex;
+  std::unique_ptr<Picture> pic;
+  Drawing(Target& t, int w_, int h_, std::uint32_t inside) : w(w_), h(h_), straight(card(w_, h_, inside)) {
+    tex = SDL_CreateTexture(t.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_UpdateTexture(tex, nullptr, straight.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    std::vector<std::uint32_t> pre = straight;
+    premultiply(pre.data(), pre.size());
+    pic = std::make_unique<Picture>(std::move(pre), w, h, false);
+  }
+  ~Drawing() { SDL_DestroyTexture(tex); }
+  // At (x, y), w x h window pixels large, turned by degrees around its corner, at an alpha.
+  void draw(Target& t, bool pixman, double x, double y, double dw, double dh, double degrees, double alpha) {
+    if (pixman) {
+      t.comp.draw(*pic, Matrix::translate(x, y) * Matrix::rotate(degrees) * Matrix::scale(dw / w, dh / h), alpha);
+      return;
+    }
+    SDL_SetTextureAlphaMod(tex, Uint8(alpha * 255 + 0.5));
+    SDL_FRect dst{float(x), float(y), float(dw), float(dh)};
+    SDL_FPoint centre{0, 0};
+    SDL_RenderCopyExF(t.sdl, tex, nullptr, &dst, degrees, &centre, SDL_FLIP_NONE);
+    SDL_RenderFlush(t.sdl);
+  }
+};
+}  // namespace
+
+// One whole-window translucent layer (a panel's shade): every pixel blended.
+static void BM_WindowLayerBlend(benchmark::State& state) {
+  Target t;
+  Drawing d(t, kBenchW, kBenchH, 0xc0);
+  for (auto _ : state) d.draw(t, state.range(0) == 1, 0, 0, kBenchW, kBenchH, 0, 1);
+  state.SetLabel(state.range(0) ? "pixman" : "SDL");
+}
+BENCHMARK(BM_WindowLayerBlend)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The escape's worst frame: five 335 x 471 cards drawn at 298 x 420, turned 2 to 5.6 degrees
+// and fading.
+static void BM_TurnedFadingCards(benchmark::State& state) {
+  Target t;
+  Drawing d(t, 335, 471, 0xff);
+  for (auto _ : state)
+    for (int i = 0; i < 5; ++i) d.draw(t, state.range(0) == 1, 300 + 250 * i, 300, 298, 420, 2 + 0.9 * i, 0.6);
+  state.SetLabel(state.range(0) ? "pixman" : "SDL");
+}
+BENCHMARK(BM_TurnedFadingCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -484,6 +484,10 @@ bool ArtLibrary::runJob(std::unique_lock<std::mutex>& g, std::deque<Job>::iterat
   std::shared_ptr<Raster> r;
   if (j.warmOnly) mask(j.art);
   else r = rasterize(j.art, j.sx, j.sy, j.look);
+  if (r && premultiplied_.load()) {
+    premultiply(r->pixels.data(), r->pixels.size());
+    r->premultiplied = true;
+  }
   g.lock();
   --busy_;
   busyFiles_.erase(file);

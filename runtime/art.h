@@ -27,7 +27,7 @@ typedef struct _GError GError;
 
 namespace kh {
 
-// Pixels of one element at one scale, straight (not premultiplied) alpha, 0xAARRGGBB.
+// Pixels of one element at one scale, 0xAARRGGBB, straight alpha unless premultiplied says so.
 struct Raster {
   int art = -1;
   int width = 0, height = 0;
@@ -35,6 +35,7 @@ struct Raster {
   double originX = 0, originY = 0;  // document coordinates of the top-left corner of pixel (0, 0)
   bool opaque = false;  // every pixel fully covered: it can be copied without blending
   RasterLook look;      // colours applied, or the glow around the drawing
+  bool premultiplied = false;  // the colour is multiplied by the alpha already (a CPU compositor's form)
   std::vector<std::uint32_t> pixels;
 };
 
@@ -88,6 +89,9 @@ class ArtLibrary {
   // Background work: rasterize art at a scale on a worker; results come back through takeDone().
   void request(int art, double scaleX, double scaleY, bool urgent, const RasterLook& look = {});
   std::vector<std::shared_ptr<Raster>> takeDone();
+  // Rasters that takeDone hands back are premultiplied, on the worker that made them: a renderer
+  // that composites on the CPU wants them so, and the frame thread never converts a pixel.
+  void setPremultiplied(bool on) { premultiplied_.store(on); }
   // Measure bounds and masks of these arts on the workers, so the main thread finds them ready.
   void warm(const std::vector<int>& arts);
   // Blocks until the queue is empty and no worker is busy.
@@ -161,6 +165,7 @@ class ArtLibrary {
   std::list<std::pair<std::string, std::shared_ptr<Document>>> docs_;  // most recent last
   std::atomic<long> parses_{0}, renders_{0};
   std::atomic<bool> yield_{false};
+  std::atomic<bool> premultiplied_{false};
   // Says what librsvg said, if anything, and frees it.
   void complain(const std::string& what, GError* err);
   std::mutex logLock_;

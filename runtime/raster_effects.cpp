@@ -20,6 +20,36 @@ void applyColorTransform(Raster& r, const ColorTransform& ct) {
 }
 
 namespace {
+// c * a / 255, rounded, exactly for all bytes.
+std::uint32_t mul255(std::uint32_t c, std::uint32_t a) {
+  std::uint32_t t = c * a + 128;
+  return (t + (t >> 8)) >> 8;
+}
+}  // namespace
+
+void premultiply(std::uint32_t* px, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t p = px[i], a = p >> 24;
+    if (a == 255) continue;
+    if (a == 0) {
+      px[i] = 0;
+      continue;
+    }
+    px[i] = (a << 24) | (mul255((p >> 16) & 255, a) << 16) | (mul255((p >> 8) & 255, a) << 8) | mul255(p & 255, a);
+  }
+}
+
+void unpremultiply(std::uint32_t* px, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t p = px[i], a = p >> 24;
+    if (a == 255 || a == 0) continue;
+    std::uint32_t r = std::min(255u, ((p >> 16) & 255) * 255 / a), g = std::min(255u, ((p >> 8) & 255) * 255 / a),
+                  b = std::min(255u, (p & 255) * 255 / a);
+    px[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+}
+
+namespace {
 int radius(double blur, double scale) { return std::max(1, int(std::lround(blur * scale / 2))); }
 int padOf(const Glow& g, double sx, double sy) { return std::max(radius(g.blurX, sx), radius(g.blurY, sy)) * 2; }
 }  // namespace

@@ -12,6 +12,9 @@
 namespace kh {
 
 void applyColorTransform(std::uint32_t* pixels, std::size_t count, const ColorTransform& ct);
+// Straight alpha to premultiplied and back, in place (0xAARRGGBB).
+void premultiply(std::uint32_t* pixels, std::size_t count);
+void unpremultiply(std::uint32_t* pixels, std::size_t count);
 void applyColorTransform(Raster& r, const ColorTransform& ct);
 
 // Extra design units a glow adds around a drawing on every side, at a raster scale.

@@ -110,9 +110,11 @@ const std::vector<std::string>& Fonts::files() {
   return names;
 }
 
-Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts) : r_(r), art_(art), fonts_(fonts) {
+Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts, SDL_Surface* target) : r_(r), art_(art), fonts_(fonts) {
   SDL_RendererInfo info{};
   software_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  cpu_ = software_ && comp_.attach(target);
+  if (cpu_) art_.setPremultiplied(true);
 }
 
 Renderer::~Renderer() {
@@ -153,7 +155,20 @@ void Renderer::upload(const std::shared_ptr<Raster>& r) {
   t.used = tick_;
   t.opaque = r->opaque;
   t.ahead = ahead;
-  if (r->width > 0 && r->height > 0) {
+  if (cpu_ && r->width > 0 && r->height > 0) {
+    // Kept as the worker made it: no copy, and nothing held twice.
+    if (!r->premultiplied) {
+      premultiply(r->pixels.data(), r->pixels.size());
+      r->premultiplied = true;
+    }
+    t.pic = std::make_shared<Picture>(r->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, r->pixels.data(), r->width, r->height,
+                                      r->width * 4, r);
+    t.bytes = std::size_t(r->width) * std::size_t(r->height) * 4;
+  } else if (r->width > 0 && r->height > 0) {
+    if (r->premultiplied) {
+      unpremultiply(r->pixels.data(), r->pixels.size());
+      r->premultiplied = false;
+    }
     t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r->width, r->height);
     if (t.tex) {
       SDL_UpdateTexture(t.tex, nullptr, r->pixels.data(), r->width * 4);
@@ -323,6 +338,10 @@ Rect Renderer::caretRect(const DrawRecord& r, const TextQuad& q) const {
 
 void Renderer::drawCaret(const DrawRecord& r, const TextQuad& q) {
   Rect c = caretRect(r, q);
+  if (cpu_) {
+    comp_.fill(Rect{c.x, c.y, std::max(1.0, c.w), c.h}, 0xff000000u | (r.style.color & 0xffffff), r.alpha);
+    return;
+  }
   SDL_FRect f{float(c.x), float(c.y), float(std::max(1.0, c.w)), float(c.h)};
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, Uint8(r.style.color >> 16), Uint8(r.style.color >> 8), Uint8(r.style.color),
@@ -362,12 +381,22 @@ void Renderer::drawText(const DrawRecord& r) {
         SDL_UnlockSurface(s);
       }
       TextTex tt;
-      tt.tex = SDL_CreateTextureFromSurface(r_, s);
       tt.w = s->w;
       tt.h = s->h;
+      if (cpu_ && s->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(s) == 0) {
+        std::vector<std::uint32_t> px(std::size_t(s->w) * std::size_t(s->h));
+        for (int y = 0; y < s->h; ++y)
+          std::memcpy(px.data() + std::size_t(y) * std::size_t(s->w), static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch,
+                      std::size_t(s->w) * 4);
+        SDL_UnlockSurface(s);
+        premultiply(px.data(), px.size());
+        tt.pic = std::make_shared<Picture>(std::move(px), s->w, s->h, false);
+      } else if (!cpu_) {
+        tt.tex = SDL_CreateTextureFromSurface(r_, s);
+      }
       SDL_FreeSurface(s);
-      if (!tt.tex) return;
-      SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+      if (!tt.tex && !tt.pic) return;
+      if (tt.tex) SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
       if (text_.size() > 256) {
         for (auto& [k2, v] : text_) SDL_DestroyTexture(v.tex);
         text_.clear();
@@ -377,6 +406,11 @@ void Renderer::drawText(const DrawRecord& r) {
     auto& tt = it->second;
     tt.used = tick_;
     if (!textQuad(r, line, lay.px, tt.w, tt.h, q)) return;
+    if (tt.pic) {
+      Matrix at = Matrix::translate(q.x, q.y) * Matrix::rotate(q.angle);
+      blit(*tt.pic, at, {0, 0}, q.w, q.h, r.alpha);
+      continue;
+    }
     SDL_FRect dst{q.x, q.y, q.w, q.h};
     SDL_SetTextureAlphaMod(tt.tex, Uint8(std::clamp(r.alpha, 0.0, 1.0) * 255 + 0.5));
     SDL_FPoint centre{0, 0};
@@ -410,6 +444,18 @@ void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, d
   SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, flip);
 }
 
+void Renderer::blit(const Picture& p, const Matrix& m, Point corner, double w, double h, double alpha) {
+  if (p.width() <= 0 || p.height() <= 0) return;
+  comp_.draw(p, m * Matrix::translate(corner.x, corner.y) * Matrix::scale(w / p.width(), h / p.height()), alpha);
+}
+
+void Renderer::blit(const Tex& t, const Matrix& m, double alpha) {
+  Point corner{t.originX, t.originY};
+  double w = t.w / t.scaleX, h = t.h / t.scaleY;
+  if (t.pic) blit(*t.pic, m, corner, w, h, alpha);
+  else if (t.tex) blit(t.tex, m, corner, w, h, alpha, t.opaque);
+}
+
 void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact) {
   const Matrix& m = r.matrix;
   if (m.scaleX() <= 1e-6 || m.scaleY() <= 1e-6) return;
@@ -430,11 +476,14 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
   if (const Known* kn = known(r.art); kn && fills(r, *kn)) {
     // A plain rectangle is a fill: a window-sized texture of one colour would cost megabytes.
     if (r.glow)
-      if (const Tex* g = texture(keyOf(r, true), wait, complete, exact, false); g && g->tex)
-        blit(g->tex, m, {g->originX, g->originY}, g->w / g->scaleX, g->h / g->scaleY, r.alpha);
+      if (const Tex* g = texture(keyOf(r, true), wait, complete, exact, false)) blit(*g, m, r.alpha);
     std::uint32_t c = r.color.apply(kn->color);
     double a = double(c >> 24) / 255.0 * std::clamp(r.alpha, 0.0, 1.0);
     Rect box = m.map(kn->ink);
+    if (cpu_) {
+      comp_.fill(box, c, r.alpha);
+      return;
+    }
     SDL_SetRenderDrawBlendMode(r_, a >= 0.999 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(a * 255 + 0.5));
     SDL_FRect f{float(box.x), float(box.y), float(box.w), float(box.h)};
@@ -442,12 +491,11 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
     return;
   }
   const Tex* t = texture(keyOf(r, false), wait, complete, exact, true);
-  if (!t || !t->tex) return;
+  if (!t || (!t->tex && !t->pic)) return;
   // The glow has no stand-in: none until its own raster is there, then its place is repainted.
   if (r.glow)
-    if (const Tex* g = texture(keyOf(r, true), wait, complete, exact, false); g && g->tex)
-      blit(g->tex, m, {g->originX, g->originY}, g->w / g->scaleX, g->h / g->scaleY, r.alpha);
-  blit(t->tex, m, {t->originX, t->originY}, t->w / t->scaleX, t->h / t->scaleY, r.alpha, t->opaque);
+    if (const Tex* g = texture(keyOf(r, true), wait, complete, exact, false)) blit(*g, m, r.alpha);
+  blit(*t, m, r.alpha);
 }
 
 const Renderer::Known* Renderer::known(int art) {
@@ -483,7 +531,14 @@ bool Renderer::knownBounds(int art, Rect& out) {
 void Renderer::drawImage(const DrawRecord& r) {
   auto& b = static_cast<const Image&>(*r.object);
   auto it = images_.find(r.image);
-  if (it == images_.end()) {
+  if (it == images_.end() && cpu_) {
+    ImageTex bt;
+    std::vector<std::uint32_t> px = b.pixels();
+    bool opaque = !px.empty() && std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
+    premultiply(px.data(), px.size());
+    bt.pic = std::make_shared<Picture>(std::move(px), b.width(), b.height(), opaque);
+    it = images_.emplace(r.image, bt).first;
+  } else if (it == images_.end()) {
     ImageTex bt;
     bt.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width(), b.height());
     if (bt.tex) {
@@ -494,7 +549,8 @@ void Renderer::drawImage(const DrawRecord& r) {
     it = images_.emplace(r.image, bt).first;
   }
   it->second.used = tick_;
-  if (it->second.tex) blit(it->second.tex, r.matrix, {0, 0}, r.width, r.height, r.alpha);
+  if (it->second.pic) blit(*it->second.pic, r.matrix, {0, 0}, r.width, r.height, r.alpha);
+  else if (it->second.tex) blit(it->second.tex, r.matrix, {0, 0}, r.width, r.height, r.alpha);
 }
 
 Rect Renderer::reach(const DrawRecord& r, const Rect& window) {
@@ -697,7 +753,8 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   const Rect window{0, 0, double(ow), double(oh)};
   std::vector<Leaf>& now = leaves(stage, true);
   Rect dirty = full_ || !keeps ? window : dirtyRegion(now).united(stale_);
-  if (software_ && !full_) dirty = closeOverCuts(dirty, now, window);
+  // pixman's pixels do not depend on the clip; SDL's scaled blits do.
+  if (software_ && !cpu_ && !full_) dirty = closeOverCuts(dirty, now, window);
   bool complete = true;
   // Leaves outside the region keep what was drawn for them before, stand-ins included.
   std::unordered_set<const DisplayObject*> standIns;
@@ -712,10 +769,15 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     if (canvas_) SDL_SetRenderTarget(r_, canvas_);
     if (clip.w > 0 && clip.h > 0) {
       lastDirty_ = clip;
-      SDL_RenderSetClipRect(r_, &clip);
-      SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
-      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(r_, &clip);
+      if (cpu_) {
+        comp_.clip(clip.x, clip.y, clip.w, clip.h);
+        comp_.fill(clip_, 0xff1f2a2b, 1);
+      } else {
+        SDL_RenderSetClipRect(r_, &clip);
+        SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(r_, &clip);
+      }
       for (auto& leaf : now) {
         if (!leaf.rect.intersects(clip_)) {
           if (standIns.count(leaf.rec.object)) leaf.exact = false;
@@ -726,7 +788,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
         else if (leaf.rec.kind == DrawRecord::Kind::Surface) drawSurface(leaf.rec);
         else drawText(leaf.rec);
       }
-      SDL_RenderSetClipRect(r_, nullptr);
+      if (!cpu_) SDL_RenderSetClipRect(r_, nullptr);
     }
     if (canvas_) SDL_SetRenderTarget(r_, nullptr);
   } else {
@@ -736,7 +798,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   if (canvas_) {
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
-  } else if (software_) {
+  } else if (software_ && !cpu_) {
     // The software renderer queues its work; the target's pixels must be there when the caller
     // hands them on (a window surface update, a screenshot).
     SDL_RenderFlush(r_);
@@ -781,6 +843,13 @@ void Renderer::drawSurface(const DrawRecord& r) {
   if (t.surface.lock().get() != r.object) {
     t.surface = r.object->weak_from_this();
     t.picture = 0;
+  }
+  if (cpu_) {
+    // The decoder's RGBA bytes as they are, read in place.
+    Picture p(PIXMAN_x8b8g8r8, reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(v.pixels().data())), v.pixelWidth(),
+              v.pixelHeight(), v.pixelWidth() * 4, nullptr);
+    blit(p, r.matrix, {0, 0}, r.surfaceWidth, r.surfaceHeight, r.alpha);
+    return;
   }
   if (!t.tex || t.w != v.pixelWidth() || t.h != v.pixelHeight()) {
     if (t.tex) SDL_DestroyTexture(t.tex);

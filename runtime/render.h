@@ -3,8 +3,9 @@
 #pragma once
 // Draws the display tree with an SDL_Renderer: into a window, or headless into a surface. Art is
 // rasterized at the scale it is shown (the window's own scale exactly, other scales bucketed, so
-// a growing item is not rasterized every frame) and kept as textures within a memory bound that
-// grows with the window.
+// a growing item is not rasterized every frame) and kept within a memory bound that grows with
+// the window: as textures on a GPU, and as the workers' own premultiplied pixels when the
+// picture is made on the CPU, composited by pixman (runtime/compositor.h) instead of SDL.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/compositor.h"
 #include "runtime/draw_walk.h"
 #include "runtime/geometry.h"
 #include "runtime/symbol.h"
@@ -54,7 +56,9 @@ class Fonts {
 
 class Renderer {
  public:
-  Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts);
+  // target: the surface a software renderer r draws into (the window's, or a headless one). With
+  // it, the renderer composites into its pixels itself; without it, or with a GPU, through r.
+  Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts, SDL_Surface* target = nullptr);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -118,6 +122,7 @@ class Renderer {
   };
   struct Tex {
     SDL_Texture* tex = nullptr;
+    std::shared_ptr<const Picture> pic;  // instead of tex, on the CPU
     int w = 0, h = 0;
     double originX = 0, originY = 0, scaleX = 1, scaleY = 1;
     std::size_t bytes = 0;
@@ -127,6 +132,7 @@ class Renderer {
   };
   struct TextTex {
     SDL_Texture* tex = nullptr;
+    std::shared_ptr<const Picture> pic;
     int w = 0, h = 0;
     std::uint64_t used = 0;
   };
@@ -169,6 +175,10 @@ class Renderer {
   const TextLayout& layout(const DrawRecord& r);
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
+  // The same for a picture, composited on the CPU.
+  void blit(const Picture& p, const Matrix& m, Point corner, double w, double h, double alpha);
+  // A texture of the art's raster, or a picture of it on the CPU.
+  void blit(const Tex& t, const Matrix& m, double alpha);
   Key keyOf(const DrawRecord& r, bool glow) const;
   // Bucket exponents: quarter octaves, and kFit for the window's own scale on that axis.
   static constexpr int kFit = 1 << 20;
@@ -211,6 +221,7 @@ class Renderer {
   // One texture per image on the tree (by its serial); dropped once a draw no longer finds it.
   struct ImageTex {
     SDL_Texture* tex = nullptr;
+    std::shared_ptr<const Picture> pic;
     std::uint64_t used = 0;
   };
   std::unordered_map<std::uint64_t, ImageTex> images_;
@@ -225,6 +236,8 @@ class Renderer {
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
   bool software_ = false;
+  bool cpu_ = false;  // composited by comp_ into the target's pixels
+  Compositor comp_;
   Rect clip_;  // the region being drawn
   Rect stale_;  // painted by incomplete draws since the last complete one
   std::size_t bytes_ = 0;

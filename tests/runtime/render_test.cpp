@@ -41,12 +41,13 @@ TEST_P(RenderTest, DrawsWhereTheMatrixPutsIt) {
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
   Fonts fonts(KEYHOLE_ASSETS_DIR "/fonts");
-  {
-    Renderer renderer(r, art, fonts);
+  // Through SDL's renderer, and composited into the surface's pixels on the CPU.
+  for (SDL_Surface* target : {static_cast<SDL_Surface*>(nullptr), surf}) {
+    Renderer renderer(r, art, fonts, target);
     ASSERT_TRUE(renderer.draw(stage, true));
     SDL_RenderPresent(r);
-    EXPECT_EQ(pixel(surf, c.inside) & 0xFFFFFF, 0xFF0000u) << c.name;
-    EXPECT_NE(pixel(surf, c.outside) & 0xFFFFFF, 0xFF0000u) << c.name;
+    EXPECT_EQ(pixel(surf, c.inside) & 0xFFFFFF, 0xFF0000u) << c.name << (target ? " (pixman)" : " (SDL)");
+    EXPECT_NE(pixel(surf, c.outside) & 0xFFFFFF, 0xFF0000u) << c.name << (target ? " (pixman)" : " (SDL)");
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surf);
@@ -108,7 +109,7 @@ TEST(RenderLook, ColourTransformTintsWhatIsDrawnAndNotItsMargin) {
   ct.greenOffset = 255;
   ct.alphaOffset = 255;  // must not fill the transparent margin of the raster
   s.mark().colorTransform = ct;
-  Renderer renderer(s.sdl, s.art, s.fonts);
+  Renderer renderer(s.sdl, s.art, s.fonts, s.surf);
   ASSERT_TRUE(renderer.draw(*s.stage, true));
   EXPECT_EQ(s.at(60, 55), 0x00FF00u);
   Uint32 background = s.at(5, 5);
@@ -119,7 +120,7 @@ TEST(RenderLook, ColourTransformTintsWhatIsDrawnAndNotItsMargin) {
 TEST(RenderLook, GlowArrivesFromTheWorkersAndRepaintsItsPlace) {
   MarkScene s;
   s.art.setWorkers(1);
-  Renderer renderer(s.sdl, s.art, s.fonts);
+  Renderer renderer(s.sdl, s.art, s.fonts, s.surf);
   ASSERT_TRUE(renderer.draw(*s.stage, true));
   Uint32 background = s.at(60, 62);
   s.mark().glow = Glow{0x00FFFF, 1, 8, 8, 4, 1};

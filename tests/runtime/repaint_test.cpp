@@ -37,7 +37,10 @@ void everything(DisplayObject& o, std::vector<DisplayObject*>& out) {
     for (auto& k : c->children()) everything(*k, out);
 }
 
-TEST(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
+// cpu: composited into the surfaces' pixels (pixman), or through SDL's software renderer.
+class Repaint : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
   const std::string dir = std::string(KEYHOLE_TEST_DATA) + "/runtime/repaint";
   ArtLibrary art(dir);
   SymbolLibrary symbols;
@@ -57,7 +60,8 @@ TEST(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
   std::string err;
   ASSERT_TRUE(fonts.ok(err)) << err;
   Canvas inc, full;
-  Renderer incremental(inc.sdl, art, fonts), fresh(full.sdl, art, fonts);
+  const bool cpu = GetParam();
+  Renderer incremental(inc.sdl, art, fonts, cpu ? inc.surf : nullptr), fresh(full.sdl, art, fonts, cpu ? full.surf : nullptr);
 
   std::mt19937 rng(20261223);
   auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
@@ -169,6 +173,9 @@ TEST(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
   }
   EXPECT_GT(quiet, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, Repaint, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Pixman" : "SdlSoftware"; });
 
 // The game's own art at the design size, drawn as a window draws it: art that is not there yet
 // is asked of the workers and a raster of another scale stands in meanwhile, and only what

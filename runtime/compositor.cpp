@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: The Keyhole developers
+// SPDX-License-Identifier: MIT
+#include "runtime/compositor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kh {
+
+namespace {
+std::uint16_t channel(double v) { return std::uint16_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
+}  // namespace
+
+Picture::Picture(pixman_format_code_t format, std::uint32_t* pixels, int width, int height, int stride,
+                 std::shared_ptr<const void> owner)
+    : owner_(std::move(owner)), width_(width), height_(height), opaque_(PIXMAN_FORMAT_A(format) == 0) {
+  if (width > 0 && height > 0 && pixels) image_ = pixman_image_create_bits(format, width, height, pixels, stride);
+}
+
+Picture::Picture(std::vector<std::uint32_t> pixels, int width, int height, bool opaque)
+    : own_(std::move(pixels)), width_(width), height_(height), opaque_(opaque) {
+  if (width > 0 && height > 0 && own_.size() >= std::size_t(width) * std::size_t(height))
+    image_ = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, width, height, own_.data(), width * 4);
+}
+
+Picture::~Picture() {
+  if (image_) pixman_image_unref(image_);
+}
+
+Compositor::~Compositor() {
+  if (target_) pixman_image_unref(target_);
+}
+
+bool Compositor::attach(SDL_Surface* s) {
+  if (target_) pixman_image_unref(target_);
+  target_ = nullptr;
+  if (!s || !s->pixels || SDL_MUSTLOCK(s)) return false;
+  pixman_format_code_t f;
+  if (s->format->format == SDL_PIXELFORMAT_ARGB8888) f = PIXMAN_a8r8g8b8;
+  else if (s->format->format == SDL_PIXELFORMAT_RGB888) f = PIXMAN_x8r8g8b8;
+  else return false;
+  target_ = pixman_image_create_bits(f, s->w, s->h, static_cast<std::uint32_t*>(s->pixels), s->pitch);
+  width_ = s->w;
+  height_ = s->h;
+  return target_ != nullptr;
+}
+
+void Compositor::clip(int x, int y, int w, int h) {
+  if (!target_) return;
+  pixman_region32_t r;
+  pixman_region32_init_rect(&r, x, y, unsigned(std::max(0, w)), unsigned(std::max(0, h)));
+  pixman_image_set_clip_region32(target_, &r);
+  pixman_region32_fini(&r);
+}
+
+void Compositor::fill(const Rect& box, std::uint32_t argb, double alpha) {
+  if (!target_ || box.empty()) return;
+  // Edges to the nearest pixel; a line thinner than one still shows as one.
+  int x0 = int(std::lround(box.x)), y0 = int(std::lround(box.y));
+  int x1 = std::max(x0 + 1, int(std::lround(box.right()))), y1 = std::max(y0 + 1, int(std::lround(box.bottom())));
+  double a = double(argb >> 24) / 255.0 * std::clamp(alpha, 0.0, 1.0);
+  if (a <= 0) return;
+  // pixman's colours are premultiplied.
+  pixman_color_t c{channel(double((argb >> 16) & 255) / 255.0 * a), channel(double((argb >> 8) & 255) / 255.0 * a),
+                   channel(double(argb & 255) / 255.0 * a), channel(a)};
+  pixman_box32_t b{x0, y0, x1, y1};
+  pixman_image_fill_boxes(a >= 0.999 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, target_, &c, 1, &b);
+}
+
+void Compositor::draw(const Picture& p, const Matrix& m, double alpha) {
+  pixman_image_t* src = p.image();
+  if (!target_ || !src || alpha <= 0) return;
+  constexpr double eps = 1e-6;
+  pixman_image_t* mask = nullptr;
+  if (alpha < 0.999) {
+    pixman_color_t a{0, 0, 0, channel(alpha)};
+    mask = pixman_image_create_solid_fill(&a);
+  }
+  const bool upright = std::abs(m.b) < eps && std::abs(m.c) < eps;
+  // Opaque pixels that cover the whole box they land in replace what is there: a plain copy.
+  pixman_op_t op = p.opaque() && !mask && upright ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+  if (upright && std::abs(m.a - 1) < eps && std::abs(m.d - 1) < eps) {
+    pixman_image_set_transform(src, nullptr);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+    // Whole pixels as SDL's renderer places a copy (cut towards the left and top), but a
+    // rounding error short of a pixel is that pixel.
+    pixman_image_composite32(op, src, mask, target_, 0, 0, 0, 0, int(std::floor(m.tx + 1e-4)), int(std::floor(m.ty + 1e-4)),
+                             p.width(), p.height());
+  } else if (std::abs(m.det()) > 1e-12) {
+    // pixman maps each window pixel's centre back into the picture and samples it there.
+    Matrix inv = m.inverted();
+    pixman_f_transform f;
+    pixman_f_transform_init_identity(&f);
+    f.m[0][0] = inv.a;
+    f.m[0][1] = inv.c;
+    f.m[0][2] = inv.tx;
+    f.m[1][0] = inv.b;
+    f.m[1][1] = inv.d;
+    f.m[1][2] = inv.ty;
+    pixman_transform t;
+    if (pixman_transform_from_pixman_f_transform(&t, &f)) {
+      pixman_image_set_transform(src, &t);
+      pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      Rect box = m.map(Rect{0, 0, double(p.width()), double(p.height())});
+      int x0, y0, x1, y1;
+      if (upright) {
+        // A scaled drawing fills its box to the nearest pixel edge, its edge pixels carried out
+        // to it, as an unscaled one does: no half-transparent seam where two of them meet.
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        x0 = int(std::lround(box.x));
+        y0 = int(std::lround(box.y));
+        x1 = int(std::lround(box.right()));
+        y1 = int(std::lround(box.bottom()));
+      } else {
+        // A turned one fades out at its edges, smoothly, over what lies beneath.
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+        x0 = int(std::floor(box.x));
+        y0 = int(std::floor(box.y));
+        x1 = int(std::ceil(box.right()));
+        y1 = int(std::ceil(box.bottom()));
+      }
+      x0 = std::max(x0, 0);
+      y0 = std::max(y0, 0);
+      x1 = std::min(x1, width_);
+      y1 = std::min(y1, height_);
+      if (x1 > x0 && y1 > y0) pixman_image_composite32(op, src, mask, target_, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    }
+  }
+  if (mask) pixman_image_unref(mask);
+}
+
+}  // namespace kh
