@@ -11,6 +11,7 @@
 #include "runtime/art.h"
 #include "runtime/compositor.h"
 #include "runtime/raster_effects.h"
+#include "runtime/render.h"
 #include "scene/scene.h"
 
 using namespace kh;
@@ -62,6 +63,23 @@ static void BM_FullRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+// The same whole-window repaint with the view's layers flattened once (argument 1) against every
+// layer composited again each time (argument 0).
+static void BM_FullRepaintFlattened(benchmark::State& state) {
+  World& w = world();
+  w.scene->showView("main");
+  Renderer& r = w.game->renderer();
+  r.setFlattenAfter(state.range(0) ? 1 : 0);
+  for (int i = 0; i < 4; ++i) w.game->drawFrame(true);
+  for (auto _ : state) {
+    r.invalidate();
+    benchmark::DoNotOptimize(w.game->drawFrame(false));
+  }
+  state.SetLabel(std::to_string(r.flattenedLeaves()) + " leaves flattened");
+  r.setFlattenAfter(10);
+}
+BENCHMARK(BM_FullRepaintFlattened)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A frame of a static view: the clock advances, timelines and per-frame handlers run, and the
 // renderer finds that nothing changed. This is what idling costs thirty times a second.

@@ -13,14 +13,22 @@ std::uint16_t channel(double v) { return std::uint16_t(std::clamp(v, 0.0, 1.0) *
 
 Picture::Picture(pixman_format_code_t format, std::uint32_t* pixels, int width, int height, int stride,
                  std::shared_ptr<const void> owner)
-    : owner_(std::move(owner)), width_(width), height_(height), opaque_(PIXMAN_FORMAT_A(format) == 0) {
+    : owner_(std::move(owner)), format_(format), bits_(pixels), width_(width), height_(height), stride_(stride),
+      opaque_(PIXMAN_FORMAT_A(format) == 0) {
   if (width > 0 && height > 0 && pixels) image_ = pixman_image_create_bits(format, width, height, pixels, stride);
 }
 
 Picture::Picture(std::vector<std::uint32_t> pixels, int width, int height, bool opaque)
-    : own_(std::move(pixels)), width_(width), height_(height), opaque_(opaque) {
-  if (width > 0 && height > 0 && own_.size() >= std::size_t(width) * std::size_t(height))
-    image_ = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, width, height, own_.data(), width * 4);
+    : own_(std::move(pixels)), format_(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8), width_(width), height_(height),
+      stride_(width * 4), opaque_(opaque) {
+  if (width > 0 && height > 0 && own_.size() >= std::size_t(width) * std::size_t(height)) {
+    bits_ = own_.data();
+    image_ = pixman_image_create_bits(format_, width, height, bits_, stride_);
+  }
+}
+
+pixman_image_t* Picture::imageForThread() const {
+  return image_ ? pixman_image_create_bits(format_, width_, height_, bits_, stride_) : nullptr;
 }
 
 Picture::~Picture() {
@@ -42,6 +50,14 @@ bool Compositor::attach(SDL_Surface* s) {
   target_ = pixman_image_create_bits(f, s->w, s->h, static_cast<std::uint32_t*>(s->pixels), s->pitch);
   width_ = s->w;
   height_ = s->h;
+  return target_ != nullptr;
+}
+
+bool Compositor::attach(std::uint32_t* pixels, int width, int height) {
+  if (target_) pixman_image_unref(target_);
+  target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, pixels, width * 4);
+  width_ = width;
+  height_ = height;
   return target_ != nullptr;
 }
 
@@ -67,9 +83,10 @@ void Compositor::fill(const Rect& box, std::uint32_t argb, double alpha) {
   pixman_image_fill_boxes(a >= 0.999 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, target_, &c, 1, &b);
 }
 
-void Compositor::draw(const Picture& p, const Matrix& m, double alpha) {
-  pixman_image_t* src = p.image();
-  if (!target_ || !src || alpha <= 0) return;
+void Compositor::draw(const Picture& p, const Matrix& m, double alpha, bool forThread) {
+  if (!target_ || !p.image() || alpha <= 0) return;
+  pixman_image_t* src = forThread ? p.imageForThread() : p.image();
+  if (!src) return;
   constexpr double eps = 1e-6;
   pixman_image_t* mask = nullptr;
   if (alpha < 0.999) {
@@ -128,6 +145,7 @@ void Compositor::draw(const Picture& p, const Matrix& m, double alpha) {
     }
   }
   if (mask) pixman_image_unref(mask);
+  if (forThread) pixman_image_unref(src);
 }
 
 }  // namespace kh

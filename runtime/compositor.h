@@ -33,12 +33,17 @@ class Picture {
   int width() const { return width_; }
   int height() const { return height_; }
   bool opaque() const { return opaque_; }
+  // Another pixman image over the same pixels, for a thread of its own: an image's transform
+  // and filter are set for each draw, so two threads never share one.
+  pixman_image_t* imageForThread() const;
 
  private:
   std::vector<std::uint32_t> own_;
   std::shared_ptr<const void> owner_;
   pixman_image_t* image_ = nullptr;
-  int width_ = 0, height_ = 0;
+  pixman_format_code_t format_ = PIXMAN_a8r8g8b8;
+  std::uint32_t* bits_ = nullptr;
+  int width_ = 0, height_ = 0, stride_ = 0;
   bool opaque_ = false;
 };
 
@@ -51,6 +56,8 @@ class Compositor {
   // Draws into the pixels of s from now on; false (and draws nothing) for a surface that is not
   // 32-bit ARGB or XRGB.
   bool attach(SDL_Surface* s);
+  // Draws into opaque pixels of its own (a picture being flattened).
+  bool attach(std::uint32_t* pixels, int width, int height);
   bool attached() const { return target_ != nullptr; }
   // Nothing outside these window pixels is touched.
   void clip(int x, int y, int w, int h);
@@ -59,7 +66,8 @@ class Compositor {
   // A picture through m, which maps its pixel space (pixel (i, j) covers [i, i+1] x [j, j+1]) to
   // the window's, at an alpha. A transform that only moves by whole pixels (within a rounding)
   // is a copy, pixel for pixel.
-  void draw(const Picture& p, const Matrix& m, double alpha);
+  // forThread: on a thread other than the one that draws the frames.
+  void draw(const Picture& p, const Matrix& m, double alpha, bool forThread = false);
 
  private:
   pixman_image_t* target_ = nullptr;

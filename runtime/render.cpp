@@ -118,6 +118,7 @@ Renderer::Renderer(SDL_Renderer* r, ArtLibrary& art, Fonts& fonts, SDL_Surface* 
 }
 
 Renderer::~Renderer() {
+  if (flattening_.joinable()) flattening_.join();
   if (canvas_) SDL_DestroyTexture(canvas_);
   for (auto& [k, t] : cache_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_) SDL_DestroyTexture(t.tex);
@@ -161,7 +162,7 @@ void Renderer::upload(const std::shared_ptr<Raster>& r) {
       premultiply(r->pixels.data(), r->pixels.size());
       r->premultiplied = true;
     }
-    t.pic = std::make_shared<Picture>(r->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, r->pixels.data(), r->width, r->height,
+    t.pic = std::make_shared<const Picture>(r->opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, r->pixels.data(), r->width, r->height,
                                       r->width * 4, r);
     t.bytes = std::size_t(r->width) * std::size_t(r->height) * 4;
   } else if (r->width > 0 && r->height > 0) {
@@ -216,6 +217,7 @@ void Renderer::evict() {
 
 namespace {
 constexpr std::size_t kUploadPerFrame = 4u << 20;
+constexpr std::uint32_t kBackground = 0xff1f2a2b;
 // Linear filtering of a scaled or turned blit bleeds into the pixel next to the box.
 Rect grown(const Rect& r, double by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 }  // namespace
@@ -339,7 +341,7 @@ Rect Renderer::caretRect(const DrawRecord& r, const TextQuad& q) const {
 void Renderer::drawCaret(const DrawRecord& r, const TextQuad& q) {
   Rect c = caretRect(r, q);
   if (cpu_) {
-    comp_.fill(Rect{c.x, c.y, std::max(1.0, c.w), c.h}, 0xff000000u | (r.style.color & 0xffffff), r.alpha);
+    putFill(Rect{c.x, c.y, std::max(1.0, c.w), c.h}, 0xff000000u | (r.style.color & 0xffffff), r.alpha);
     return;
   }
   SDL_FRect f{float(c.x), float(c.y), float(std::max(1.0, c.w)), float(c.h)};
@@ -408,7 +410,7 @@ void Renderer::drawText(const DrawRecord& r) {
     if (!textQuad(r, line, lay.px, tt.w, tt.h, q)) return;
     if (tt.pic) {
       Matrix at = Matrix::translate(q.x, q.y) * Matrix::rotate(q.angle);
-      blit(*tt.pic, at, {0, 0}, q.w, q.h, r.alpha);
+      blit(tt.pic, at, {0, 0}, q.w, q.h, r.alpha);
       continue;
     }
     SDL_FRect dst{q.x, q.y, q.w, q.h};
@@ -444,15 +446,25 @@ void Renderer::blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, d
   SDL_RenderCopyExF(r_, tex, nullptr, &dst, angle, &centre, flip);
 }
 
-void Renderer::blit(const Picture& p, const Matrix& m, Point corner, double w, double h, double alpha) {
-  if (p.width() <= 0 || p.height() <= 0) return;
-  comp_.draw(p, m * Matrix::translate(corner.x, corner.y) * Matrix::scale(w / p.width(), h / p.height()), alpha);
+void Renderer::blit(const std::shared_ptr<const Picture>& p, const Matrix& m, Point corner, double w, double h, double alpha) {
+  if (p->width() <= 0 || p->height() <= 0) return;
+  put(p, m * Matrix::translate(corner.x, corner.y) * Matrix::scale(w / p->width(), h / p->height()), alpha);
+}
+
+void Renderer::put(const std::shared_ptr<const Picture>& p, const Matrix& m, double alpha) {
+  if (recording_) recording_->push_back(Layer{p, m, alpha, {}, 0});
+  else comp_.draw(*p, m, alpha);
+}
+
+void Renderer::putFill(const Rect& box, std::uint32_t argb, double alpha) {
+  if (recording_) recording_->push_back(Layer{nullptr, {}, alpha, box, argb});
+  else comp_.fill(box, argb, alpha);
 }
 
 void Renderer::blit(const Tex& t, const Matrix& m, double alpha) {
   Point corner{t.originX, t.originY};
   double w = t.w / t.scaleX, h = t.h / t.scaleY;
-  if (t.pic) blit(*t.pic, m, corner, w, h, alpha);
+  if (t.pic) blit(t.pic, m, corner, w, h, alpha);
   else if (t.tex) blit(t.tex, m, corner, w, h, alpha, t.opaque);
 }
 
@@ -481,7 +493,7 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
     double a = double(c >> 24) / 255.0 * std::clamp(r.alpha, 0.0, 1.0);
     Rect box = m.map(kn->ink);
     if (cpu_) {
-      comp_.fill(box, c, r.alpha);
+      putFill(box, c, r.alpha);
       return;
     }
     SDL_SetRenderDrawBlendMode(r_, a >= 0.999 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -536,7 +548,7 @@ void Renderer::drawImage(const DrawRecord& r) {
     std::vector<std::uint32_t> px = b.pixels();
     bool opaque = !px.empty() && std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
     premultiply(px.data(), px.size());
-    bt.pic = std::make_shared<Picture>(std::move(px), b.width(), b.height(), opaque);
+    bt.pic = std::make_shared<const Picture>(std::move(px), b.width(), b.height(), opaque);
     it = images_.emplace(r.image, bt).first;
   } else if (it == images_.end()) {
     ImageTex bt;
@@ -549,7 +561,7 @@ void Renderer::drawImage(const DrawRecord& r) {
     it = images_.emplace(r.image, bt).first;
   }
   it->second.used = tick_;
-  if (it->second.pic) blit(*it->second.pic, r.matrix, {0, 0}, r.width, r.height, r.alpha);
+  if (it->second.pic) blit(it->second.pic, r.matrix, {0, 0}, r.width, r.height, r.alpha);
   else if (it->second.tex) blit(it->second.tex, r.matrix, {0, 0}, r.width, r.height, r.alpha);
 }
 
@@ -731,9 +743,88 @@ bool Renderer::changed(const Stage& stage) {
   return !dirtyRegion(leaves(stage, false)).empty();
 }
 
+void Renderer::drawLeaf(Leaf& leaf, bool wait, bool& complete) {
+  if (leaf.rec.kind == DrawRecord::Kind::Shape) drawShape(leaf.rec, wait, complete, leaf.exact);
+  else if (leaf.rec.kind == DrawRecord::Kind::Image) drawImage(leaf.rec);
+  else if (leaf.rec.kind == DrawRecord::Kind::Surface) drawSurface(leaf.rec);
+  else drawText(leaf.rec);
+}
+
+bool Renderer::holds(const Flat& f, const std::vector<Leaf>& now, std::size_t count) const {
+  if (!f.pic || f.w != canvasW_ || f.h != canvasH_ || f.records.size() != count || count > now.size()) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!(f.records[i] == now[i].rec)) return false;
+  return true;
+}
+
+void Renderer::setFlattenAfter(int draws) {
+  flattenAfter_ = draws;
+  if (draws > 0) return;
+  takeFlat(true);
+  base_.pic.reset();
+  base_.records.clear();
+}
+
+void Renderer::takeFlat(bool wait) {
+  if (!flattening_.joinable() || (!wait && !flatReady_.load())) return;
+  flattening_.join();
+  flatReady_.store(false);
+  // The old picture's pixels are the next one's: a window-sized buffer is not allocated (and
+  // faulted in) again for every flattening.
+  std::swap(base_, building_);
+  base_.pic = std::make_unique<Picture>(PIXMAN_x8r8g8b8, base_.pixels.data(), base_.w, base_.h, base_.w * 4, nullptr);
+  building_.pic.reset();
+}
+
+void Renderer::settle(const std::vector<Leaf>& now, int w, int h) {
+  // The run: the bottom leaves as they were shown the draw before, each with its own art; a
+  // video's picture changes under the same record, so a run ends there.
+  std::size_t run = 0;
+  while (run < now.size() && now[run].same && now[run].exact && now[run].rec.kind != DrawRecord::Kind::Surface) ++run;
+  // What has stayed is the shortest run of the draws counted; once it has stayed long enough it
+  // is flattened, and the count starts again from the run now, which may be longer.
+  if (run < settledRun_) {
+    settledRun_ = run;
+    settledFor_ = 0;
+    return;
+  }
+  if (flattenAfter_ <= 0 || ++settledFor_ < flattenAfter_ || flattening_.joinable()) return;
+  std::size_t settled = settledRun_;
+  settledRun_ = run;
+  settledFor_ = 0;
+  run = settled;
+  if (run < 2 || (base_.records.size() >= run && holds(base_, now, base_.records.size()))) return;
+  // Recorded through the same drawing code as a frame, so the picture is the frame's own.
+  std::vector<Layer> layers;
+  recording_ = &layers;
+  bool complete = true;
+  std::vector<Leaf> leaves(now.begin(), now.begin() + std::ptrdiff_t(run));
+  for (Leaf& l : leaves) drawLeaf(l, false, complete);
+  recording_ = nullptr;
+  for (const Leaf& l : leaves) complete = complete && l.exact;
+  if (!complete) return;
+  building_.records.clear();
+  for (const Leaf& l : leaves) building_.records.push_back(l.rec);
+  building_.w = w;
+  building_.h = h;
+  building_.pixels.resize(std::size_t(w) * std::size_t(h));
+  flattening_ = std::thread([this, layers = std::move(layers)] {
+    Compositor c;
+    if (c.attach(building_.pixels.data(), building_.w, building_.h)) {
+      c.fill(Rect{0, 0, double(building_.w), double(building_.h)}, kBackground, 1);
+      for (const Layer& l : layers) {
+        if (l.pic) c.draw(*l.pic, l.m, l.alpha, true);
+        else c.fill(l.box, l.argb, l.alpha);
+      }
+    }
+    flatReady_.store(true);
+  });
+}
+
 bool Renderer::draw(const Stage& stage, bool wait) {
   ++tick_;
   collect(wait);
+  if (cpu_) takeFlat(wait);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
   if (budgetAuto_) budget_ = budgetFor(ow, oh);
@@ -756,6 +847,9 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   // pixman's pixels do not depend on the clip; SDL's scaled blits do.
   if (software_ && !cpu_ && !full_) dirty = closeOverCuts(dirty, now, window);
   bool complete = true;
+  // The bottom leaves the flattened picture holds are one plain copy of it.
+  const std::size_t from = cpu_ && holds(base_, now, base_.records.size()) ? base_.records.size() : 0;
+  flatUsed_ = dirty.empty() ? 0 : from;
   // Leaves outside the region keep what was drawn for them before, stand-ins included.
   std::unordered_set<const DisplayObject*> standIns;
   for (auto& l : shown_)
@@ -771,22 +865,21 @@ bool Renderer::draw(const Stage& stage, bool wait) {
       lastDirty_ = clip;
       if (cpu_) {
         comp_.clip(clip.x, clip.y, clip.w, clip.h);
-        comp_.fill(clip_, 0xff1f2a2b, 1);
+        if (from) comp_.draw(*base_.pic, Matrix{}, 1);
+        else comp_.fill(clip_, kBackground, 1);
       } else {
         SDL_RenderSetClipRect(r_, &clip);
         SDL_SetRenderDrawColor(r_, 0x1f, 0x2a, 0x2b, 255);
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
         SDL_RenderFillRect(r_, &clip);
       }
-      for (auto& leaf : now) {
+      for (std::size_t i = from; i < now.size(); ++i) {
+        Leaf& leaf = now[i];
         if (!leaf.rect.intersects(clip_)) {
           if (standIns.count(leaf.rec.object)) leaf.exact = false;
           continue;
         }
-        if (leaf.rec.kind == DrawRecord::Kind::Shape) drawShape(leaf.rec, wait, complete, leaf.exact);
-        else if (leaf.rec.kind == DrawRecord::Kind::Image) drawImage(leaf.rec);
-        else if (leaf.rec.kind == DrawRecord::Kind::Surface) drawSurface(leaf.rec);
-        else drawText(leaf.rec);
+        drawLeaf(leaf, wait, complete);
       }
       if (!cpu_) SDL_RenderSetClipRect(r_, nullptr);
     }
@@ -806,6 +899,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
   // An incomplete picture is drawn again, whole region and all, once its art is there. What it
   // painted into the kept pixels meanwhile is part of the next region, whatever changes by then.
   if (complete) {
+    if (cpu_) settle(now, ow, oh);
     std::swap(shown_, now);
     full_ = !keeps;
     stale_ = {};
@@ -846,8 +940,9 @@ void Renderer::drawSurface(const DrawRecord& r) {
   }
   if (cpu_) {
     // The decoder's RGBA bytes as they are, read in place.
-    Picture p(PIXMAN_x8b8g8r8, reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(v.pixels().data())), v.pixelWidth(),
-              v.pixelHeight(), v.pixelWidth() * 4, nullptr);
+    auto p = std::make_shared<const Picture>(PIXMAN_x8b8g8r8,
+                                             reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(v.pixels().data())),
+                                             v.pixelWidth(), v.pixelHeight(), v.pixelWidth() * 4, nullptr);
     blit(p, r.matrix, {0, 0}, r.surfaceWidth, r.surfaceHeight, r.alpha);
     return;
   }

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -97,6 +99,13 @@ class Renderer {
   // The window pixels the last draw painted (empty when nothing changed): all that needs to
   // reach the screen.
   SDL_Rect lastDirty() const { return lastDirty_; }
+  // Composite once, copy after (on the CPU): the longest bottom run of leaves that has been shown
+  // unchanged for this many draws is flattened on a thread of its own into one opaque window-sized
+  // picture, and a frame copies that plainly and draws only the leaves above it. 0: never (and
+  // the flattened picture there is goes).
+  void setFlattenAfter(int draws);
+  // How many leaves the flattened picture the last draw used holds (0: none was used).
+  std::size_t flattenedLeaves() const { return flatUsed_; }
   // Where to tell what happens that costs (art uploaded again soon after it was evicted).
   void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
   // Counters for the benchmarks.
@@ -160,6 +169,7 @@ class Renderer {
   bool clipSafe(const Leaf& l) const;
   Rect closeOverCuts(Rect dirty, const std::vector<Leaf>& now, const Rect& window) const;
   bool ready(const DrawRecord& r) const;
+  void drawLeaf(Leaf& leaf, bool wait, bool& complete);
   void drawShape(const DrawRecord& r, bool wait, bool& complete, bool& exact);
   void drawText(const DrawRecord& r);
   // Pictures handed to the tree by the code (runtime/video_surface.h): one streaming texture per
@@ -176,7 +186,7 @@ class Renderer {
   // Draws a texture whose top-left corner is the local point corner, w x h local units large.
   void blit(SDL_Texture* tex, const Matrix& m, Point corner, double w, double h, double alpha, bool opaque = false);
   // The same for a picture, composited on the CPU.
-  void blit(const Picture& p, const Matrix& m, Point corner, double w, double h, double alpha);
+  void blit(const std::shared_ptr<const Picture>& p, const Matrix& m, Point corner, double w, double h, double alpha);
   // A texture of the art's raster, or a picture of it on the CPU.
   void blit(const Tex& t, const Matrix& m, double alpha);
   Key keyOf(const DrawRecord& r, bool glow) const;
@@ -238,6 +248,37 @@ class Renderer {
   bool software_ = false;
   bool cpu_ = false;  // composited by comp_ into the target's pixels
   Compositor comp_;
+  // One composite on the CPU: a picture through a matrix (pixel space to the window's), or a fill
+  // when there is no picture. Drawing a leaf ends in these; while a run of leaves is recorded
+  // for flattening, they are kept instead of drawn.
+  struct Layer {
+    std::shared_ptr<const Picture> pic;
+    Matrix m;
+    double alpha = 1;
+    Rect box;
+    std::uint32_t argb = 0;
+  };
+  void put(const std::shared_ptr<const Picture>& p, const Matrix& m, double alpha);
+  void putFill(const Rect& box, std::uint32_t argb, double alpha);
+  std::vector<Layer>* recording_ = nullptr;
+  // A flattened run of leaves: the window as they and the background paint it.
+  struct Flat {
+    std::vector<std::uint32_t> pixels;  // kept from one flattening to the next
+    std::unique_ptr<Picture> pic;
+    std::vector<DrawRecord> records;  // the leaves it holds, bottom first
+    int w = 0, h = 0;
+  };
+  // After a complete draw: counts how long the bottom run has stayed, and flattens it once settled.
+  void settle(const std::vector<Leaf>& now, int w, int h);
+  // Takes a finished flattening (waiting for it if wait).
+  void takeFlat(bool wait);
+  bool holds(const Flat& f, const std::vector<Leaf>& now, std::size_t count) const;
+  Flat base_, building_;
+  std::thread flattening_;
+  std::atomic<bool> flatReady_{false};
+  int flattenAfter_ = 10;
+  std::size_t settledRun_ = 0, flatUsed_ = 0;
+  int settledFor_ = 0;
   Rect clip_;  // the region being drawn
   Rect stale_;  // painted by incomplete draws since the last complete one
   std::size_t bytes_ = 0;

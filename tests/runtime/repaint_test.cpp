@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -37,19 +38,31 @@ void everything(DisplayObject& o, std::vector<DisplayObject*>& out) {
     for (auto& k : c->children()) everything(*k, out);
 }
 
+// The tree of tests/data/runtime/repaint on a stage of the canvases' size.
+struct Pieces {
+  std::string dir = std::string(KEYHOLE_TEST_DATA) + "/runtime/repaint";
+  ArtLibrary art{dir};
+  SymbolLibrary symbols;
+  ControllerRegistry none;
+  std::unique_ptr<Stage> stage;
+  Clip* root = nullptr;
+  Pieces() {
+    std::vector<std::string> errors;
+    EXPECT_TRUE(symbols.load(dir, art, errors) && symbols.finish(errors)) << (errors.empty() ? "" : errors.front());
+    stage = std::make_unique<Stage>(symbols, art, none);
+    root = stage->start("Root", kW, kH);
+  }
+};
+
 // cpu: composited into the surfaces' pixels (pixman), or through SDL's software renderer.
 class Repaint : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
-  const std::string dir = std::string(KEYHOLE_TEST_DATA) + "/runtime/repaint";
-  ArtLibrary art(dir);
-  SymbolLibrary symbols;
-  std::vector<std::string> errors;
-  ASSERT_TRUE(symbols.load(dir, art, errors)) << errors.front();
-  ASSERT_TRUE(symbols.finish(errors));
-  ControllerRegistry none;
-  Stage stage(symbols, art, none);
-  Clip* root = stage.start("Root", kW, kH);
+  Pieces pieces;
+  ASSERT_NE(pieces.root, nullptr);
+  ArtLibrary& art = pieces.art;
+  Stage& stage = *pieces.stage;
+  Clip* root = pieces.root;
   std::vector<int> arts;
   for (const char* id : {"block", "ball", "halo", "ell", "clipped"}) {
     std::string err;
@@ -62,6 +75,11 @@ TEST_P(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
   Canvas inc, full;
   const bool cpu = GetParam();
   Renderer incremental(inc.sdl, art, fonts, cpu ? inc.surf : nullptr), fresh(full.sdl, art, fonts, cpu ? full.surf : nullptr);
+  // On the CPU the incremental one flattens whatever bottom run stayed for a draw, and copies it
+  // from then on; the full one composites every leaf, every time.
+  incremental.setFlattenAfter(1);
+  fresh.setFlattenAfter(0);
+  int flattened = 0;
 
   std::mt19937 rng(20261223);
   auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
@@ -152,6 +170,7 @@ TEST_P(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
       ++quiet;
     }
     ASSERT_TRUE(incremental.draw(stage, true));
+    if (incremental.flattenedLeaves() > 0) ++flattened;
     fresh.invalidate();
     ASSERT_TRUE(fresh.draw(stage, true));
     SDL_RenderPresent(inc.sdl);
@@ -172,6 +191,48 @@ TEST_P(Repaint, IncrementalEqualsFullAfterRandomChangesOfEveryDrawnProperty) {
                         << ", full " << full.at(fx, fy) << std::dec << ")\nchanges:" << history.str();
   }
   EXPECT_GT(quiet, 20);
+  // The fixed seed's changes leave a bottom run standing now and then; those frames are the
+  // flattened picture's.
+  if (cpu) {
+    EXPECT_GT(flattened, 0);
+  }
+}
+
+// The wall, two drawings and a text stay while the clip above them moves and turns: they are
+// flattened and copied, until one of them changes, and every frame is the full repaint's.
+TEST(Flattening, ARunThatStaysIsCopiedUntilOneOfItsLeavesChanges) {
+  Pieces pieces;
+  Clip* root = pieces.root;
+  ASSERT_NE(root, nullptr);
+  Fonts fonts(KEYHOLE_ASSETS_DIR "/fonts");
+  Canvas inc, full;
+  Renderer incremental(inc.sdl, pieces.art, fonts, inc.surf), fresh(full.sdl, pieces.art, fonts, full.surf);
+  incremental.setFlattenAfter(1);
+  fresh.setFlattenAfter(0);
+  DisplayObject* box = root->child("box");
+  ASSERT_NE(box, nullptr);
+  auto frame = [&](int n) {
+    box->x += 3;
+    box->rotation = 7.0 * n;
+    ASSERT_TRUE(incremental.draw(*pieces.stage, true));
+    fresh.invalidate();
+    ASSERT_TRUE(fresh.draw(*pieces.stage, true));
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) wrong += inc.at(x, y) != full.at(x, y);
+    ASSERT_EQ(wrong, 0) << "frame " << n;
+  };
+  // A few draws to measure the art, see the run stay and flatten it.
+  int n = 0;
+  while (++n <= 8 && incremental.flattenedLeaves() == 0) frame(n);
+  EXPECT_EQ(incremental.flattenedLeaves(), 4u) << "the wall, the block, the ball and the label";
+  frame(++n);
+  EXPECT_EQ(incremental.flattenedLeaves(), 4u);
+  root->child("ball")->alpha = 0.5;
+  frame(++n);
+  EXPECT_EQ(incremental.flattenedLeaves(), 0u) << "the ball changed under the flattened picture";
+  for (int more = 0; more < 8 && incremental.flattenedLeaves() != 4; ++more) frame(++n);
+  EXPECT_EQ(incremental.flattenedLeaves(), 4u) << "flattened again with the ball as it is now";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Repaint, ::testing::Values(true, false),
