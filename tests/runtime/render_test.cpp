@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "runtime/art.h"
 #include "runtime/display.h"
@@ -38,19 +39,24 @@ TEST_P(RenderTest, DrawsWhereTheMatrixPutsIt) {
   ControllerRegistry none;
   Stage stage(symbols, art, none);
   stage.start("Root", 100, 100);
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
   Fonts fonts(KEYHOLE_ASSETS_DIR "/fonts");
-  // Through SDL's renderer, and composited into the surface's pixels on the CPU.
-  for (SDL_Surface* target : {static_cast<SDL_Surface*>(nullptr), surf}) {
-    Renderer renderer(r, art, fonts, target);
-    ASSERT_TRUE(renderer.draw(stage, true));
-    SDL_RenderPresent(r);
-    EXPECT_EQ(pixel(surf, c.inside) & 0xFFFFFF, 0xFF0000u) << c.name << (target ? " (pixman)" : " (SDL)");
-    EXPECT_NE(pixel(surf, c.outside) & 0xFFFFFF, 0xFF0000u) << c.name << (target ? " (pixman)" : " (SDL)");
-  }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surf);
+  // Headless surfaces are ARGB, an X11 window's is XRGB; drawn through SDL's renderer, and
+  // composited into the surface's pixels on the CPU.
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+    for (bool cpu : {false, true}) {
+      SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, format);
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+      {
+        Renderer renderer(r, art, fonts, cpu ? surf : nullptr);
+        ASSERT_TRUE(renderer.draw(stage, true));
+        SDL_RenderPresent(r);
+        std::string how = std::string(SDL_GetPixelFormatName(format)) + (cpu ? " (pixman)" : " (SDL)");
+        EXPECT_EQ(pixel(surf, c.inside) & 0xFFFFFF, 0xFF0000u) << c.name << " " << how;
+        EXPECT_NE(pixel(surf, c.outside) & 0xFFFFFF, 0xFF0000u) << c.name << " " << how;
+      }
+      SDL_DestroyRenderer(r);
+      SDL_FreeSurface(surf);
+    }
 }
 
 // The mark is 20 x 10 with its registration point at its top-left corner, placed at (50, 50).
