@@ -148,3 +148,40 @@ TEST(RenderLook, GlowArrivesFromTheWorkersAndRepaintsItsPlace) {
 
 }  // namespace
 }  // namespace kh
+
+namespace kh {
+namespace {
+
+// A drawing turned inside a clip squashed on one axis (the key in a swinging door) is sheared:
+// no turn of a scaled box draws it, only its whole matrix does.
+TEST(RenderShear, ATurnedDrawingInASquashedClipIsDrawnThroughItsWholeMatrix) {
+  ArtLibrary art(std::string(KEYHOLE_TEST_DATA) + "/runtime/render");
+  SymbolLibrary symbols;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(symbols.loadText("[symbol.Root]\nframes = 1\n[[symbol.Root.child]]\nsymbol = \"Tilt\"\nx = 50\ny = 50\nscaleX = 3\n"
+                               "[symbol.Tilt]\nframes = 1\n[[symbol.Tilt.child]]\nart = \"mark.svg#mark\"\norigin = [10, 10]\n"
+                               "rotation = 45\n",
+                               "test.toml", &art, errors))
+      << errors.front();
+  ASSERT_TRUE(symbols.finish(errors));
+  ControllerRegistry none;
+  Stage stage(symbols, art, none);
+  stage.start("Root", 100, 100);
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+  Fonts fonts(KEYHOLE_ASSETS_DIR "/fonts");
+  {
+    Renderer renderer(r, art, fonts, surf);
+    ASSERT_TRUE(renderer.draw(stage, true));
+    // The mark's points (2, 8) and (15, 5), turned by 45 degrees, then three times as wide.
+    EXPECT_EQ(pixel(surf, {37, 57}) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(pixel(surf, {71, 64}) & 0xFFFFFF, 0xFF0000u);
+    // (0, -5) from the placement is (-3.5, -3.5) in the mark: outside it.
+    EXPECT_NE(pixel(surf, {50, 45}) & 0xFFFFFF, 0xFF0000u);
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(surf);
+}
+
+}  // namespace
+}  // namespace kh
