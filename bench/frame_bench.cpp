@@ -4,6 +4,7 @@
 // close-up with its art cached, and for scale the cost of rasterizing a whole view's art.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "app/automation.h"
@@ -187,14 +188,32 @@ static void BM_WindowLayerBlend(benchmark::State& state) {
 BENCHMARK(BM_WindowLayerBlend)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The escape's worst frame: five 335 x 471 cards drawn at 298 x 420, turned 2 to 5.6 degrees
-// and fading.
+// and fading. Argument 2: each card turned once beforehand, as the renderer does for a drawing
+// held at its angle, and blended.
 static void BM_TurnedFadingCards(benchmark::State& state) {
   Target t;
   Drawing d(t, 335, 471, 0xff);
+  auto at = [&](int i) {
+    return Matrix::translate(300 + 250 * i, 300) * Matrix::rotate(2 + 0.9 * i) * Matrix::scale(298.0 / 335, 420.0 / 471);
+  };
+  std::vector<std::unique_ptr<Picture>> turned;
+  std::vector<std::pair<int, int>> where;
+  for (int i = 0; i < 5 && state.range(0) == 2; ++i) {
+    Rect box = at(i).map(Rect{0, 0, 335, 471});
+    int x = int(std::floor(box.x)), y = int(std::floor(box.y)), w = int(std::ceil(box.right())) - x,
+        h = int(std::ceil(box.bottom())) - y;
+    std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
+    Compositor::turn(*d.pic, at(i), x, y, w, h, px.data());
+    turned.push_back(std::make_unique<Picture>(std::move(px), w, h, false));
+    where.push_back({x, y});
+  }
   for (auto _ : state)
-    for (int i = 0; i < 5; ++i) d.draw(t, state.range(0) == 1, 300 + 250 * i, 300, 298, 420, 2 + 0.9 * i, 0.6);
-  state.SetLabel(state.range(0) ? "pixman" : "SDL");
+    for (int i = 0; i < 5; ++i) {
+      if (state.range(0) == 2) t.comp.draw(*turned[size_t(i)], Matrix::translate(where[size_t(i)].first, where[size_t(i)].second), 0.6);
+      else d.draw(t, state.range(0) == 1, 300 + 250 * i, 300, 298, 420, 2 + 0.9 * i, 0.6);
+    }
+  state.SetLabel(state.range(0) == 2 ? "pixman, turned once" : state.range(0) ? "pixman" : "SDL");
 }
-BENCHMARK(BM_TurnedFadingCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedFadingCards)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -9,6 +9,19 @@ namespace kh {
 
 namespace {
 std::uint16_t channel(double v) { return std::uint16_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
+
+// pixman's transform maps window pixels to the picture's: the inverse of the drawing's matrix.
+bool transformOf(const Matrix& inv, pixman_transform& t) {
+  pixman_f_transform f;
+  pixman_f_transform_init_identity(&f);
+  f.m[0][0] = inv.a;
+  f.m[0][1] = inv.c;
+  f.m[0][2] = inv.tx;
+  f.m[1][0] = inv.b;
+  f.m[1][1] = inv.d;
+  f.m[1][2] = inv.ty;
+  return pixman_transform_from_pixman_f_transform(&t, &f);
+}
 }  // namespace
 
 Picture::Picture(pixman_format_code_t format, std::uint32_t* pixels, int width, int height, int stride,
@@ -35,6 +48,25 @@ Picture::~Picture() {
   if (image_) pixman_image_unref(image_);
 }
 
+void Compositor::turn(const Picture& p, const Matrix& m, int x, int y, int w, int h, std::uint32_t* out, bool forThread) {
+  if (!p.image() || w <= 0 || h <= 0) return;
+  // The transform is the matrix less its move by whole pixels, which goes into where the
+  // samples are read instead: the same drawing moved by whole pixels has the same samples.
+  const double ix = std::floor(m.tx), iy = std::floor(m.ty);
+  pixman_transform t;
+  if (!transformOf(Matrix{m.a, m.b, m.c, m.d, m.tx - ix, m.ty - iy}.inverted(), t)) return;
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, out, w * 4);
+  pixman_image_t* src = forThread ? p.imageForThread() : pixman_image_ref(p.image());
+  if (dst && src) {
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, x - int(ix), y - int(iy), 0, 0, 0, 0, w, h);
+  }
+  if (src) pixman_image_unref(src);
+  if (dst) pixman_image_unref(dst);
+}
+
 Compositor::~Compositor() {
   if (target_) pixman_image_unref(target_);
 }
@@ -53,15 +85,19 @@ bool Compositor::attach(SDL_Surface* s) {
   return target_ != nullptr;
 }
 
-bool Compositor::attach(std::uint32_t* pixels, int width, int height) {
+bool Compositor::attach(std::uint32_t* pixels, int width, int height, bool alpha) {
   if (target_) pixman_image_unref(target_);
-  target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, pixels, width * 4);
+  target_ = pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width, height, pixels, width * 4);
   width_ = width;
   height_ = height;
   return target_ != nullptr;
 }
 
 void Compositor::clip(int x, int y, int w, int h) {
+  clipX_ = x;
+  clipY_ = y;
+  clipW_ = w;
+  clipH_ = h;
   if (!target_) return;
   pixman_region32_t r;
   pixman_region32_init_rect(&r, x, y, unsigned(std::max(0, w)), unsigned(std::max(0, h)));
@@ -104,44 +140,33 @@ void Compositor::draw(const Picture& p, const Matrix& m, double alpha, bool forT
     // rounding error short of a pixel is that pixel.
     pixman_image_composite32(op, src, mask, target_, 0, 0, 0, 0, int(std::floor(m.tx + 1e-4)), int(std::floor(m.ty + 1e-4)),
                              p.width(), p.height());
-  } else if (std::abs(m.det()) > 1e-12) {
+  } else if (std::abs(m.det()) > 1e-12 && upright) {
     // pixman maps each window pixel's centre back into the picture and samples it there.
-    Matrix inv = m.inverted();
-    pixman_f_transform f;
-    pixman_f_transform_init_identity(&f);
-    f.m[0][0] = inv.a;
-    f.m[0][1] = inv.c;
-    f.m[0][2] = inv.tx;
-    f.m[1][0] = inv.b;
-    f.m[1][1] = inv.d;
-    f.m[1][2] = inv.ty;
     pixman_transform t;
-    if (pixman_transform_from_pixman_f_transform(&t, &f)) {
+    if (transformOf(m.inverted(), t)) {
       pixman_image_set_transform(src, &t);
       pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      // A scaled drawing fills its box to the nearest pixel edge, its edge pixels carried out to
+      // it, as an unscaled one does: no half-transparent seam where two of them meet.
+      pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
       Rect box = m.map(Rect{0, 0, double(p.width()), double(p.height())});
-      int x0, y0, x1, y1;
-      if (upright) {
-        // A scaled drawing fills its box to the nearest pixel edge, its edge pixels carried out
-        // to it, as an unscaled one does: no half-transparent seam where two of them meet.
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
-        x0 = int(std::lround(box.x));
-        y0 = int(std::lround(box.y));
-        x1 = int(std::lround(box.right()));
-        y1 = int(std::lround(box.bottom()));
-      } else {
-        // A turned one fades out at its edges, smoothly, over what lies beneath.
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
-        x0 = int(std::floor(box.x));
-        y0 = int(std::floor(box.y));
-        x1 = int(std::ceil(box.right()));
-        y1 = int(std::ceil(box.bottom()));
-      }
-      x0 = std::max(x0, 0);
-      y0 = std::max(y0, 0);
-      x1 = std::min(x1, width_);
-      y1 = std::min(y1, height_);
+      int x0 = std::max(0, int(std::lround(box.x))), y0 = std::max(0, int(std::lround(box.y)));
+      int x1 = std::min(width_, int(std::lround(box.right()))), y1 = std::min(height_, int(std::lround(box.bottom())));
       if (x1 > x0 && y1 > y0) pixman_image_composite32(op, src, mask, target_, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    }
+  } else if (std::abs(m.det()) > 1e-12) {
+    // A turned one fades out at its edges, smoothly, over what lies beneath: its samples over
+    // the part of its box being drawn, blended.
+    Rect box = m.map(Rect{0, 0, double(p.width()), double(p.height())});
+    int x0 = std::max({0, clipX_, int(std::floor(box.x))}), y0 = std::max({0, clipY_, int(std::floor(box.y))});
+    int x1 = std::min({width_, clipX_ + clipW_, int(std::ceil(box.right()))});
+    int y1 = std::min({height_, clipY_ + clipH_, int(std::ceil(box.bottom()))});
+    if (x1 > x0 && y1 > y0) {
+      int w = x1 - x0, h = y1 - y0;
+      scratch_.resize(std::size_t(w) * std::size_t(h));
+      turn(p, m, x0, y0, w, h, scratch_.data(), forThread);
+      Picture turned(PIXMAN_a8r8g8b8, scratch_.data(), w, h, w * 4, nullptr);
+      pixman_image_composite32(PIXMAN_OP_OVER, turned.image(), mask, target_, 0, 0, 0, 0, x0, y0, w, h);
     }
   }
   if (mask) pixman_image_unref(mask);

@@ -56,8 +56,9 @@ class Compositor {
   // Draws into the pixels of s from now on; false (and draws nothing) for a surface that is not
   // 32-bit ARGB or XRGB.
   bool attach(SDL_Surface* s);
-  // Draws into opaque pixels of its own (a picture being flattened).
-  bool attach(std::uint32_t* pixels, int width, int height);
+  // Draws into pixels of its own: opaque ones (a picture being flattened), or premultiplied ones
+  // with their alpha (a drawing turned once, to be copied from then on).
+  bool attach(std::uint32_t* pixels, int width, int height, bool alpha = false);
   bool attached() const { return target_ != nullptr; }
   // Nothing outside these window pixels is touched.
   void clip(int x, int y, int w, int h);
@@ -68,10 +69,17 @@ class Compositor {
   // is a copy, pixel for pixel.
   // forThread: on a thread other than the one that draws the frames.
   void draw(const Picture& p, const Matrix& m, double alpha, bool forThread = false);
+  // The bilinear samples of p turned through m over the window pixels [x, x + w) x [y, y + h),
+  // premultiplied, into out (w * h pixels). A turned drawing is drawn as these samples blended:
+  // they depend on the matrix and the pixel only, never on the box asked for, so a drawing
+  // turned once and copied after is the same as one turned every time.
+  static void turn(const Picture& p, const Matrix& m, int x, int y, int w, int h, std::uint32_t* out, bool forThread = false);
 
  private:
   pixman_image_t* target_ = nullptr;
   int width_ = 0, height_ = 0;
+  int clipX_ = 0, clipY_ = 0, clipW_ = 1 << 30, clipH_ = 1 << 30;
+  std::vector<std::uint32_t> scratch_;  // a turned drawing's samples, kept for its capacity
 };
 
 }  // namespace kh

@@ -452,8 +452,46 @@ void Renderer::blit(const std::shared_ptr<const Picture>& p, const Matrix& m, Po
 }
 
 void Renderer::put(const std::shared_ptr<const Picture>& p, const Matrix& m, double alpha) {
-  if (recording_) recording_->push_back(Layer{p, m, alpha, {}, 0});
+  if (recording_) {
+    recording_->push_back(Layer{p, m, alpha, {}, 0});
+    return;
+  }
+  if (std::abs(m.b) < 1e-6 && std::abs(m.c) < 1e-6) {
+    comp_.draw(*p, m, alpha);
+    return;
+  }
+  const double ix = std::floor(m.tx), iy = std::floor(m.ty);
+  Turned& t = turned_[TurnKey{p.get(), m.a, m.b, m.c, m.d, m.tx - ix, m.ty - iy}];
+  t.streak = t.used + 1 == tick_ ? t.streak + 1 : t.used == tick_ ? t.streak : 1;
+  t.used = tick_;
+  t.source = p;
+  if (!t.pic && t.streak >= 2 && turnedAt_ != tick_ && turnedBytes_ < budget_ / 8) {
+    Rect box = m.map(Rect{0, 0, double(p->width()), double(p->height())});
+    int x0 = int(std::floor(box.x)), y0 = int(std::floor(box.y));
+    int w = int(std::ceil(box.right())) - x0, h = int(std::ceil(box.bottom())) - y0;
+    if (w > 0 && h > 0) {
+      std::vector<std::uint32_t> px(std::size_t(w) * std::size_t(h));
+      Compositor::turn(*p, m, x0, y0, w, h, px.data());
+      t.pic = std::make_shared<const Picture>(std::move(px), w, h, false);
+      t.x = x0 - int(ix);
+      t.y = y0 - int(iy);
+      turnedBytes_ += std::size_t(w) * std::size_t(h) * 4;
+      turnedAt_ = tick_;
+    }
+  }
+  if (t.pic) comp_.draw(*t.pic, Matrix::translate(ix + t.x, iy + t.y), alpha);
   else comp_.draw(*p, m, alpha);
+}
+
+void Renderer::dropTurned() {
+  // What was not drawn for a second goes: a turn held still is drawn every draw that paints it.
+  for (auto it = turned_.begin(); it != turned_.end();)
+    if (it->second.used + 30 < tick_) {
+      if (it->second.pic) turnedBytes_ -= std::size_t(it->second.pic->width()) * std::size_t(it->second.pic->height()) * 4;
+      it = turned_.erase(it);
+    } else {
+      ++it;
+    }
 }
 
 void Renderer::putFill(const Rect& box, std::uint32_t argb, double alpha) {
@@ -916,6 +954,7 @@ bool Renderer::draw(const Stage& stage, bool wait) {
     it = images_.erase(it);
   }
   evict();
+  if (cpu_) dropTurned();
   // A surface no longer on screen gives its texture back; its object may be gone already.
   for (auto it = surfaces_.begin(); it != surfaces_.end();)
     if (it->second.used < tick_) {

@@ -259,6 +259,28 @@ class Renderer {
     std::uint32_t argb = 0;
   };
   void put(const std::shared_ptr<const Picture>& p, const Matrix& m, double alpha);
+  // A picture drawn turned (or sheared) through the same matrix two draws running is turned once
+  // into a picture of its own, and copied from then on: a card held at an angle while it fades
+  // costs a plain blend a frame instead of a bilinear turn. The copy is what the turn would
+  // draw, pixel for pixel, so frames do not depend on which of the two drew them.
+  struct TurnKey {
+    const Picture* source;
+    double a, b, c, d, fx, fy;  // the matrix, its move by whole pixels taken out
+    bool operator<(const TurnKey& o) const {
+      return std::tie(source, a, b, c, d, fx, fy) < std::tie(o.source, o.a, o.b, o.c, o.d, o.fx, o.fy);
+    }
+  };
+  struct Turned {
+    std::shared_ptr<const Picture> source;  // held, so that its address names no other picture
+    std::shared_ptr<const Picture> pic;
+    int x = 0, y = 0;  // where pic's top-left pixel goes, before the whole pixels of the move
+    std::uint64_t used = 0;
+    int streak = 0;  // draws in a row that used it
+  };
+  std::map<TurnKey, Turned> turned_;
+  std::size_t turnedBytes_ = 0;
+  std::uint64_t turnedAt_ = 0;  // the draw that last turned a picture: one a draw at most
+  void dropTurned();
   void putFill(const Rect& box, std::uint32_t argb, double alpha);
   std::vector<Layer>* recording_ = nullptr;
   // A flattened run of leaves: the window as they and the background paint it.
