@@ -523,6 +523,8 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
     return;
   }
   if (wait) art_.bounds(r.art);
+  // Measured only now (a waiting draw): not drawn, as it is not once measured (leaves()).
+  if (unseen(r)) return;
   if (const Known* kn = known(r.art); kn && fills(r, *kn)) {
     // A plain rectangle is a fill: a window-sized texture of one colour would cost megabytes.
     if (r.glow)
@@ -558,6 +560,7 @@ const Renderer::Known* Renderer::known(int art) {
     Known k;
     k.ink = ink;
     k.solid = art_.solidColor(art, k.color);
+    k.faint = art_.faint(art);
     b = k;
   }
   return b ? &*b : nullptr;
@@ -566,6 +569,15 @@ const Renderer::Known* Renderer::known(int art) {
 const Renderer::Known* Renderer::knownIfCached(int art) const {
   if (art < 0 || size_t(art) >= bounds_.size() || !bounds_[size_t(art)]) return nullptr;
   return &*bounds_[size_t(art)];
+}
+
+bool Renderer::unseen(const DrawRecord& r) {
+  // Blending a window-sized tap area that cannot be seen costs as much as a wall; with a glow or
+  // a colour of its own it may show, and is drawn. Decided from the drawing alone, once it is
+  // measured, so that no frame's picture depends on the frames before it.
+  if (r.kind != DrawRecord::Kind::Shape || r.glow || !r.color.identity()) return false;
+  const Known* k = known(r.art);
+  return k && k->faint;
 }
 
 bool Renderer::fills(const DrawRecord& r, const Known& k) const {
@@ -646,6 +658,7 @@ std::vector<Renderer::Leaf>& Renderer::leaves(const Stage& stage, bool mark) {
   std::vector<Leaf>& out = next_;
   out.clear();
   for (auto& rec : records) {
+    if (unseen(rec)) continue;
     // A leaf as it was last shown keeps its place; most leaves of most frames are.
     std::size_t at = out.size();
     bool same = at < shown_.size() && shown_[at].measured && shown_[at].rec == rec;

@@ -198,11 +198,13 @@ class Renderer {
   struct Known {
     Rect ink;
     bool solid = false;
+    bool faint = false;  // a tap area drawn all but transparent: drawing it shows nothing
     std::uint32_t color = 0;
   };
   const Known* known(int art);
   const Known* knownIfCached(int art) const;
   bool fills(const DrawRecord& r, const Known& k) const;
+  bool unseen(const DrawRecord& r);
   const Tex* texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn);
   void upload(const std::shared_ptr<Raster>& r);
   void evict();
