@@ -263,8 +263,10 @@ ArtCheck::ArtCheck(fs::path dir) : s_(std::make_unique<State>()) {
       if (h) g_object_unref(h);
     }
   };
-  unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
-  for (unsigned t = 0; t < n; ++t) s_->pool.emplace_back(work);
+  // As many threads as the process may run on, less the one that opens the window: a count of
+  // the machine's cores would put four threads on two pinned ones.
+  int n = std::clamp(ArtLibrary::usableCores(), 2, 5) - 1;
+  for (int t = 0; t < n; ++t) s_->pool.emplace_back(work);
 }
 
 ArtCheck::~ArtCheck() {
