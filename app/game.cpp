@@ -113,6 +113,19 @@ bool drawsOnCpu(SDL_Renderer* r) {
   const char* n = reinterpret_cast<const char*>(name);
   return std::strstr(n, "llvmpipe") || std::strstr(n, "softpipe") || std::strstr(n, "Software Rasterizer");
 }
+
+// Whether this machine has a graphics device a GL driver could draw with: a DRM node (Mesa's
+// and most drivers') or NVIDIA's own. Without one, GL can only draw on the CPU, and that is
+// known without making a GL renderer, which costs tens of milliseconds and tens of megabytes
+// that stay mapped after it is destroyed.
+bool gpuDevicePresent() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
 }  // namespace
 
 std::string chooseLanguage(const Settings& settings, bool headless) {
@@ -460,10 +473,12 @@ bool Game::fitFirstWindow() {
 
 bool Game::makeWindowRenderer(std::string& error) {
   const std::string& choice = options_.settings.renderer;
-  if (choice != "software") {
+  // On few cores the software renderer beats GL drawing on the CPU (drawsOnCpu).
+  const bool fewCores = ArtLibrary::usableCores() < 4;
+  if (choice == "gpu" || (choice == "auto" && !(fewCores && !gpuDevicePresent()))) {
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (sdlRenderer_ && choice == "auto" && ArtLibrary::usableCores() < 4 && drawsOnCpu(sdlRenderer_)) {
+    if (sdlRenderer_ && choice == "auto" && fewCores && drawsOnCpu(sdlRenderer_)) {
       SDL_DestroyRenderer(sdlRenderer_);
       sdlRenderer_ = nullptr;
     }
