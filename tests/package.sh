@@ -177,6 +177,8 @@ cp /usr/share/fonts/truetype/dejavu/DejaVu{Sans,Sans-Bold,Serif,Serif-Bold}.ttf 
 "$croot/usr/games/keyhole" --headless --verbose --script "$tmp/play.khs" >"$tmp/out" 2>"$tmp/err" ||
   { cat "$tmp/err"; fail "the installed game did not play the script"; }
 [ -s "$tmp/f4.png" ] || fail "no screenshot"
+# The build's manifest came with it: start-up trusts the drawings the build checked.
+grep -Eq "^assets: [1-9][0-9]* files as the build checked them" "$tmp/err" || { cat "$tmp/err"; fail "the installed game checked its assets without the build's manifest"; }
 [ -z "$sdeb" ] || serve "$croot"
 
 # The assets it played with are the package's: a copy of the installed root with one drawing
