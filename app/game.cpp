@@ -271,6 +271,7 @@ void Game::startLoading(Loading& l) {
     trace("timelines loaded");
     if (l.loaded && !options_.headless && !options_.fullscreen) requestTitleArt();
     videoUp.wait();
+    trace("video up, sounds loading");
     l.soundLoaded = sound_->load(l.soundError);
     trace("sounds loaded");
   });
@@ -383,6 +384,8 @@ bool Game::finishLoading(Loading& l, std::string& error) {
   if (!options_.headless && !sound_->deviceError().empty())
     std::cerr << "keyhole: " << tr("no audio device, playing without sound") << " (" << sound_->deviceError() << ")\n";
   if (l.loaded && l.errors.empty() && !options_.headless) {
+    // The title's music is decoded once the title is shown, as the assets are proven.
+    sound_->deferMusic();
     assetCheck_ = std::move(l.check);
     return true;
   }
@@ -750,6 +753,7 @@ int Game::run() {
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
   };
   const long long presentedNs = wallNs();
+  sound_->decodeMusic();
   // The assets are proven while the title is on screen, before the player's first input counts.
   if (std::string error; !proveAssets(error)) {
     std::cerr << "keyhole: " << error;
