@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <librsvg/rsvg.h>
 #include <vorbis/vorbisfile.h>
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <algorithm>
