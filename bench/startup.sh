@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Start-up: from exec to the first presented frame, which is the title screen (the game presents
 # nothing before its title is drawn whole), against a minimal SDL2 program that opens the same
-# window with the same renderer and presents one frame, the two run in turn. Medians, and the
-# ratio of the medians.
+# window with SDL's first renderer and presents one frame (and once more with the software
+# renderer, which the game takes without a graphics device on few cores), the programs run in
+# turn. Medians, and the ratio of the medians.
 # Runs under a virtual X server when no display is set; TASKSET="taskset -c 0,1" pins both.
 # Usage: bench/startup.sh [RUNS]
 set -euo pipefail
@@ -38,16 +39,19 @@ stats() {
 # One run of each first, so both start with the files in the page cache.
 build/minimal_window >/dev/null 2>&1
 KEYHOLE_EXIT_AFTER_FIRST_FRAME=1 build/keyhole >/dev/null 2>&1
-minimal=() title=() proven=()
+minimal=() software=() title=() proven=()
 for _ in $(seq "$runs"); do
   read -r m _ < <(once build/minimal_window)
+  read -r s _ < <(once env MINIMAL_SOFTWARE=1 build/minimal_window)
   read -r g p < <(once env KEYHOLE_EXIT_AFTER_FIRST_FRAME=1 build/keyhole --set servers.game=http://127.0.0.1:9)
-  minimal+=("$m") title+=("$g") proven+=("$p")
+  minimal+=("$m") software+=("$s") title+=("$g") proven+=("$p")
 done
 read -r mm ml mh < <(printf '%s\n' "${minimal[@]}" | stats)
+read -r sm sl sh < <(printf '%s\n' "${software[@]}" | stats)
 read -r gm gl gh < <(printf '%s\n' "${title[@]}" | stats)
 read -r pm pl ph < <(printf '%s\n' "${proven[@]}" | stats)
 printf 'minimal program: median %d us (%d to %d)\n' "$mm" "$ml" "$mh"
+printf 'minimal program, software renderer (MINIMAL_SOFTWARE=1): median %d us (%d to %d)\n' "$sm" "$sl" "$sh"
 printf 'keyhole, title:  median %d us (%d to %d)\n' "$gm" "$gl" "$gh"
 printf 'assets proven:   median %d us (%d to %d)\n' "$pm" "$pl" "$ph"
-awk -v g="$gm" -v m="$mm" 'BEGIN { printf "ratio of medians: %.2f (goal: at most 1.5)\n", g / m }'
+awk -v g="$gm" -v m="$mm" -v s="$sm" 'BEGIN { printf "ratio of medians: %.2f (goal: at most 1.5); to the software one: %.2f\n", g / m, g / s }'
