@@ -635,8 +635,10 @@ bool Game::present(bool wait) {
   if (!complete) return false;
   show();
   if (++presented_ == 1) {
-    // Something is on screen: from now on the workers rasterize ahead, behind the frames.
+    // Something is on screen: from now on the workers rasterize ahead, behind the frames, and
+    // the music the title asked for is decoded.
     art_->setYield(true);
+    sound_->decodeMusic();
   }
   return true;
 }
@@ -753,7 +755,6 @@ int Game::run() {
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
   };
   const long long presentedNs = wallNs();
-  sound_->decodeMusic();
   // The assets are proven while the title is on screen, before the player's first input counts.
   if (std::string error; !proveAssets(error)) {
     std::cerr << "keyhole: " << error;
