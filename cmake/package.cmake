@@ -71,9 +71,12 @@ inventory bar, items dragged onto the places where they belong, code, colour,
 icon and tile puzzles, and a door whose keyhole the last piece uncovers. It
 plays with a mouse or on a touch screen, in a window or full screen.")
 # The assets are the same on every architecture; the game wants exactly its own version of them.
-# FFmpeg's libraries are loaded when first needed, not linked (runtime/media_libs.cpp): named here.
-list(JOIN KEYHOLE_MEDIA_PACKAGES ", " KEYHOLE_MEDIA_DEPENDS)
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "keyhole-data (= ${KEYHOLE_DEB_VERSION}), ${KEYHOLE_MEDIA_DEPENDS}")
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "keyhole-data (= ${KEYHOLE_DEB_VERSION})")
+# FFmpeg's libraries, where they are loaded when first needed instead of linked
+# (runtime/media_libs.cpp), are named here.
+foreach(package ${KEYHOLE_MEDIA_PACKAGES})
+  string(APPEND CPACK_DEBIAN_GAME_PACKAGE_DEPENDS ", ${package}")
+endforeach()
 # The rate button and the store links open the browser through xdg-open.
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS xdg-utils)
 
