@@ -24,6 +24,7 @@ struct ArtLibrary::Document {
   std::mutex use;
   bool parsed = false;
   RsvgHandle* handle = nullptr;
+  std::string error;  // what librsvg said when the parse failed
   Document() = default;
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -192,12 +193,13 @@ struct ArtLibrary::Use {
 namespace {
 // The handle of a document whose lock the caller holds, parsed now if nobody has.
 // Whatever librsvg says while parsing is left in err for the caller to report.
-RsvgHandle* parsedHandle(bool& parsed, RsvgHandle*& handle, const std::filesystem::path& path, std::atomic<long>& count,
-                         GError*& err) {
+RsvgHandle* parsedHandle(bool& parsed, RsvgHandle*& handle, std::string& error, const std::filesystem::path& path,
+                         std::atomic<long>& count, GError*& err) {
   if (!parsed) {
     parsed = true;
     ++count;
     handle = rsvg_handle_new_from_file(path.string().c_str(), &err);
+    if (!handle) error = err && err->message ? err->message : "librsvg refuses it";
   }
   return handle;
 }
@@ -216,9 +218,27 @@ void ArtLibrary::complain(const std::string& what, GError* err) {
   if (log_ && said_.insert(line).second) log_(line);
 }
 
+bool ArtLibrary::checkDocument(const std::string& file, const std::vector<std::string>& ids, std::string& why) {
+  Use u(*this, file);
+  GError* parseErr = nullptr;
+  RsvgHandle* h = parsedHandle(u.doc->parsed, u.doc->handle, u.doc->error, dir_ / file, parses_, parseErr);
+  complain("cannot read " + file, parseErr);
+  if (!h) {
+    why = "is not valid SVG: " + u.doc->error;
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    return false;
+  }
+  for (const auto& id : ids)
+    if (!rsvg_handle_has_sub(h, ("#" + id).c_str())) {
+      why = "has no element #" + id + " once parsed";
+      return false;
+    }
+  return true;
+}
+
 Rect ArtLibrary::geometry(Document& d, Entry& e) {
   GError* parseErr = nullptr;
-  RsvgHandle* h = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_, parseErr);
+  RsvgHandle* h = parsedHandle(d.parsed, d.handle, d.error, dir_ / e.file, parses_, parseErr);
   complain("cannot read " + e.file, parseErr);
   if (!h) return {};
   RsvgRectangle vp = viewportOf(h);
@@ -380,7 +400,7 @@ std::shared_ptr<Raster> ArtLibrary::render(Document& d, Entry& e, const Rect& in
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, sx, sy);
   GError* parseErr = nullptr;
-  RsvgHandle* handle = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_, parseErr);
+  RsvgHandle* handle = parsedHandle(d.parsed, d.handle, d.error, dir_ / e.file, parses_, parseErr);
   complain("cannot read " + e.file, parseErr);
   ++renders_;
   if (handle) {

@@ -77,6 +77,10 @@ class ArtLibrary {
   // nearly transparent, so that it takes taps): it shows nobody a shape.
   bool faint(int art) const;
 
+  // The start-up check of a drawing (runtime/asset_check.h): its document parsed now if nobody
+  // has (and kept for drawing, so it is parsed once), holding each of ids. False with why.
+  bool checkDocument(const std::string& file, const std::vector<std::string>& ids, std::string& why);
+
   // How much work was done: documents parsed and layers rendered (benchmarks).
   struct Stats {
     long parses = 0, renders = 0;
