@@ -32,6 +32,13 @@ std::size_t Renderer::budgetFor(int width, int height) {
   return std::max<std::size_t>(64u << 20, screens);
 }
 
+std::size_t Renderer::storeBudgetFor(int width, int height) {
+  // Two window-sized screens of compressed bytes: the whole room, which compresses 20 to 50
+  // times over, and more so the larger the window.
+  std::size_t screens = std::size_t(std::max(1, width)) * std::size_t(std::max(1, height)) * 4 * 2;
+  return std::max<std::size_t>(32u << 20, screens);
+}
+
 void Renderer::setFitScale(double sx, double sy) {
   if (sx == fitX_ && sy == fitY_) return;
   fitX_ = sx;
@@ -802,10 +809,7 @@ void Renderer::placedArt(const SymbolLibrary& symbols, const Symbol& symbol, int
                          const std::function<void(int, const Matrix&)>& fn) {
   for (auto& p : symbol.placements) {
     if (!p.on(frame) || !p.visible) continue;
-    Transform t = p.at(frame);
-    Matrix lm = Matrix::translate(t.x, t.y) * Matrix::rotate(t.rotation) * Matrix::scale(t.scaleX, t.scaleY) *
-                Matrix::translate(-p.originX, -p.originY);
-    Matrix g = m * lm;
+    Matrix g = m * p.matrix(frame);
     if (p.kind == Placement::Kind::Art && p.artIndex >= 0) {
       if (g.scaleX() > 1e-6 && g.scaleY() > 1e-6) fn(p.artIndex, g);
     } else if (p.kind == Placement::Kind::Symbol) {

@@ -82,6 +82,8 @@ class Renderer {
     budgetAuto_ = false;
   }
   static std::size_t budgetFor(int width, int height);
+  // The compressed rasters kept below the textures (ArtLibrary::store) for a window's size.
+  static std::size_t storeBudgetFor(int width, int height);
   std::size_t budget() const { return budget_; }
   std::size_t textureBytes() const { return bytes_; }
   // Entries of the caches: art textures, text textures, pictures, measured text sizes and layouts.
