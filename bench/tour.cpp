@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
       if (!complete) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     double wait = std::chrono::duration<double, std::milli>(Clock::now() - enter).count();
+    if (n > 1 && wait > 50 && std::getenv("TOUR_WAITS")) std::printf("  %s waited %.1f ms over %d frames\n", v.c_str(), wait, n);
     if (n > 1 && wait > worstWait) {
       worstWait = wait;
       worstWaitView = v;
