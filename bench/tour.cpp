@@ -84,9 +84,17 @@ int main(int argc, char** argv) {
     return game.presentFrame();
   };
   // The title, as a player sees it before pressing Play.
+  const auto started = Clock::now();
+  double roomAt = -1;  // when the idle time had rasterized the whole room
+  bool roomAsked = false;
+  auto roomDone = [&] {
+    roomAsked = roomAsked || game.art().idlePending() > 0;
+    if (roomAt < 0 && roomAsked && game.art().idlePending() == 0) roomAt = std::chrono::duration<double>(Clock::now() - started).count();
+  };
   for (auto t0 = Clock::now(); std::chrono::duration<double>(Clock::now() - t0).count() < titleSeconds;) {
     game.stage().step();
     frame();
+    roomDone();
     std::this_thread::sleep_for(std::chrono::milliseconds(33));
   }
   Automation a(game);
@@ -132,7 +140,8 @@ int main(int argc, char** argv) {
       if (!complete) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     double wait = std::chrono::duration<double, std::milli>(Clock::now() - enter).count();
-    if (n > 1 && wait > 50 && std::getenv("TOUR_WAITS")) std::printf("  %s waited %.1f ms over %d frames\n", v.c_str(), wait, n);
+    roomDone();
+    if (n > 1 && wait > 50 && std::getenv("TOUR_VERBOSE")) std::printf("  %s waited %.1f ms over %d frames\n", v.c_str(), wait, n);
     if (n > 1 && wait > worstWait) {
       worstWait = wait;
       worstWaitView = v;
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
               "requests left %d\n",
               ss.entries, ss.bytes / 1048576.0, ss.rawBytes / 1048576.0, game.art().store().budget() / 1048576.0, ss.hits,
               ss.evictions, game.art().idlePending());
+  if (roomAt >= 0) std::printf("the room was in the store %.1f s after the title's first frame\n", roomAt);
   std::printf("texture memory: %.1f MiB of %.0f, peak RSS: %.1f MiB\n", game.renderer().textureBytes() / 1048576.0,
               game.renderer().budget() / 1048576.0, ru.ru_maxrss / 1024.0);
   return 0;

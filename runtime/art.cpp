@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -452,8 +453,15 @@ void ArtLibrary::request(int art, double sx, double sy, bool urgent, const Raste
   {
     std::lock_guard g(lock_);
     Job j{art, entries_.at(size_t(art))->file, sx, sy, false, look};
-    if (urgent) queue_.push_front(j);
-    else queue_.insert(queue_.end() - std::ptrdiff_t(idleQueued_), j);
+    if (urgent) {
+      // The same raster asked for ahead of need and not begun moves to the front.
+      const auto end = queue_.end() - std::ptrdiff_t(storedQueued_ + idleQueued_);
+      auto same = std::find_if(queue_.begin(), end, [&](const Job& q) {
+        return !q.warmOnly && q.art == art && q.sx == sx && q.sy == sy && q.look == look;
+      });
+      if (same != end) queue_.erase(same);
+      queue_.push_front(j);
+    } else queue_.insert(queue_.end() - std::ptrdiff_t(storedQueued_ + idleQueued_), j);
   }
   // All: the idle-time thread waits on the same condition, and may be the one woken.
   wake_.notify_all();
@@ -465,6 +473,16 @@ void ArtLibrary::requestIdle(int art, double sx, double sy) {
     Job j{art, entries_.at(size_t(art))->file, sx, sy, false, {}, true};
     queue_.push_back(j);
     ++idleQueued_;
+  }
+  wake_.notify_all();
+}
+
+void ArtLibrary::requestStored(int art, double sx, double sy) {
+  {
+    std::lock_guard g(lock_);
+    Job j{art, entries_.at(size_t(art))->file, sx, sy, false, {}, false, true};
+    queue_.insert(queue_.end() - std::ptrdiff_t(idleQueued_), j);
+    ++storedQueued_;
   }
   wake_.notify_all();
 }
@@ -483,7 +501,7 @@ int ArtLibrary::idlePending() const {
 void ArtLibrary::warm(const std::vector<int>& arts) {
   {
     std::lock_guard g(lock_);
-    for (int a : arts) queue_.insert(queue_.end() - std::ptrdiff_t(idleQueued_), Job{a, entries_.at(size_t(a))->file, 1, 1, true, {}});
+    for (int a : arts) queue_.insert(queue_.end() - std::ptrdiff_t(storedQueued_ + idleQueued_), Job{a, entries_.at(size_t(a))->file, 1, 1, true, {}});
   }
   wake_.notify_all();
 }
@@ -504,6 +522,7 @@ bool ArtLibrary::runJob(std::unique_lock<std::mutex>& g, std::deque<Job>::iterat
     --idleQueued_;
     idleBusy_ = true;
   } else {
+    storedQueued_ -= j.storeOnly ? 1 : 0;
     ++busy_;
   }
   auto file = busyFiles_.insert(j.file);
@@ -511,7 +530,7 @@ bool ArtLibrary::runJob(std::unique_lock<std::mutex>& g, std::deque<Job>::iterat
   std::shared_ptr<Raster> r;
   if (j.warmOnly) {
     mask(j.art);
-  } else if (j.idleTime) {
+  } else if (j.idleTime || j.storeOnly) {
     if (!store_.has(j.art, j.sx, j.sy, j.look)) store_.put(*rasterize(j.art, j.sx, j.sy, j.look));
   } else if (!(r = store_.take(j.art, j.sx, j.sy, j.look))) {
     r = rasterize(j.art, j.sx, j.sy, j.look);
@@ -576,7 +595,8 @@ std::deque<ArtLibrary::Job>::iterator ArtLibrary::nextJob(bool idleTime) {
   const auto idleFrom = queue_.end() - std::ptrdiff_t(idleQueued_);
   for (auto it = idleTime ? idleFrom : queue_.begin(); it != (idleTime ? queue_.end() : idleFrom); ++it)
     // A raster the store keeps needs no document.
-    if (!busyFiles_.count(it->file) || (!idleTime && !it->warmOnly && store_.has(it->art, it->sx, it->sy, it->look)))
+    if (!busyFiles_.count(it->file) ||
+        (!idleTime && !it->warmOnly && !it->storeOnly && store_.has(it->art, it->sx, it->sy, it->look)))
       return it;
   return queue_.end();
 }
@@ -611,9 +631,10 @@ void ArtLibrary::workerLoop() {
 }
 
 void ArtLibrary::idleLoop() {
-  // Idle time is what nothing else wants: the lowest priority, and only while no other request
-  // waits, so a request for a frame is taken by a worker at once.
-  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+  // Idle time is what nothing else wants: it only takes a job while no other request waits, so
+  // a request for a frame is taken by a worker at once, and runs behind the frames as the
+  // workers do. Not lower: a worker's job of a file it is drawing from waits for it.
+  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
   std::unique_lock g(lock_);
   for (;;) {
     auto it = queue_.end();

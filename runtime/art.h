@@ -87,13 +87,17 @@ class ArtLibrary {
   static int usableCores();
 
   // Background work: rasterize art at a scale on a worker; results come back through takeDone().
-  // Urgent requests go before all others; the rest go before the idle-time requests. A raster
-  // the store keeps is taken from it, not rasterized again.
+  // Urgent requests go before all others (one made before without hurry moves up); the rest go
+  // before the idle-time requests. A raster the store keeps is taken from it, not rasterized
+  // again.
   void request(int art, double scaleX, double scaleY, bool urgent, const RasterLook& look = {});
-  // Idle time: rasterize art into the store only, on a thread of its own at the lowest priority
-  // (started with the workers), after every other request. The workers never take these, so
+  // Idle time: rasterize art into the store only, on a thread of its own (started with the
+  // workers), after every other request. The workers never take these, so
   // art a frame needs never waits for them to finish.
   void requestIdle(int art, double scaleX, double scaleY);
+  // Art wanted soon that the renderer has no room for yet: rasterized into the store only, by
+  // the workers, after all other requests but the idle-time ones.
+  void requestStored(int art, double scaleX, double scaleY);
   // Forgets the idle-time requests not begun (the window's scale changed).
   void dropIdle();
   // Idle-time requests queued or being rasterized.
@@ -136,7 +140,8 @@ class ArtLibrary {
     double sx, sy;
     bool warmOnly;
     RasterLook look;
-    bool idleTime = false;  // into the store only
+    bool idleTime = false;  // into the store only, on the idle-time thread
+    bool storeOnly = false;  // into the store only, on a worker
   };
   Entry& entry(int art) const;
   // The bounds, measured now if nobody has; a measuring raster at exactly sx, sy is handed
@@ -169,8 +174,9 @@ class ArtLibrary {
   std::vector<std::thread> workers_;
   std::thread idleWorker_;
   int busy_ = 0;  // workers (and drain) on a job; the idle-time thread is not counted
-  // Idle-time jobs stay at the back of the queue: every other request goes in before them.
-  std::size_t idleQueued_ = 0;
+  // The queue: urgent jobs, the rest, then those into the store only, then idle time's. Each
+  // kind goes in before the kinds after it.
+  std::size_t storedQueued_ = 0, idleQueued_ = 0;
   bool idleBusy_ = false;
   RasterStore store_;
   bool stopping_ = false;

@@ -187,6 +187,7 @@ class Renderer {
   bool fills(const DrawRecord& r, const Known& k) const;
   const Tex* texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn);
   void upload(const std::shared_ptr<Raster>& r);
+  void want(const Key& k);
   void evict();
 
   SDL_Renderer* r_;

@@ -258,6 +258,22 @@ TEST_F(HeldDocument, WorkersPassOverAFileTheCallerIsUsing) {
   EXPECT_EQ(art->stats().parses, 2);
 }
 
+// The order the queue runs in: urgent requests first (one asked for before without hurry moves
+// up, and runs once), then the rest, then those into the store only.
+TEST_F(HeldDocument, UrgentRequestsGoFirstAndRequestsIntoTheStoreLast) {
+  std::vector<int> x;
+  for (int i = 1; i <= 5; ++i) x.push_back(get("f" + std::to_string(i) + ".svg#x"));
+  art->requestStored(x[4], 1, 1);
+  for (int i = 0; i < 3; ++i) art->request(x[i], 1, 1, false);
+  art->request(x[3], 1, 1, false);
+  art->request(x[2], 1, 1, true);
+  art->drain();  // no workers: the caller runs the queue in its order
+  std::vector<int> order;
+  for (auto& r : art->takeDone()) order.push_back(r->art);
+  EXPECT_EQ(order, (std::vector<int>{x[2], x[0], x[1], x[3]}));
+  EXPECT_TRUE(art->store().has(x[4], 1, 1, {})) << "the request into the store never ran";
+}
+
 // Idle-time rasters go into the store, never to the renderer, and nobody waits for them; the
 // frame's request for the same art later comes from the store without rasterizing.
 TEST_F(HeldDocument, IdleTimeRastersAreKeptAndServedFromTheStore) {
