@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "app/controllers.h"
 #include "app/window_size.h"
@@ -253,6 +256,12 @@ bool Game::locateAssets(std::string& error) {
 }
 
 void Game::makeArtLibrary() {
+  // Rasters and textures are megabytes each, made and freed all the time on several threads.
+  // glibc raises its mmap threshold each time such a block is freed, after which they come
+  // from the heaps and leave them too fragmented to shrink: a fixed threshold keeps every
+  // block of a megabyte or more mapped on its own and handed back whole when freed (peak RSS
+  // of the tour at 2560 x 1440: 472 -> 342 MiB).
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   art_ = std::make_unique<ArtLibrary>(options_.assets / "art");
   if (options_.verbose) art_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
@@ -471,6 +480,51 @@ void Game::requestTitleArt() {
   Renderer::placedArt(symbols_, *shell, std::max(1, shell->frameOf("start")), fit, ask);
 }
 
+void Game::rasterizeRoomAhead() {
+  // After the title, in idle time: every view of the room, into the art's store, so that a
+  // first visit takes its art from there (a millisecond or two a drawing) instead of waiting
+  // while it is rasterized. The cheapest views go first, so the most views are ready soonest:
+  // a view costs mostly the parsing and drawing of its documents, which grow with their files.
+  const Symbol* shell = symbols_.find("Shell");
+  const Symbol* scene = symbols_.find("Scene");
+  Clip* gameAll = stage_->root() ? stage_->root()->clip("gameAll") : nullptr;
+  if (!shell || !scene || !gameAll) return;
+  const Placement* games = nullptr;
+  for (const Placement& p : shell->placements)
+    if (p.name == "games" && p.kind == Placement::Kind::Symbol) games = &p;
+  if (!games) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+  art_->dropIdle();
+  art_->store().setBudget(Renderer::storeBudgetFor(w, h));
+  const double fx = w / double(kDesignWidth), fy = h / double(kDesignHeight);
+  const Matrix m = gameAll->globalMatrix() * games->matrix(games->from);
+  struct View {
+    std::uintmax_t cost = 0;
+    std::vector<std::tuple<int, double, double>> art;
+  };
+  std::vector<View> room;
+  for (const ViewInfo& v : views()) {
+    View& view = room.emplace_back();
+    std::set<std::string> files;
+    Renderer::placedArt(symbols_, *scene, v.frame, m, [&](int art, const Matrix& g) {
+      view.art.emplace_back(art, Renderer::rasterScale(g.scaleX(), fx), Renderer::rasterScale(g.scaleY(), fy));
+      const std::string& ref = art_->name(art);
+      files.insert(ref.substr(0, ref.find('#')));
+    });
+    for (const std::string& f : files) {
+      std::error_code ec;
+      std::uintmax_t size = std::filesystem::file_size(options_.assets / "art" / f, ec);
+      if (!ec) view.cost += size;
+    }
+  }
+  std::stable_sort(room.begin(), room.end(), [](const View& a, const View& b) { return a.cost < b.cost; });
+  std::set<std::tuple<int, double, double>> asked;
+  for (const View& view : room)
+    for (const auto& a : view.art)
+      if (asked.insert(a).second) art_->requestIdle(std::get<0>(a), std::get<1>(a), std::get<2>(a));
+}
+
 bool Game::fitFirstWindow() {
   int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   // The window manager says how wide its frame is in a property of the window that it sets as
@@ -636,9 +690,10 @@ bool Game::present(bool wait) {
   show();
   if (++presented_ == 1) {
     // Something is on screen: from now on the workers rasterize ahead, behind the frames, and
-    // the music the title asked for is decoded.
+    // the rest of the room in idle time; the music the title asked for is decoded.
     art_->setYield(true);
     sound_->decodeMusic();
+    if (!options_.headless) rasterizeRoomAhead();
   }
   return true;
 }
@@ -674,6 +729,8 @@ void Game::handle(const SDL_Event& e) {
         renderer_->setFitScale(w / double(kDesignWidth), h / double(kDesignHeight));
         stage_->resize(w, h);
         followPointScale();
+        // The room's rasters of the old size fit no drawing now.
+        if (presented_ > 0) rasterizeRoomAhead();
       } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
         shown(false);
       } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||

@@ -98,6 +98,10 @@ class Game {
   Renderer& renderer() { return *renderer_; }
   // Start-up measurement: microseconds from process start to the first presented frame.
 
+  // Every view of the room, asked of the art's idle time at the window's scale (a window does
+  // so once its title is shown, and again after a resize).
+  void rasterizeRoomAhead();
+
  private:
   // init's steps, in the order it takes them.
   struct Loading;  // the timelines and the sounds, loaded and checked while the window opens
