@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "app/controllers.h"
 #include "app/window_size.h"
@@ -72,6 +75,7 @@ class QuietStderr {
 Game::Game(GameOptions options) : options_(std::move(options)) {}
 
 Game::~Game() {
+  assetCheck_.reset();  // it parses through the art library
   stage_.reset();
   renderer_.reset();
   fonts_.reset();
@@ -113,6 +117,19 @@ bool drawsOnCpu(SDL_Renderer* r) {
   const char* n = reinterpret_cast<const char*>(name);
   return std::strstr(n, "llvmpipe") || std::strstr(n, "softpipe") || std::strstr(n, "Software Rasterizer");
 }
+
+// Whether this machine has a graphics device a GL driver could draw with: a DRM node (Mesa's
+// and most drivers') or NVIDIA's own. Without one, GL can only draw on the CPU, and that is
+// known without making a GL renderer, which costs tens of milliseconds and tens of megabytes
+// that stay mapped after it is destroyed.
+bool gpuDevicePresent() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", ec);
+}
 }  // namespace
 
 std::string chooseLanguage(const Settings& settings, bool headless) {
@@ -130,10 +147,11 @@ std::string chooseLanguage(const Settings& settings, bool headless) {
 }
 
 // The work start-up does beside the window: the timelines load and are checked and the title's
-// art is asked for, then, once the video is up, the sounds load; every sound is also decoded to
-// its end on a thread of its own. Wherever init returns, both threads are joined before it does.
+// art is asked for, then, once the video is up, the sounds load; the assets are proven on threads
+// of their own meanwhile (a window's proof may go on while the title is shown). Wherever init
+// returns, the loader is joined before it does.
 struct Game::Loading {
-  std::vector<std::string> errors, soundErrors, fontErrors;
+  std::vector<std::string> errors;
   bool loaded = false, soundLoaded = false;
   std::string soundError;
   // The libraries' complaints while the window and the sound device open stay quiet (one
@@ -143,13 +161,12 @@ struct Game::Loading {
   std::promise<void> videoTried;
   std::shared_future<void> videoUp = videoTried.get_future().share();
   // Parsed, not only scanned: a cut-off drawing keeps its ids and would draw blank.
-  ArtCheck artCheck;
-  std::thread loader, soundCheck;
+  std::unique_ptr<AssetCheck> check;
+  std::thread loader;
   bool videoSignalled = false;
 
-  Loading(const std::filesystem::path& art, bool quietStderr) : quiet(std::in_place, quietStderr), artCheck(art) {}
+  explicit Loading(bool quietStderr) : quiet(std::in_place, quietStderr) {}
   ~Loading() {
-    if (soundCheck.joinable()) soundCheck.join();
     videoDone();
     if (loader.joinable()) loader.join();
   }
@@ -171,7 +188,8 @@ bool Game::init(std::string& error) {
   sound_ = std::make_unique<Sound>(dir / "sounds", !options_.headless);
   // The timelines load and are checked, the title's art is asked for and the sounds load, all
   // while the window opens: each takes tens of milliseconds of the start-up.
-  Loading loading(dir / "art", !options_.headless && !options_.verbose);
+  Loading loading(!options_.headless && !options_.verbose);
+  loading.check = std::make_unique<AssetCheck>(dir, manifestFor(dir), kGameSounds, Fonts::files(), *art_);
   startLoading(loading);
   fonts_ = std::make_unique<Fonts>(dir / "fonts");
   if (!options_.headless && !openDisplay(loading, error)) return false;
@@ -238,6 +256,12 @@ bool Game::locateAssets(std::string& error) {
 }
 
 void Game::makeArtLibrary() {
+  // Rasters and textures are megabytes each, made and freed all the time on several threads.
+  // glibc raises its mmap threshold each time such a block is freed, after which they come
+  // from the heaps and leave them too fragmented to shrink: a fixed threshold keeps every
+  // block of a megabyte or more mapped on its own and handed back whole when freed (peak RSS
+  // of the tour at 2560 x 1440: 472 -> 342 MiB).
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   art_ = std::make_unique<ArtLibrary>(options_.assets / "art");
   if (options_.verbose) art_->setLog([](const std::string& l) { std::cerr << l << "\n"; });
   // Headless runs rasterize on the spot, so their pictures never depend on thread timing
@@ -252,15 +276,14 @@ void Game::startLoading(Loading& l) {
   l.loader = std::thread([this, &l, videoUp = l.videoUp] {
     l.loaded = symbols_.load(options_.assets / "clips", *art_, l.errors);
     if (l.loaded) symbols_.translateTexts(tr);
-    l.artCheck.refsKnown(*art_);
+    l.check->refsKnown();
     trace("timelines loaded");
     if (l.loaded && !options_.headless && !options_.fullscreen) requestTitleArt();
     videoUp.wait();
+    trace("video up, sounds loading");
     l.soundLoaded = sound_->load(l.soundError);
     trace("sounds loaded");
   });
-  // Decoding every sound to its end takes a while: beside the rest, not before it.
-  l.soundCheck = std::thread([this, &l] { checkSoundFiles(options_.assets / "sounds", kGameSounds, l.soundErrors); });
 }
 
 bool Game::openDisplay(Loading& l, std::string& error) {
@@ -347,9 +370,18 @@ void Game::wakeOnArt() {
   });
 }
 
-// The threads' work joined and every asset check's findings gathered into one message.
+namespace {
+std::string brokenAssets(const std::vector<std::string>& errors) {
+  std::string error = "the game's assets are broken:\n";
+  for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
+  if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
+  return error;
+}
+}  // namespace
+
+// The loader joined and its findings gathered into one message. A headless run waits for the
+// assets' proof here; a window's goes on while the title is shown (proveAssets).
 bool Game::finishLoading(Loading& l, std::string& error) {
-  const auto& dir = options_.assets;
   l.videoDone();
   l.loader.join();
   l.quiet.reset();
@@ -360,19 +392,34 @@ bool Game::finishLoading(Loading& l, std::string& error) {
   // Once, whether or not the log is on: the player hears nothing and should know why.
   if (!options_.headless && !sound_->deviceError().empty())
     std::cerr << "keyhole: " << tr("no audio device, playing without sound") << " (" << sound_->deviceError() << ")\n";
-  checkFontFiles(dir / "fonts", Fonts::files(), l.fontErrors);
-  l.artCheck.finish(l.errors);
-  l.soundCheck.join();
-  std::vector<std::string>& errors = l.errors;
-  errors.insert(errors.end(), l.soundErrors.begin(), l.soundErrors.end());
-  errors.insert(errors.end(), l.fontErrors.begin(), l.fontErrors.end());
-  if (!l.loaded || !errors.empty()) {
-    error = "the game's assets are broken:\n";
-    for (size_t i = 0; i < errors.size() && i < 40; ++i) error += "  " + errors[i] + "\n";
-    if (errors.size() > 40) error += "  ... and " + std::to_string(errors.size() - 40) + " more\n";
+  if (l.loaded && l.errors.empty() && !options_.headless) {
+    // The title's music is decoded once the title is shown, as the assets are proven.
+    sound_->deferMusic();
+    assetCheck_ = std::move(l.check);
+    return true;
+  }
+  l.check->finish(l.errors);
+  logProof(*l.check);
+  if (!l.loaded || !l.errors.empty()) {
+    error = brokenAssets(l.errors);
     return false;
   }
   return true;
+}
+
+void Game::logProof(const AssetCheck& check) const {
+  if (options_.verbose)
+    std::cerr << "assets: " << check.proven() << " files as the build checked them, " << check.checked() << " checked now\n";
+}
+
+bool Game::proveAssets(std::string& error) {
+  if (!assetCheck_) return true;
+  std::vector<std::string> errors;
+  assetCheck_->finish(errors);
+  logProof(*assetCheck_);
+  assetCheck_.reset();
+  if (!errors.empty()) error = brokenAssets(errors);
+  return errors.empty();
 }
 
 // What the game's code expects of the loaded timelines: its clips, its tables and its views.
@@ -433,6 +480,51 @@ void Game::requestTitleArt() {
   Renderer::placedArt(symbols_, *shell, std::max(1, shell->frameOf("start")), fit, ask);
 }
 
+void Game::rasterizeRoomAhead() {
+  // After the title, in idle time: every view of the room, into the art's store, so that a
+  // first visit takes its art from there (a millisecond or two a drawing) instead of waiting
+  // while it is rasterized. The cheapest views go first, so the most views are ready soonest:
+  // a view costs mostly the parsing and drawing of its documents, which grow with their files.
+  const Symbol* shell = symbols_.find("Shell");
+  const Symbol* scene = symbols_.find("Scene");
+  Clip* gameAll = stage_->root() ? stage_->root()->clip("gameAll") : nullptr;
+  if (!shell || !scene || !gameAll) return;
+  const Placement* games = nullptr;
+  for (const Placement& p : shell->placements)
+    if (p.name == "games" && p.kind == Placement::Kind::Symbol) games = &p;
+  if (!games) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+  art_->dropIdle();
+  art_->store().setBudget(Renderer::storeBudgetFor(w, h));
+  const double fx = w / double(kDesignWidth), fy = h / double(kDesignHeight);
+  const Matrix m = gameAll->globalMatrix() * games->matrix(games->from);
+  struct View {
+    std::uintmax_t cost = 0;
+    std::vector<std::tuple<int, double, double>> art;
+  };
+  std::vector<View> room;
+  for (const ViewInfo& v : views()) {
+    View& view = room.emplace_back();
+    std::set<std::string> files;
+    Renderer::placedArt(symbols_, *scene, v.frame, m, [&](int art, const Matrix& g) {
+      view.art.emplace_back(art, Renderer::rasterScale(g.scaleX(), fx), Renderer::rasterScale(g.scaleY(), fy));
+      const std::string& ref = art_->name(art);
+      files.insert(ref.substr(0, ref.find('#')));
+    });
+    for (const std::string& f : files) {
+      std::error_code ec;
+      std::uintmax_t size = std::filesystem::file_size(options_.assets / "art" / f, ec);
+      if (!ec) view.cost += size;
+    }
+  }
+  std::stable_sort(room.begin(), room.end(), [](const View& a, const View& b) { return a.cost < b.cost; });
+  std::set<std::tuple<int, double, double>> asked;
+  for (const View& view : room)
+    for (const auto& a : view.art)
+      if (asked.insert(a).second) art_->requestIdle(std::get<0>(a), std::get<1>(a), std::get<2>(a));
+}
+
 bool Game::fitFirstWindow() {
   int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   // The window manager says how wide its frame is in a property of the window that it sets as
@@ -460,10 +552,12 @@ bool Game::fitFirstWindow() {
 
 bool Game::makeWindowRenderer(std::string& error) {
   const std::string& choice = options_.settings.renderer;
-  if (choice != "software") {
+  // On few cores the software renderer beats GL drawing on the CPU (drawsOnCpu).
+  const bool fewCores = ArtLibrary::usableCores() < 4;
+  if (choice == "gpu" || (choice == "auto" && !(fewCores && !gpuDevicePresent()))) {
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (sdlRenderer_ && choice == "auto" && ArtLibrary::usableCores() < 4 && drawsOnCpu(sdlRenderer_)) {
+    if (sdlRenderer_ && choice == "auto" && fewCores && drawsOnCpu(sdlRenderer_)) {
       SDL_DestroyRenderer(sdlRenderer_);
       sdlRenderer_ = nullptr;
     }
@@ -596,8 +690,11 @@ bool Game::present(bool wait) {
   if (!complete) return false;
   show();
   if (++presented_ == 1) {
-    // Something is on screen: from now on the workers rasterize ahead, behind the frames.
+    // Something is on screen: from now on the workers rasterize ahead, behind the frames, and
+    // the rest of the room in idle time; the music the title asked for is decoded.
     art_->setYield(true);
+    sound_->decodeMusic();
+    if (!options_.headless) rasterizeRoomAhead();
   }
   return true;
 }
@@ -633,6 +730,8 @@ void Game::handle(const SDL_Event& e) {
         renderer_->setFitScale(w / double(kDesignWidth), h / double(kDesignHeight));
         stage_->resize(w, h);
         followPointScale();
+        // The room's rasters of the old size fit no drawing now.
+        if (presented_ > 0) rasterizeRoomAhead();
       } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
         shown(false);
       } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -708,11 +807,22 @@ int Game::run() {
     present(true);
   }
   trace("first frame presented");
-  // The start-up benchmark ends the run here (bench/startup.sh), telling when the frame was shown.
-  if (std::getenv("KEYHOLE_EXIT_AFTER_FIRST_FRAME")) {
+  auto wallNs = [] {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::printf("presented %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+  };
+  const long long presentedNs = wallNs();
+  // The assets are proven while the title is on screen, before the player's first input counts.
+  if (std::string error; !proveAssets(error)) {
+    std::cerr << "keyhole: " << error;
+    return 2;
+  }
+  trace("assets proven");
+  // The start-up benchmark ends the run here (bench/startup.sh), telling when the frame was
+  // shown and when the assets were proven.
+  if (std::getenv("KEYHOLE_EXIT_AFTER_FIRST_FRAME")) {
+    std::printf("presented %lld\nproven %lld\n", presentedNs, wallNs());
     std::fflush(stdout);
     return 0;
   }

@@ -13,6 +13,7 @@
 
 #include "runtime/settings.h"
 #include "runtime/art.h"
+#include "runtime/asset_check.h"
 #include "runtime/design_size.h"
 #include "runtime/display.h"
 #include "runtime/http.h"
@@ -97,6 +98,10 @@ class Game {
   Renderer& renderer() { return *renderer_; }
   // Start-up measurement: microseconds from process start to the first presented frame.
 
+  // Every view of the room, asked of the art's idle time at the window's scale (a window does
+  // so once its title is shown, and again after a resize).
+  void rasterizeRoomAhead();
+
  private:
   // init's steps, in the order it takes them.
   struct Loading;  // the timelines and the sounds, loaded and checked while the window opens
@@ -109,6 +114,10 @@ class Game {
   bool openWindow(std::string& error);
   void wakeOnArt();
   bool finishLoading(Loading& l, std::string& error);
+  // Waits for the assets' proof (a window's goes on while the title is shown); false with the
+  // message naming the broken files.
+  bool proveAssets(std::string& error);
+  void logProof(const AssetCheck& check) const;  // the development log's line
   bool checkContent(std::string& error);
   void connectStage();
 
@@ -131,6 +140,7 @@ class Game {
 
   GameOptions options_;
   std::unique_ptr<ArtLibrary> art_;
+  std::unique_ptr<AssetCheck> assetCheck_;  // a window's, until the title is shown
   SymbolLibrary symbols_;
   ControllerRegistry controllers_;
   GameState state_;  // outlives the stage, whose clips hold it

@@ -6,7 +6,8 @@
 # minimised window is). Drives the real window under a virtual X server with xdotool.
 # Also prints the resident memory at each, against the minimal SDL program's.
 # Usage: bench/idle.sh (SECONDS_EACH=N to measure N s each; SIZE=WxH for another window size;
-# TASKSET="taskset -c 0,1" pins the game)
+# TASKSET="taskset -c 0,1" pins the game; ARGS="--set display.renderer=software" adds to its
+# command line; SCREEN=N for another virtual X server than :98)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for t in Xvfb xdotool; do command -v $t >/dev/null || { echo "needs $t (tools/setup.sh installs it)"; exit 2; }; done
@@ -14,9 +15,9 @@ cmake --build build --target keyhole minimal_window >/dev/null
 size=${SIZE:-1280x720}
 w=${size%x*} h=${size#*x}
 secs=${SECONDS_EACH:-10}
-Xvfb :98 -screen 0 3840x2160x24 >/dev/null 2>&1 &
+Xvfb :${SCREEN:-98} -screen 0 3840x2160x24 >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=:98 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export DISPLAY=:${SCREEN:-98} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 sleep 0.5
 read -r -a pin <<<"${TASKSET:-}"
 MINIMAL_HOLD_MS=1500 build/minimal_window >/dev/null &
@@ -24,7 +25,8 @@ minimal=$!
 sleep 1
 minimal_rss=$(awk '/VmRSS/ { print $2 }' /proc/$minimal/status)
 wait $minimal
-"${pin[@]}" build/keyhole --size "$size" --set servers.game=http://127.0.0.1:9 &
+read -r -a args <<<"${ARGS:-}"
+"${pin[@]}" build/keyhole --size "$size" --set servers.game=http://127.0.0.1:9 "${args[@]}" &
 game=$!
 trap 'kill $game $xvfb 2>/dev/null' EXIT
 ticks() { awk '{ print $14 + $15 }' /proc/$game/stat; }

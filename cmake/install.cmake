@@ -20,6 +20,8 @@ install(TARGETS keyhole RUNTIME DESTINATION ${KEYHOLE_INSTALL_BINDIR} COMPONENT 
 set(KEYHOLE_INSTALL_ASSETS ${CMAKE_INSTALL_DATADIR}/keyhole/assets)
 install(DIRECTORY assets/ DESTINATION ${KEYHOLE_INSTALL_ASSETS} COMPONENT data
         PATTERN fonts EXCLUDE PATTERN icon.png EXCLUDE)
+# The build's record of the assets it checked, beside them: start-up checks only what differs.
+install(FILES ${CMAKE_BINARY_DIR}/assets.manifest DESTINATION ${CMAKE_INSTALL_DATADIR}/keyhole COMPONENT data)
 file(GLOB KEYHOLE_FONTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/fonts/*.ttf)
 foreach(font ${KEYHOLE_FONTS})
   get_filename_component(name ${font} NAME)

@@ -72,6 +72,11 @@ icon and tile puzzles, and a door whose keyhole the last piece uncovers. It
 plays with a mouse or on a touch screen, in a window or full screen.")
 # The assets are the same on every architecture; the game wants exactly its own version of them.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "keyhole-data (= ${KEYHOLE_DEB_VERSION})")
+# FFmpeg's libraries, where they are loaded when first needed instead of linked
+# (runtime/media_libs.cpp), are named here.
+foreach(package ${KEYHOLE_MEDIA_PACKAGES})
+  string(APPEND CPACK_DEBIAN_GAME_PACKAGE_DEPENDS ", ${package}")
+endforeach()
 # The rate button and the store links open the browser through xdg-open.
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS xdg-utils)
 

@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@ struct ArtLibrary::Document {
   std::mutex use;
   bool parsed = false;
   RsvgHandle* handle = nullptr;
+  std::string error;  // what librsvg said when the parse failed
   Document() = default;
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -192,12 +194,13 @@ struct ArtLibrary::Use {
 namespace {
 // The handle of a document whose lock the caller holds, parsed now if nobody has.
 // Whatever librsvg says while parsing is left in err for the caller to report.
-RsvgHandle* parsedHandle(bool& parsed, RsvgHandle*& handle, const std::filesystem::path& path, std::atomic<long>& count,
-                         GError*& err) {
+RsvgHandle* parsedHandle(bool& parsed, RsvgHandle*& handle, std::string& error, const std::filesystem::path& path,
+                         std::atomic<long>& count, GError*& err) {
   if (!parsed) {
     parsed = true;
     ++count;
     handle = rsvg_handle_new_from_file(path.string().c_str(), &err);
+    if (!handle) error = err && err->message ? err->message : "librsvg refuses it";
   }
   return handle;
 }
@@ -216,9 +219,27 @@ void ArtLibrary::complain(const std::string& what, GError* err) {
   if (log_ && said_.insert(line).second) log_(line);
 }
 
+bool ArtLibrary::checkDocument(const std::string& file, const std::vector<std::string>& ids, std::string& why) {
+  Use u(*this, file);
+  GError* parseErr = nullptr;
+  RsvgHandle* h = parsedHandle(u.doc->parsed, u.doc->handle, u.doc->error, dir_ / file, parses_, parseErr);
+  complain("cannot read " + file, parseErr);
+  if (!h) {
+    why = "is not valid SVG: " + u.doc->error;
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    return false;
+  }
+  for (const auto& id : ids)
+    if (!rsvg_handle_has_sub(h, ("#" + id).c_str())) {
+      why = "has no element #" + id + " once parsed";
+      return false;
+    }
+  return true;
+}
+
 Rect ArtLibrary::geometry(Document& d, Entry& e) {
   GError* parseErr = nullptr;
-  RsvgHandle* h = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_, parseErr);
+  RsvgHandle* h = parsedHandle(d.parsed, d.handle, d.error, dir_ / e.file, parses_, parseErr);
   complain("cannot read " + e.file, parseErr);
   if (!h) return {};
   RsvgRectangle vp = viewportOf(h);
@@ -380,7 +401,7 @@ std::shared_ptr<Raster> ArtLibrary::render(Document& d, Entry& e, const Rect& in
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, sx, sy);
   GError* parseErr = nullptr;
-  RsvgHandle* handle = parsedHandle(d.parsed, d.handle, dir_ / e.file, parses_, parseErr);
+  RsvgHandle* handle = parsedHandle(d.parsed, d.handle, d.error, dir_ / e.file, parses_, parseErr);
   complain("cannot read " + e.file, parseErr);
   ++renders_;
   if (handle) {
@@ -452,16 +473,55 @@ void ArtLibrary::request(int art, double sx, double sy, bool urgent, const Raste
   {
     std::lock_guard g(lock_);
     Job j{art, entries_.at(size_t(art))->file, sx, sy, false, look};
-    if (urgent) queue_.push_front(j);
-    else queue_.push_back(j);
+    if (urgent) {
+      // The same raster asked for ahead of need and not begun moves to the front.
+      const auto end = queue_.end() - std::ptrdiff_t(storedQueued_ + idleQueued_);
+      auto same = std::find_if(queue_.begin(), end, [&](const Job& q) {
+        return !q.warmOnly && q.art == art && q.sx == sx && q.sy == sy && q.look == look;
+      });
+      if (same != end) queue_.erase(same);
+      queue_.push_front(j);
+    } else queue_.insert(queue_.end() - std::ptrdiff_t(storedQueued_ + idleQueued_), j);
   }
-  wake_.notify_one();
+  // All: the idle-time thread waits on the same condition, and may be the one woken.
+  wake_.notify_all();
+}
+
+void ArtLibrary::requestIdle(int art, double sx, double sy) {
+  {
+    std::lock_guard g(lock_);
+    Job j{art, entries_.at(size_t(art))->file, sx, sy, false, {}, true};
+    queue_.push_back(j);
+    ++idleQueued_;
+  }
+  wake_.notify_all();
+}
+
+void ArtLibrary::requestStored(int art, double sx, double sy) {
+  {
+    std::lock_guard g(lock_);
+    Job j{art, entries_.at(size_t(art))->file, sx, sy, false, {}, false, true};
+    queue_.insert(queue_.end() - std::ptrdiff_t(idleQueued_), j);
+    ++storedQueued_;
+  }
+  wake_.notify_all();
+}
+
+void ArtLibrary::dropIdle() {
+  std::lock_guard g(lock_);
+  queue_.erase(queue_.end() - std::ptrdiff_t(idleQueued_), queue_.end());
+  idleQueued_ = 0;
+}
+
+int ArtLibrary::idlePending() const {
+  std::lock_guard g(lock_);
+  return int(idleQueued_) + (idleBusy_ ? 1 : 0);
 }
 
 void ArtLibrary::warm(const std::vector<int>& arts) {
   {
     std::lock_guard g(lock_);
-    for (int a : arts) queue_.push_back({a, entries_.at(size_t(a))->file, 1, 1, true, {}});
+    for (int a : arts) queue_.insert(queue_.end() - std::ptrdiff_t(storedQueued_ + idleQueued_), Job{a, entries_.at(size_t(a))->file, 1, 1, true, {}});
   }
   wake_.notify_all();
 }
@@ -478,18 +538,32 @@ bool ArtLibrary::runJob(std::unique_lock<std::mutex>& g, std::deque<Job>::iterat
   // other thread uses its parsed document meanwhile.
   Job j = std::move(*it);
   queue_.erase(it);
-  ++busy_;
+  if (j.idleTime) {
+    --idleQueued_;
+    idleBusy_ = true;
+  } else {
+    storedQueued_ -= j.storeOnly ? 1 : 0;
+    ++busy_;
+  }
   auto file = busyFiles_.insert(j.file);
   g.unlock();
   std::shared_ptr<Raster> r;
-  if (j.warmOnly) mask(j.art);
-  else r = rasterize(j.art, j.sx, j.sy, j.look);
+  if (j.warmOnly) {
+    mask(j.art);
+  } else if (j.idleTime || j.storeOnly) {
+    if (!store_.has(j.art, j.sx, j.sy, j.look)) store_.put(*rasterize(j.art, j.sx, j.sy, j.look));
+  } else if (!(r = store_.take(j.art, j.sx, j.sy, j.look))) {
+    r = rasterize(j.art, j.sx, j.sy, j.look);
+    store_.put(*r);
+  }
+  // After the store has its copy: it keeps rasters as rasterize makes them.
   if (r && premultiplied_.load()) {
     premultiply(r->pixels.data(), r->pixels.size());
     r->premultiplied = true;
   }
   g.lock();
-  --busy_;
+  if (j.idleTime) idleBusy_ = false;
+  else --busy_;
   busyFiles_.erase(file);
   if (r) done_.push_back(r);
   return r != nullptr;
@@ -505,12 +579,12 @@ void ArtLibrary::drain() {
     runJob(g, it);
     if (!queue_.empty()) wake_.notify_all();
   }
-  idleCv_.wait(g, [&] { return queue_.empty() && busy_ == 0; });
+  idleCv_.wait(g, [&] { return queue_.size() == idleQueued_ && busy_ == 0; });
 }
 
 bool ArtLibrary::idle() const {
   std::lock_guard g(lock_);
-  return queue_.empty() && busy_ == 0;
+  return queue_.size() == idleQueued_ && busy_ == 0;
 }
 
 void ArtLibrary::setNotify(std::function<void()> fn) {
@@ -526,11 +600,13 @@ void ArtLibrary::setWorkers(int n) {
   wake_.notify_all();
   for (auto& t : workers_) t.join();
   workers_.clear();
+  if (idleWorker_.joinable()) idleWorker_.join();
   {
     std::lock_guard g(lock_);
     stopping_ = false;
   }
   for (int i = 0; i < n; ++i) workers_.emplace_back([this] { workerLoop(); });
+  if (n > 0) idleWorker_ = std::thread([this] { idleLoop(); });
 }
 
 int ArtLibrary::usableCores() {
@@ -540,9 +616,13 @@ int ArtLibrary::usableCores() {
   return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-std::deque<ArtLibrary::Job>::iterator ArtLibrary::nextJob() {
-  for (auto it = queue_.begin(); it != queue_.end(); ++it)
-    if (!busyFiles_.count(it->file)) return it;
+std::deque<ArtLibrary::Job>::iterator ArtLibrary::nextJob(bool idleTime) {
+  const auto idleFrom = queue_.end() - std::ptrdiff_t(idleQueued_);
+  for (auto it = idleTime ? idleFrom : queue_.begin(); it != (idleTime ? queue_.end() : idleFrom); ++it)
+    // A raster the store keeps needs no document.
+    if (!busyFiles_.count(it->file) ||
+        (!idleTime && !it->warmOnly && !it->storeOnly && store_.has(it->art, it->sx, it->sy, it->look)))
+      return it;
   return queue_.end();
 }
 
@@ -560,7 +640,7 @@ void ArtLibrary::workerLoop() {
     if (stopping_) return;
     const bool r = runJob(g, it);
     auto notify = notify_;
-    bool burstOver = queue_.empty() && busy_ == 0;
+    bool burstOver = queue_.size() == idleQueued_ && busy_ == 0;
     if (burstOver) idleCv_.notify_all();
     // Jobs of this file may have waited for it.
     if (!queue_.empty()) wake_.notify_all();
@@ -570,6 +650,26 @@ void ArtLibrary::workerLoop() {
       // A burst of rasterizing leaves tens of megabytes of freed rasters in the threads' malloc
       // arenas; handing them back keeps the resident size to what is in use.
       if (burstOver) malloc_trim(0);
+      g.lock();
+    }
+  }
+}
+
+void ArtLibrary::idleLoop() {
+  // Idle time is what nothing else wants: it only takes a job while no other request waits, so
+  // a request for a frame is taken by a worker at once, and runs behind the frames as the
+  // workers do. Not lower: a worker's job of a file it is drawing from waits for it.
+  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+  std::unique_lock g(lock_);
+  for (;;) {
+    auto it = queue_.end();
+    wake_.wait(g, [&] { return stopping_ || (queue_.size() == idleQueued_ && (it = nextJob(true)) != queue_.end()); });
+    if (stopping_) return;
+    runJob(g, it);
+    if (!queue_.empty()) wake_.notify_all();
+    if (!idleQueued_) {
+      g.unlock();
+      malloc_trim(0);
       g.lock();
     }
   }

@@ -22,6 +22,7 @@
 
 #include "runtime/draw_style.h"
 #include "runtime/geometry.h"
+#include "runtime/raster_store.h"
 
 typedef struct _GError GError;
 
@@ -78,6 +79,10 @@ class ArtLibrary {
   // nearly transparent, so that it takes taps): it shows nobody a shape.
   bool faint(int art) const;
 
+  // The start-up check of a drawing (runtime/asset_check.h): its document parsed now if nobody
+  // has (and kept for drawing, so it is parsed once), holding each of ids. False with why.
+  bool checkDocument(const std::string& file, const std::vector<std::string>& ids, std::string& why);
+
   // How much work was done: documents parsed and layers rendered (benchmarks).
   struct Stats {
     long parses = 0, renders = 0;
@@ -87,14 +92,30 @@ class ArtLibrary {
   static int usableCores();
 
   // Background work: rasterize art at a scale on a worker; results come back through takeDone().
+  // Urgent requests go before all others (one made before without hurry moves up); the rest go
+  // before the idle-time requests. A raster the store keeps is taken from it, not rasterized
+  // again.
   void request(int art, double scaleX, double scaleY, bool urgent, const RasterLook& look = {});
+  // Idle time: rasterize art into the store only, on a thread of its own (started with the
+  // workers), after every other request. The workers never take these, so
+  // art a frame needs never waits for them to finish.
+  void requestIdle(int art, double scaleX, double scaleY);
+  // Art wanted soon that the renderer has no room for yet: rasterized into the store only, by
+  // the workers, after all other requests but the idle-time ones.
+  void requestStored(int art, double scaleX, double scaleY);
+  // Forgets the idle-time requests not begun (the window's scale changed).
+  void dropIdle();
+  // Idle-time requests queued or being rasterized.
+  int idlePending() const;
+  // Rasters made, kept compressed (the workers put every raster they make).
+  RasterStore& store() { return store_; }
   std::vector<std::shared_ptr<Raster>> takeDone();
   // Rasters that takeDone hands back are premultiplied, on the worker that made them: a renderer
   // that composites on the CPU wants them so, and the frame thread never converts a pixel.
   void setPremultiplied(bool on) { premultiplied_.store(on); }
   // Measure bounds and masks of these arts on the workers, so the main thread finds them ready.
   void warm(const std::vector<int>& arts);
-  // Blocks until the queue is empty and no worker is busy.
+  // Blocks until the queue holds no request but idle-time ones and no worker is busy.
   void drain();
   bool idle() const;
   void setWorkers(int n);
@@ -127,6 +148,8 @@ class ArtLibrary {
     double sx, sy;
     bool warmOnly;
     RasterLook look;
+    bool idleTime = false;  // into the store only, on the idle-time thread
+    bool storeOnly = false;  // into the store only, on a worker
   };
   Entry& entry(int art) const;
   // The bounds, measured now if nobody has; a measuring raster at exactly sx, sy is handed
@@ -140,8 +163,10 @@ class ArtLibrary {
   std::shared_ptr<Raster> render(Document& d, Entry& e, const Rect& region, double sx, double sy);
   std::shared_ptr<Raster> render(Entry& e, const Rect& region, double sx, double sy);
   void workerLoop();
-  // The first queued job whose document no other worker is using; queue_.end() if none.
-  std::deque<Job>::iterator nextJob();
+  void idleLoop();
+  // The first queued job (of idle time, or else of the rest) whose document no other worker is
+  // using, or that the store has; queue_.end() if none.
+  std::deque<Job>::iterator nextJob(bool idleTime = false);
   // Runs one queued job with the lock held on entry and on return; true when it made a raster.
   bool runJob(std::unique_lock<std::mutex>& g, std::deque<Job>::iterator it);
 
@@ -155,7 +180,13 @@ class ArtLibrary {
   std::vector<std::shared_ptr<Raster>> done_;
   std::condition_variable wake_, idleCv_;
   std::vector<std::thread> workers_;
-  int busy_ = 0;
+  std::thread idleWorker_;
+  int busy_ = 0;  // workers (and drain) on a job; the idle-time thread is not counted
+  // The queue: urgent jobs, the rest, then those into the store only, then idle time's. Each
+  // kind goes in before the kinds after it.
+  std::size_t storedQueued_ = 0, idleQueued_ = 0;
+  bool idleBusy_ = false;
+  RasterStore store_;
   bool stopping_ = false;
   std::function<void()> notify_;
   // Files a worker is rasterizing from, or another thread is drawing from: their other jobs wait,

@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 #include <librsvg/rsvg.h>
 #include <vorbis/vorbisfile.h>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <algorithm>
 #include <atomic>
@@ -211,99 +213,30 @@ IdsByFile idsOf(ArtLibrary& art) {
   return ids;
 }
 
-// A parsed document and the ids it must hold, checked once those are known.
-bool parseSvg(const fs::path& file, RsvgHandle*& out, std::string& why) {
-  std::string bytes;
-  if (!readAll(file, bytes, why)) return false;
-  GError* err = nullptr;
-  out = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), gsize(bytes.size()), &err);
-  if (!out) {
-    why = std::string("is not valid SVG: ") + (err ? err->message : "librsvg refuses it");
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    if (err) g_error_free(err);
-    return false;
-  }
-  if (err) g_error_free(err);
-  return true;
-}
-
-bool hasIds(RsvgHandle* h, const std::vector<std::string>& ids, std::string& why) {
-  for (const auto& id : ids)
-    if (!rsvg_handle_has_sub(h, ("#" + id).c_str())) {
-      why = "has no element #" + id + " once parsed";
-      return false;
-    }
-  return true;
-}
-
-}  // namespace
-
-struct ArtCheck::State {
-  std::vector<fs::path> files;
-  std::vector<std::string> why;
-  std::atomic<size_t> next{0};
-  std::promise<IdsByFile> refs;
-  std::shared_future<IdsByFile> ids = refs.get_future().share();
-  bool refsGiven = false;
-  std::vector<std::thread> pool;
+// The folders the check covers and the files it takes from each.
+struct Covered {
+  const char* folder;
+  std::initializer_list<const char*> exts;
 };
+const Covered kCovered[] = {{"art", {".svg"}}, {"sounds", {".wav", ".ogg"}}, {"fonts", {".ttf"}}, {"clips", {".toml"}}};
 
-ArtCheck::ArtCheck(fs::path dir) : s_(std::make_unique<State>()) {
-  s_->files = filesOf(dir, {".svg"});
-  s_->why.resize(s_->files.size());
-  State* s = s_.get();
-  auto work = [s] {
-    for (size_t i; (i = s->next++) < s->files.size();) {
-      RsvgHandle* h = nullptr;
-      if (parseSvg(s->files[i], h, s->why[i])) {
-        const IdsByFile& ids = s->ids.get();
-        auto it = ids.find(s->files[i].filename().string());
-        if (it != ids.end()) hasIds(h, it->second, s->why[i]);
-      }
-      if (h) g_object_unref(h);
-    }
-  };
-  unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
-  for (unsigned t = 0; t < n; ++t) s_->pool.emplace_back(work);
-}
-
-ArtCheck::~ArtCheck() {
-  if (!s_->refsGiven) s_->refs.set_value({});
-  for (auto& t : s_->pool)
-    if (t.joinable()) t.join();
-}
-
-void ArtCheck::refsKnown(ArtLibrary& art) {
-  if (s_->refsGiven) return;
-  s_->refsGiven = true;
-  s_->refs.set_value(idsOf(art));
-}
-
-void ArtCheck::finish(std::vector<std::string>& errors) {
-  if (!s_->refsGiven) {
-    s_->refsGiven = true;
-    s_->refs.set_value({});
+// The size and hash of a file, or false when it cannot be read whole.
+bool hashFile(const fs::path& file, AssetManifest::File& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  XXH3_state_t* st = XXH3_createState();
+  XXH3_64bits_reset(st);
+  std::vector<char> buf(1 << 18);
+  std::uintmax_t size = 0;
+  while (in) {
+    in.read(buf.data(), std::streamsize(buf.size()));
+    XXH3_64bits_update(st, buf.data(), size_t(in.gcount()));
+    size += std::uintmax_t(in.gcount());
   }
-  for (auto& t : s_->pool)
-    if (t.joinable()) t.join();
-  for (size_t i = 0; i < s_->files.size(); ++i)
-    if (!s_->why[i].empty()) errors.push_back(shown(s_->files[i]) + ": " + s_->why[i]);
+  out = {size, XXH3_64bits_digest(st)};
+  XXH3_freeState(st);
+  return !in.bad();
 }
-
-bool checkSvgFile(const fs::path& file, const std::vector<std::string>& ids, std::string& why) {
-  RsvgHandle* h = nullptr;
-  bool ok = parseSvg(file, h, why) && hasIds(h, ids, why);
-  if (h) g_object_unref(h);
-  return ok;
-}
-
-void checkArtFiles(const fs::path& dir, ArtLibrary& art, std::vector<std::string>& errors) {
-  ArtCheck check(dir);
-  check.refsKnown(art);
-  check.finish(errors);
-}
-
-namespace {
 
 // The required names first, then whatever else the folder holds, each once.
 std::vector<fs::path> withRequired(const fs::path& dir, const std::vector<std::string>& required, std::vector<fs::path> found) {
@@ -314,21 +247,182 @@ std::vector<fs::path> withRequired(const fs::path& dir, const std::vector<std::s
   return all;
 }
 
+std::string pathInAssets(const fs::path& file) { return file.parent_path().filename().string() + "/" + file.filename().string(); }
+
 }  // namespace
 
-void checkSoundFiles(const fs::path& dir, const std::vector<std::string>& required, std::vector<std::string>& errors) {
-  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-  for (const auto& f : withRequired(dir, required, filesOf(dir, {".wav", ".ogg"}))) {
+AssetManifest AssetManifest::of(const fs::path& dir) {
+  AssetManifest m;
+  for (const auto& c : kCovered)
+    for (const auto& f : filesOf(dir / c.folder, c.exts))
+      if (File file; hashFile(f, file)) m.files[pathInAssets(f)] = file;
+  return m;
+}
+
+bool AssetManifest::read(const fs::path& file, std::string& why) {
+  files.clear();
+  std::ifstream in(file);
+  if (!in) {
+    why = "no manifest " + file.string();
+    return false;
+  }
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (line.empty() || line[0] == '#') continue;
+    // <hash, 16 hex digits> <size> <path>
+    File f;
+    char* end = nullptr;
+    f.hash = std::strtoull(line.c_str(), &end, 16);
+    bool ok = end == line.c_str() + 16 && *end == ' ';
+    const char* sizeAt = ok ? end + 1 : nullptr;
+    if (ok) f.size = std::strtoull(sizeAt, &end, 10);
+    ok = ok && end != sizeAt && *end == ' ' && end[1];
+    if (!ok) {
+      files.clear();
+      why = file.string() + ":" + std::to_string(n) + ": not a line of a manifest";
+      return false;
+    }
+    files[end + 1] = f;
+  }
+  return true;
+}
+
+bool AssetManifest::write(const fs::path& file, std::string& why) const {
+  // Written whole or not at all: a half manifest would vouch for nothing, but a reader would
+  // take the files it lacks for changed ones, and check them every start.
+  fs::path part = file;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::trunc);
+    out << "# The assets the build checked: XXH3-64 hash, size in bytes, path (runtime/asset_check.h)\n";
+    char hash[17];
+    for (const auto& [path, f] : files) {
+      std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(f.hash));
+      out << hash << ' ' << f.size << ' ' << path << '\n';
+    }
+    if (!out.flush()) {
+      why = "cannot write " + part.string();
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(part, file, ec);
+  if (ec) why = "cannot write " + file.string() + ": " + ec.message();
+  return !ec;
+}
+
+fs::path manifestFor(const fs::path& assets) {
+  fs::path dir = assets.lexically_normal();
+  if (dir.filename().empty()) dir = dir.parent_path();
+  dir += ".manifest";
+  return dir;
+}
+
+struct AssetCheck::State {
+  fs::path dir, manifestFile;
+  std::vector<std::string> sounds, fonts;
+  ArtLibrary& art;
+  std::promise<IdsByFile> refs;
+  std::shared_future<IdsByFile> ids = refs.get_future().share();
+  bool refsGiven = false;
+  // Found by the lead thread: what needs a deep check, each with its reason once checked.
+  struct Job {
+    fs::path file;
+    enum Kind { Art, Sound } kind;
     std::string why;
-    if (!checkSoundFile(f, why)) errors.push_back(shown(f) + ": " + why);
+  };
+  std::vector<Job> jobs;
+  std::vector<fs::path> fontsToCheck;
+  std::atomic<size_t> next{0};
+  int proven = 0;
+  std::thread lead;
+
+  State(fs::path d, fs::path m, std::vector<std::string> s, std::vector<std::string> f, ArtLibrary& a)
+      : dir(std::move(d)), manifestFile(std::move(m)), sounds(std::move(s)), fonts(std::move(f)), art(a) {}
+  void run();
+  void work();
+};
+
+// Hashes against the manifest, then checks what it cannot vouch for, on as many threads as the
+// work and the usable cores call for.
+void AssetCheck::State::run() {
+  AssetManifest manifest, now;
+  std::string why;
+  bool trusted = !manifestFile.empty() && manifest.read(manifestFile, why);
+  if (trusted) now = AssetManifest::of(dir);
+  auto vouched = [&](const fs::path& f) {
+    auto was = manifest.files.find(pathInAssets(f));
+    auto is = now.files.find(pathInAssets(f));
+    return was != manifest.files.end() && is != now.files.end() && was->second == is->second;
+  };
+  bool timelinesSame = trusted;
+  for (const auto& f : filesOf(dir / "clips", {".toml"})) timelinesSame = timelinesSame && vouched(f);
+  for (const auto& [path, f] : manifest.files)
+    if (path.rfind("clips/", 0) == 0 && !now.files.count(path)) timelinesSame = false;
+  auto take = [&](const fs::path& f, bool trust) {
+    if (trust && vouched(f)) ++proven;
+    return !(trust && vouched(f));
+  };
+  for (const auto& f : filesOf(dir / "art", {".svg"}))
+    if (take(f, timelinesSame)) jobs.push_back({f, Job::Art, {}});
+  for (const auto& f : withRequired(dir / "sounds", sounds, filesOf(dir / "sounds", {".wav", ".ogg"})))
+    if (take(f, trusted)) jobs.push_back({f, Job::Sound, {}});
+  for (const auto& f : withRequired(dir / "fonts", fonts, filesOf(dir / "fonts", {".ttf"})))
+    if (take(f, trusted)) fontsToCheck.push_back(f);
+  // A few files are checked here; the whole folder (no manifest) on a pool, less the core that
+  // opens the window.
+  int helpers = jobs.size() < 4 ? 0 : std::clamp(ArtLibrary::usableCores(), 2, 5) - 2;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < helpers; ++t) pool.emplace_back([this] { work(); });
+  work();
+  for (auto& t : pool) t.join();
+}
+
+void AssetCheck::State::work() {
+  for (size_t i; (i = next++) < jobs.size();) {
+    Job& j = jobs[i];
+    if (j.kind == Job::Sound) {
+      checkSoundFile(j.file, j.why);
+      continue;
+    }
+    if (!plainFile(j.file, j.why)) continue;
+    const IdsByFile& all = ids.get();
+    auto it = all.find(j.file.filename().string());
+    art.checkDocument(j.file.filename().string(), it == all.end() ? std::vector<std::string>{} : it->second, j.why);
   }
 }
 
-void checkFontFiles(const fs::path& dir, const std::vector<std::string>& required, std::vector<std::string>& errors) {
-  for (const auto& f : withRequired(dir, required, filesOf(dir, {".ttf"}))) {
-    std::string why;
-    if (!checkFontFile(f, why)) errors.push_back(shown(f) + ": " + why);
-  }
+AssetCheck::AssetCheck(fs::path dir, const fs::path& manifest, std::vector<std::string> sounds, std::vector<std::string> fonts,
+                       ArtLibrary& art)
+    : s_(std::make_unique<State>(std::move(dir), manifest, std::move(sounds), std::move(fonts), art)) {
+  // SDL_WAVE_TRUNCATION=strict turns a cut-off file into an error instead of a shorter sound.
+  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+  s_->lead = std::thread([s = s_.get()] { s->run(); });
 }
+
+AssetCheck::~AssetCheck() {
+  if (!s_->refsGiven) s_->refs.set_value({});
+  if (s_->lead.joinable()) s_->lead.join();
+}
+
+void AssetCheck::refsKnown() {
+  if (s_->refsGiven) return;
+  s_->refsGiven = true;
+  s_->refs.set_value(idsOf(s_->art));
+}
+
+void AssetCheck::finish(std::vector<std::string>& errors) {
+  refsKnown();
+  if (s_->lead.joinable()) s_->lead.join();
+  for (const auto& j : s_->jobs)
+    if (!j.why.empty()) errors.push_back(shown(j.file) + ": " + j.why);
+  for (const auto& f : s_->fontsToCheck)
+    if (std::string why; !checkFontFile(f, why)) errors.push_back(shown(f) + ": " + why);
+}
+
+int AssetCheck::proven() const { return s_->proven; }
+int AssetCheck::checked() const { return int(s_->jobs.size() + s_->fontsToCheck.size()); }
 
 }  // namespace kh

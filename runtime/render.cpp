@@ -26,10 +26,20 @@ double bucketScale(int e) { return std::exp2(double(e) / kSteps); }
 double Renderer::bucket(double scale) { return bucketScale(bucketExp(scale)); }
 
 std::size_t Renderer::budgetFor(int width, int height) {
-  // Ten window-sized screens: a view, its bar and a neighbour or two at any size. The floor is
-  // what the design size has always had.
-  std::size_t screens = std::size_t(std::max(1, width)) * std::size_t(std::max(1, height)) * 4 * 10;
-  return std::max<std::size_t>(64u << 20, screens);
+  // Three window-sized screens: about a view and its bar at any size (a view that needs more
+  // keeps its own art over the budget). The views around it wait in the art's store, whence
+  // they come in a frame or two; more screens of textures cost resident memory (each screen
+  // 14 MiB at 2560 x 1440) and, evicted before use, more uploads. The floor keeps a view and
+  // its neighbours at the smaller sizes.
+  std::size_t screens = std::size_t(std::max(1, width)) * std::size_t(std::max(1, height)) * 4 * 3;
+  return std::max<std::size_t>(48u << 20, screens);
+}
+
+std::size_t Renderer::storeBudgetFor(int width, int height) {
+  // Two window-sized screens of compressed bytes: the whole room, which compresses 20 to 50
+  // times over, and more so the larger the window.
+  std::size_t screens = std::size_t(std::max(1, width)) * std::size_t(std::max(1, height)) * 4 * 2;
+  return std::max<std::size_t>(32u << 20, screens);
 }
 
 void Renderer::setFitScale(double sx, double sy) {
@@ -256,10 +266,7 @@ const Renderer::Tex* Renderer::texture(const Key& k, bool wait, bool& complete, 
     it->second.used = tick_;
     return &it->second;
   }
-  if (!pending_.count(k)) {
-    pending_.emplace(k, Pending{});
-    art_.request(k.art, scaleOf(k.bx, false), scaleOf(k.by, true), true, k.look);
-  }
+  want(k);
   exact = false;
   // Meanwhile another raster of the same art and look will do, scaled: better than a hole. It
   // stands in until the right one arrives, which then repaints its place.
@@ -514,10 +521,7 @@ void Renderer::drawShape(const DrawRecord& r, bool wait, bool& complete, bool& e
   Rect ink;
   if (!wait && !knownBounds(r.art, ink)) {
     Key k = keyOf(r, false);
-    if (!pending_.count(k)) {
-      pending_.emplace(k, Pending{});
-      art_.request(r.art, scaleOf(k.bx, false), scaleOf(k.by, true), true, k.look);
-    }
+    want(k);
     complete = false;
     exact = false;
     return;
@@ -1018,10 +1022,7 @@ void Renderer::placedArt(const SymbolLibrary& symbols, const Symbol& symbol, int
                          const std::function<void(int, const Matrix&)>& fn) {
   for (auto& p : symbol.placements) {
     if (!p.on(frame) || !p.visible) continue;
-    Transform t = p.at(frame);
-    Matrix lm = Matrix::translate(t.x, t.y) * Matrix::rotate(t.rotation) * Matrix::scale(t.scaleX, t.scaleY) *
-                Matrix::translate(-p.originX, -p.originY);
-    Matrix g = m * lm;
+    Matrix g = m * p.matrix(frame);
     if (p.kind == Placement::Kind::Art && p.artIndex >= 0) {
       if (g.scaleX() > 1e-6 && g.scaleY() > 1e-6) fn(p.artIndex, g);
     } else if (p.kind == Placement::Kind::Symbol) {
@@ -1032,6 +1033,16 @@ void Renderer::placedArt(const SymbolLibrary& symbols, const Symbol& symbol, int
 
 double Renderer::rasterScale(double scale, double fit) {
   return std::abs(scale - fit) <= 1e-9 * fit ? fit : bucket(scale);
+}
+
+void Renderer::want(const Key& k) {
+  // Wanted for the frame now: asked for at once, and one asked for ahead of need that has not
+  // arrived goes before the rest (behind the views around, it could wait for seconds).
+  auto [it, fresh] = pending_.try_emplace(k);
+  if (!fresh && !it->second.ahead) return;
+  pendingBytes_ -= it->second.bytes;
+  it->second = Pending{};
+  art_.request(k.art, scaleOf(k.bx, false), scaleOf(k.by, true), true, k.look);
 }
 
 void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, const Matrix& m, bool soon) {
@@ -1056,7 +1067,13 @@ void Renderer::prefetch(const Stage& stage, const Symbol& symbol, int frame, con
       bytes = std::size_t(std::ceil(kn->ink.w * g.scaleX() + 2) * std::ceil(kn->ink.h * g.scaleY() + 2)) * 4;
     }
     // What an animation on screen needs within frames may push out art for the views around.
-    if (inUse_ + (soon ? 0 : aheadBytes_) + pendingBytes_ + bytes > budget_) return;
+    // Art with no room in the textures is rasterized into the store instead, from which it
+    // comes in a frame or two when it is shown.
+    if (inUse_ + (soon ? 0 : aheadBytes_) + pendingBytes_ + bytes > budget_) {
+      const double sx = scaleOf(k.bx, false), sy = scaleOf(k.by, true);
+      if (!art_.store().has(art, sx, sy, {})) art_.requestStored(art, sx, sy);
+      return;
+    }
     pending_.emplace(k, Pending{bytes, true});
     pendingBytes_ += bytes;
     art_.request(art, scaleOf(k.bx, false), scaleOf(k.by, true), soon);

@@ -88,6 +88,8 @@ class Renderer {
     budgetAuto_ = false;
   }
   static std::size_t budgetFor(int width, int height);
+  // The compressed rasters kept below the textures (ArtLibrary::store) for a window's size.
+  static std::size_t storeBudgetFor(int width, int height);
   std::size_t budget() const { return budget_; }
   std::size_t textureBytes() const { return bytes_; }
   // Entries of the caches: art textures, text textures, pictures, measured text sizes and layouts.
@@ -207,6 +209,7 @@ class Renderer {
   bool unseen(const DrawRecord& r);
   const Tex* texture(const Key& k, bool wait, bool& complete, bool& exact, bool standIn);
   void upload(const std::shared_ptr<Raster>& r);
+  void want(const Key& k);
   void evict();
 
   SDL_Renderer* r_;

@@ -16,8 +16,12 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
+
+
 
 namespace kh {
 namespace {
@@ -199,6 +203,15 @@ struct Sound::Impl {
   bool musicOn = false;
   double musicEndsAt = 0.0;
   double musicVolume = 1.0;
+  // Deferred (deferMusic), the music is decoded on a thread of its own once decodeMusic is
+  // called; music asked for before it is ready starts there. The lock keeps that thread and the
+  // calls that start, stop or turn the music apart.
+  bool deferred = false;
+  std::thread musicDecoder;
+  std::mutex musicLock;
+  bool decoding = false;
+  Clip* pending = nullptr;
+  int pendingLoops = 0;
   Clock clock;
   std::function<void(const Event&)> observer;
   void tell(Event e) const {
@@ -213,6 +226,11 @@ struct Sound::Impl {
   }
 
   void freeClips() {
+    {
+      std::lock_guard g(musicLock);
+      pending = nullptr;
+    }
+    if (musicDecoder.joinable()) musicDecoder.join();
     for (auto& [id, clip] : clips) {
       if (clip.chunk) Mix_FreeChunk(clip.chunk);
       if (clip.music) Mix_FreeMusic(clip.music);
@@ -284,7 +302,13 @@ struct Sound::Impl {
   }
 
   Mix_Music* musicOf(Clip& clip) {
-    if (clip.music) return clip.music;
+    if (!clip.music) clip.music = decodedMusic(clip);
+    return clip.music;
+  }
+
+  // The clip made into music, clip.pcm filled on the way; clip.music is left to the caller.
+  Mix_Music* decodedMusic(Clip& clip) {
+    Mix_Music* made = nullptr;
     // The music is decoded once, here, into PCM in the device's own format and played from
     // memory as a WAV: streaming it would decode Vorbis on the audio thread as long as the game
     // runs, the largest part of its idle CPU. Half a minute of it is a few megabytes.
@@ -294,10 +318,10 @@ struct Sound::Impl {
       Mix_QuerySpec(&rate, &format, &channels);
       clip.pcm = wavOf(pcm->abuf, pcm->alen, rate, format, channels);
       Mix_FreeChunk(pcm);
-      if (!clip.pcm.empty()) clip.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(clip.pcm.data(), int(clip.pcm.size())), 1);
+      if (!clip.pcm.empty()) made = Mix_LoadMUS_RW(SDL_RWFromConstMem(clip.pcm.data(), int(clip.pcm.size())), 1);
     }
-    if (!clip.music) clip.music = Mix_LoadMUS(clip.path.string().c_str());
-    return clip.music;
+    if (!made) made = Mix_LoadMUS(clip.path.string().c_str());
+    return made;
   }
 };
 
@@ -356,7 +380,10 @@ bool Sound::load(std::string& error) {
       return fail("bad sound file " + path.string() + ": " + why);
     }
     Impl::Clip& stored = s.clips.emplace(id, std::move(clip)).first->second;
-    if (s.audio && !(stored.ogg ? static_cast<void*>(s.musicOf(stored)) : static_cast<void*>(s.chunkOf(stored)))) {
+    // Music is opened to see that the mixer reads it (its headers), and decoded later.
+    Mix_Music* opened = s.audio && stored.ogg ? Mix_LoadMUS(path.string().c_str()) : nullptr;
+    if (opened) Mix_FreeMusic(opened);
+    if (s.audio && !(stored.ogg ? static_cast<void*>(opened) : static_cast<void*>(s.chunkOf(stored)))) {
       return fail("bad sound file " + path.string() + ": " + Mix_GetError());
     }
   }
@@ -431,13 +458,45 @@ void Sound::playMusic(const std::string& id, long long loops, double volume) {
   s.musicEndsAt = mixLoops < 0 ? kForever : s.clock() + it->second.seconds * std::max(1, mixLoops);
   s.tell({Event::Music, id, -1, s.musicVolume, mixLoops});
   if (s.audio) {
+    std::lock_guard g(s.musicLock);
     Mix_HaltMusic();
     Mix_VolumeMusic(mixVolume(s.musicVolume));
-    if (Mix_Music* music = s.musicOf(it->second)) Mix_PlayMusic(music, mixLoops);
+    s.pending = nullptr;
+    if ((s.deferred || s.decoding) && it->second.ogg && !it->second.music) {
+      s.pending = &it->second;
+      s.pendingLoops = mixLoops;
+    } else if (Mix_Music* music = s.musicOf(it->second)) {
+      Mix_PlayMusic(music, mixLoops);
+    }
   }
 }
 
+void Sound::deferMusic() { impl_->deferred = impl_->audio; }
+
+void Sound::decodeMusic() {
+  Impl& s = *impl_;
+  if (!s.deferred) return;
+  s.deferred = false;
+  s.decoding = true;
+  s.musicDecoder = std::thread([&s] {
+    for (auto& [id, clip] : s.clips) {
+      if (!clip.ogg) continue;
+      Mix_Music* music = s.decodedMusic(clip);
+      std::lock_guard g(s.musicLock);
+      clip.music = music;
+      if (s.pending == &clip && music) {
+        Mix_VolumeMusic(mixVolume(s.musicVolume));
+        Mix_PlayMusic(music, s.pendingLoops);
+        s.pending = nullptr;
+      }
+    }
+    std::lock_guard g(s.musicLock);
+    s.decoding = false;
+  });
+}
+
 void Sound::setMusicVolume(double volume) {
+  std::lock_guard g(impl_->musicLock);
   impl_->musicVolume = clampVolume(volume);
   if (impl_->audio) Mix_VolumeMusic(mixVolume(volume));
   impl_->tell({Event::MusicVolume, {}, -1, impl_->musicVolume, 0});
@@ -446,8 +505,10 @@ void Sound::setMusicVolume(double volume) {
 void Sound::stopAll() {
   Impl& s = *impl_;
   if (s.audio && s.mixerOpen) {
+    std::lock_guard g(s.musicLock);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    s.pending = nullptr;
   }
   for (auto& c : s.channels) c.live = false;
   s.musicOn = false;
@@ -455,9 +516,10 @@ void Sound::stopAll() {
 }
 
 bool Sound::musicPlaying() const {
-  const Impl& s = *impl_;
+  Impl& s = *impl_;
   if (!s.musicOn) return false;
-  return s.audio ? Mix_PlayingMusic() != 0 : s.clock() < s.musicEndsAt;
+  std::lock_guard g(s.musicLock);
+  return s.audio ? s.pending || Mix_PlayingMusic() != 0 : s.clock() < s.musicEndsAt;
 }
 
 double Sound::musicVolume() const { return impl_->musicVolume; }

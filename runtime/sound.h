@@ -52,6 +52,11 @@ class Sound {
   // Plays music id from its start, `loops` times through (0 and 1 both play it once; negative
   // or above INT_MAX play for ever). An unknown id leaves the current music as it is.
   void playMusic(const std::string& id, long long loops, double volume);
+  // Decoding the music takes tens of milliseconds. Deferred, it waits for decodeMusic, which
+  // decodes it on a thread of its own; music asked for meanwhile starts once it is ready (and
+  // counts as playing). Without deferMusic, the music is decoded when first played.
+  void deferMusic();
+  void decodeMusic();
   void setMusicVolume(double volume);
   void stopAll();
   bool musicPlaying() const;

@@ -269,6 +269,12 @@ Placement readChild(const toml::table* c, const std::string& file, int order, Ar
 
 }  // namespace
 
+Matrix Placement::matrix(int frame) const {
+  Transform t = at(frame);
+  return Matrix::translate(t.x, t.y) * Matrix::rotate(t.rotation) * Matrix::scale(t.scaleX, t.scaleY) *
+         Matrix::translate(-originX, -originY);
+}
+
 Transform Placement::at(int frame) const {
   Transform t = base;
   if (keys.empty()) return t;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/geometry.h"
+
 namespace kh {
 
 struct TextStyle {
@@ -59,6 +61,8 @@ struct Placement {
   bool on(int frame) const { return frame >= from && frame <= to; }
   bool animated() const { return !keys.empty(); }
   Transform at(int frame) const;
+  // Where it places its content at a frame, in the coordinates of the symbol it is in.
+  Matrix matrix(int frame) const;
 };
 
 struct Symbol {

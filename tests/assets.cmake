@@ -5,6 +5,10 @@
 set(A ${OUT}/broken-assets)
 file(REMOVE_RECURSE ${A})
 file(COPY ${ASSETS}/ DESTINATION ${A})
+# With the build's manifest beside the copy, as an installed game has it: each broken file is one
+# that differs from the manifest, and is checked for that. (Without one, every file is checked:
+# tests/app/startup_test.cpp.)
+file(COPY_FILE ${MANIFEST} ${A}.manifest)
 file(WRITE ${OUT}/broken-assets.khs "wait 10\n")
 
 # break(FILE HOW): truncated (first half), garbage, empty, missing, directory.
@@ -58,7 +62,7 @@ execute_process(COMMAND ${GAME} --headless --assets ${A} --script ${OUT}/broken-
 if(NOT rc EQUAL 0)
   string(APPEND failures "the restored copy does not start: exit ${rc}\n${err}\n")
 endif()
-file(REMOVE_RECURSE ${A})
+file(REMOVE_RECURSE ${A} ${A}.manifest)
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()

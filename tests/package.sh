@@ -45,7 +45,11 @@ done
 # What each package says of itself.
 field() { dpkg-deb -f "$1" "$2"; }
 depends=$(field "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 librsvg2-2 libcairo2 libcurl4 libc6; do
+# FFmpeg's libraries are loaded when first needed, so the package names them itself.
+media=$(for l in libavformat libavcodec libswscale libswresample libavutil; do
+  ldconfig -p | sed -n "s/^\t\($l\)\.so\.\([0-9]*\) .*/\1\2/p" | head -1
+done)
+for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 librsvg2-2 libcairo2 libcurl4 libc6 $media; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ ", $depends," == *", keyhole-data (= $version),"* ]] || fail "keyhole does not want exactly its own keyhole-data: $depends"
@@ -177,6 +181,8 @@ cp /usr/share/fonts/truetype/dejavu/DejaVu{Sans,Sans-Bold,Serif,Serif-Bold}.ttf 
 "$croot/usr/games/keyhole" --headless --verbose --script "$tmp/play.khs" >"$tmp/out" 2>"$tmp/err" ||
   { cat "$tmp/err"; fail "the installed game did not play the script"; }
 [ -s "$tmp/f4.png" ] || fail "no screenshot"
+# The build's manifest came with it: start-up trusts the drawings the build checked.
+grep -Eq "^assets: [1-9][0-9]* files as the build checked them" "$tmp/err" || { cat "$tmp/err"; fail "the installed game checked its assets without the build's manifest"; }
 [ -z "$sdeb" ] || serve "$croot"
 
 # The assets it played with are the package's: a copy of the installed root with one drawing

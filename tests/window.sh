@@ -141,4 +141,14 @@ sleep 0.5
 [ "$(grep -c "^full screen" "$dir/err")" -eq 2 ] || fail "Return alone toggled full screen"
 kill -TERM $game_pid
 wait $game_pid || true
-echo "ok: $hidden frames before hiding, none while hidden, $frames in all; $fitted; the exit dialog ends it with 0; the icon; Alt+Return"
+
+# A drawing broken after the build checked it, its ids intact: the manifest no longer vouches for
+# it, so it is checked while the title is shown, and the game exits 2 naming it before any input.
+cp -rL "$(dirname "$game")/assets" "$dir/assets"
+cp "$(dirname "$game")/assets.manifest" "$dir/assets.manifest"
+printf '<unclosed' >>"$dir/assets/art/f19.svg"
+rc=0
+KEYHOLE_TRACE_STARTUP=1 timeout 60 "$game" --assets "$dir/assets" --set servers.game=http://127.0.0.1:9 2>"$dir/err" || rc=$?
+[ $rc -eq 2 ] && grep -q "assets/art/f19.svg: is not valid SVG" "$dir/err" || fail "a drawing broken after the build: exit $rc, wanted 2 naming it"
+grep -q "first frame presented" "$dir/err" || fail "a drawing broken after the build stopped the game before the title"
+echo "ok: $hidden frames before hiding, none while hidden, $frames in all; $fitted; the exit dialog ends it with 0; the icon; Alt+Return; a broken drawing after the title"

@@ -24,13 +24,13 @@ cxx=${CXX_FUZZ:-clang++}
 command -v "$cxx" >/dev/null || { echo "fuzz: needs clang (tools/setup.sh installs it)"; exit 2; }
 mkdir -p "$out/obj"
 flags=(-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fsanitize=address,undefined,float-cast-overflow
-  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib libavformat libavcodec libswscale libswresample libavutil))
-libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib libavformat libavcodec libswscale libswresample libavutil) -lpthread)
+  -fno-sanitize-recover=all $(pkg-config --cflags tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib libzstd libavformat libavcodec libswscale libswresample libavutil))
+libs=($(pkg-config --libs tomlplusplus librsvg-2.0 cairo pugixml libpng libjpeg zlib libzstd libavformat libavcodec libswscale libswresample libavutil) -lpthread)
 # What each target links besides fuzz/TARGET_fuzz.cpp (json: the writer is a header alone).
 declare -A sources=(
   [script]="app/script.cpp"
   [settings]="runtime/settings.cpp"
-  [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp"
+  [timeline]="runtime/symbol.cpp runtime/art.cpp runtime/raster_effects.cpp runtime/raster_store.cpp"
   [feed]="online/feed.cpp"
   [picture]="runtime/picture.cpp"
   [policy]="online/policy.cpp"

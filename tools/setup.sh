@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   librsvg2-dev libcairo2-dev libpixman-1-dev libcurl4-openssl-dev libpugixml-dev libtomlplusplus-dev libcpp-httplib-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libsqlite3-dev libpq-dev libboost-dev libpng-dev libjpeg-dev zlib1g-dev
+  libsqlite3-dev libpq-dev libboost-dev libpng-dev libjpeg-dev zlib1g-dev libxxhash-dev libzstd-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   # what the repository's scripts and tests call: art and icon rasterizing (tools/assets.py,
   # tools/icons.sh), the generators, the desktop-file validators, packaging, the window tests

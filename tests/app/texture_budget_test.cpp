@@ -5,9 +5,11 @@
 // workers and the budget a window gets, draws the title and a tile-heavy close-up whole.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/automation.h"
@@ -103,6 +105,24 @@ TEST_F(TextureBudget, A3840By2160WindowDrawsTheTitleAndATiledCloseUpWhole) {
   game_->stage().step();
   expectComplete("f33 at 3840 x 2160");
   EXPECT_EQ(game_->renderer().budget(), Renderer::budgetFor(3840, 2160));
+}
+
+// The room rasterized in idle time is kept where the frames look for it: a view never visited
+// draws whole with its art from the store, rasterizing nothing.
+TEST_F(TextureBudget, AViewRasterizedInIdleTimeIsDrawnWithoutRasterizing) {
+  start(640, 360);
+  play("wait 100\ntap gameAll.playbtn\ntap gameAll.skipbtn\nwait 2600\n");
+  game_->rasterizeRoomAhead();
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240); game_->art().idlePending() > 0;) {
+    ASSERT_TRUE(std::chrono::steady_clock::now() < end) << "the room was never rasterized";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(scene()->showView("f33"));
+  game_->stage().step();
+  const long renders = game_->art().stats().renders;
+  ASSERT_TRUE(drawWithWorkers());
+  EXPECT_EQ(game_->art().stats().renders, renders) << "a view's art was rasterized again";
+  expectComplete("f33 from the store");
 }
 
 }  // namespace

@@ -258,4 +258,75 @@ TEST_F(HeldDocument, WorkersPassOverAFileTheCallerIsUsing) {
   EXPECT_EQ(art->stats().parses, 2);
 }
 
+// The order the queue runs in: urgent requests first (one asked for before without hurry moves
+// up, and runs once), then the rest, then those into the store only.
+TEST_F(HeldDocument, UrgentRequestsGoFirstAndRequestsIntoTheStoreLast) {
+  std::vector<int> x;
+  for (int i = 1; i <= 5; ++i) x.push_back(get("f" + std::to_string(i) + ".svg#x"));
+  art->requestStored(x[4], 1, 1);
+  for (int i = 0; i < 3; ++i) art->request(x[i], 1, 1, false);
+  art->request(x[3], 1, 1, false);
+  art->request(x[2], 1, 1, true);
+  art->drain();  // no workers: the caller runs the queue in its order
+  std::vector<int> order;
+  for (auto& r : art->takeDone()) order.push_back(r->art);
+  EXPECT_EQ(order, (std::vector<int>{x[2], x[0], x[1], x[3]}));
+  EXPECT_TRUE(art->store().has(x[4], 1, 1, {})) << "the request into the store never ran";
+}
+
+// Idle-time rasters go into the store, never to the renderer, and nobody waits for them; the
+// frame's request for the same art later comes from the store without rasterizing.
+TEST_F(HeldDocument, IdleTimeRastersAreKeptAndServedFromTheStore) {
+  int a = get("f1.svg#x"), b = get("f2.svg#x");
+  art->setWorkers(1);
+  art->requestIdle(a, 2, 2);
+  art->requestIdle(b, 2, 2);
+  EXPECT_TRUE(art->idle()) << "idle-time requests count as work a drain waits for";
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20); art->idlePending() > 0;) {
+    ASSERT_TRUE(std::chrono::steady_clock::now() < end) << "the idle-time requests never ran";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(art->takeDone().empty()) << "idle-time rasters reached the renderer";
+  const long renders = art->stats().renders;
+  art->request(a, 2, 2, true);
+  art->drain();
+  auto done = art->takeDone();
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0]->width, 20);
+  EXPECT_EQ(done[0]->originX, 10);
+  EXPECT_EQ(art->stats().renders, renders) << "the stored raster was rasterized again";
+}
+
+// While idle time holds a document (its parse is slow), a frame's requests are served: one of
+// another file by a worker, and one of the same file from the store, which needs no document.
+TEST_F(HeldDocument, AFrameNeverWaitsBehindIdleTime) {
+  int a = get("f0.svg#a"), b = get("f0.svg#b"), x = get("f1.svg#x");
+  hold();
+  art->setWorkers(1);
+  art->requestIdle(a, 1, 1);
+  waitForReader();
+  kh::Raster kept;
+  kept.art = b;
+  kept.width = kept.height = 4;
+  kept.scaleX = kept.scaleY = 3;
+  kept.pixels.assign(16, 0xff102030u);
+  art->store().put(kept);
+  art->request(x, 1, 1, true);
+  art->request(b, 3, 3, true);
+  std::vector<std::shared_ptr<kh::Raster>> got;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10); got.size() < 2;) {
+    ASSERT_TRUE(std::chrono::steady_clock::now() < end) << "a frame's request waited behind idle time";
+    for (auto& r : art->takeDone()) got.push_back(r);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  for (auto& r : got) EXPECT_EQ(r->width, r->art == b ? 4 : 10) << art->name(r->art);
+  EXPECT_EQ(art->idlePending(), 1);
+  release();
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20); art->idlePending() > 0;) {
+    ASSERT_TRUE(std::chrono::steady_clock::now() < end) << "the idle-time request never ended";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(art->store().has(a, 1, 1, {}));
+}
+
 }  // namespace

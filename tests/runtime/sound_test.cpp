@@ -3,6 +3,7 @@
 #include "runtime/sound.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +266,32 @@ TEST(SoundDevice, PlaysThroughTheDummyDriver) {
     EXPECT_NE(error.find("broken.ogg"), std::string::npos) << error;
   }
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device is closed with its owner";
+}
+
+// A window's music is decoded behind the title: asked for before, it starts once decoded; stopped
+// before, it stays stopped.
+TEST(SoundDevice, DeferredMusicStartsOnceDecodedUnlessStoppedMeanwhile) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (bool stopFirst : {false, true}) {
+    kh::Sound sound(kSounds, true);
+    std::string error;
+    ASSERT_TRUE(sound.load(error)) << error;
+    ASSERT_TRUE(sound.audible()) << sound.deviceError();
+    sound.deferMusic();
+    sound.playMusic("bg", -1, 0.3);
+    EXPECT_TRUE(sound.musicPlaying()) << "music asked for counts as playing while it is decoded";
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "nothing is decoded before decodeMusic";
+    if (stopFirst) sound.stopAll();
+    sound.decodeMusic();
+    // The decoding takes tens of milliseconds: music that stays stopped for a second stays so.
+    for (int i = 0; i < (stopFirst ? 40 : 400) && Mix_PlayingMusic() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(Mix_PlayingMusic() != 0, !stopFirst) << (stopFirst ? "stopped before it was decoded" : "asked for");
+    EXPECT_EQ(sound.musicPlaying(), !stopFirst);
+    // Once decoded, music starts at once.
+    sound.playMusic("bg", 0, 0.3);
+    EXPECT_NE(Mix_PlayingMusic(), 0);
+  }
 }
 
 TEST(SoundDevice, NoDeviceMeansSilentButTracked) {
