@@ -238,7 +238,11 @@ void Renderer::collect(bool all) {
   for (auto& r : art_.takeDone()) arrived_.push_back(std::move(r));
   std::size_t budget = all ? SIZE_MAX : kUploadPerFrame;
   while (!arrived_.empty()) {
-    std::size_t bytes = std::size_t(arrived_.front()->width) * std::size_t(arrived_.front()->height) * 4;
+    // On the CPU a raster the worker premultiplied is taken as it is, with no pixel touched: it
+    // costs a frame nothing, and holding it back kept a view's large layers waiting a frame
+    // each (at 3840 x 2160 nearly every layer is over the budget by itself).
+    const Raster& next = *arrived_.front();
+    std::size_t bytes = cpu_ && next.premultiplied ? 0 : std::size_t(next.width) * std::size_t(next.height) * 4;
     if (bytes > budget && budget != kUploadPerFrame) break;
     upload(arrived_.front());
     arrived_.pop_front();

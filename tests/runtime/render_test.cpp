@@ -146,6 +146,31 @@ TEST(RenderLook, GlowArrivesFromTheWorkersAndRepaintsItsPlace) {
   s.art.setWorkers(0);
 }
 
+// Large art from the workers is on screen at the next frame on the CPU, where taking it touches
+// no pixel; through SDL's textures it is spread over frames, a few megabytes each.
+TEST(RenderLook, LargeArtFromTheWorkersIsTakenInOneFrameOnTheCpu) {
+  for (bool cpu : {true, false}) {
+    SCOPED_TRACE(cpu ? "pixman" : "SDL textures");
+    MarkScene s;
+    s.art.setWorkers(1);
+    Renderer renderer(s.sdl, s.art, s.fonts, cpu ? s.surf : nullptr);
+    // 20 x 10 at 120 and then 160 times (two scales, two rasters): over 11 MiB each.
+    for (double scale : {120.0, 160.0}) {
+      s.mark().scaleX = s.mark().scaleY = scale;
+      EXPECT_FALSE(renderer.draw(*s.stage, false));
+    }
+    ASSERT_EQ(renderer.pendingCount(), 2);
+    s.art.drain();
+    renderer.collect();
+    // Through textures the second waits for the next frame.
+    if (cpu) EXPECT_EQ(renderer.pendingCount(), 0);
+    else EXPECT_GT(renderer.pendingCount(), 0);
+    renderer.collect();
+    EXPECT_EQ(renderer.pendingCount(), 0);
+    s.art.setWorkers(0);
+  }
+}
+
 }  // namespace
 }  // namespace kh
 
