@@ -261,6 +261,19 @@ AssetManifest AssetManifest::of(const fs::path& dir) {
 
 bool AssetManifest::read(const fs::path& file, std::string& why) {
   files.clear();
+  // The build's manifest is a few kilobytes. Anything but a regular file of at most a mebibyte
+  // vouches for nothing: a pipe would hold the check (and the first input) for ever, and a
+  // huge file would be read whole at every start.
+  constexpr std::uintmax_t kMaxManifestBytes = 1024 * 1024;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    why = "no manifest " + file.string();
+    return false;
+  }
+  if (auto size = fs::file_size(file, ec); ec || size > kMaxManifestBytes) {
+    why = file.string() + ": longer than " + std::to_string(kMaxManifestBytes / 1024) + " KiB, not a manifest";
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
     why = "no manifest " + file.string();
@@ -362,8 +375,9 @@ void AssetCheck::State::run() {
   for (const auto& [path, f] : manifest.files)
     if (path.rfind("clips/", 0) == 0 && !now.files.count(path)) timelinesSame = false;
   auto take = [&](const fs::path& f, bool trust) {
-    if (trust && vouched(f)) ++proven;
-    return !(trust && vouched(f));
+    bool ok = trust && vouched(f);
+    proven += ok;
+    return !ok;
   };
   for (const auto& f : filesOf(dir / "art", {".svg"}))
     if (take(f, timelinesSame)) jobs.push_back({f, Job::Art, {}});

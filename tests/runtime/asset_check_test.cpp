@@ -5,6 +5,7 @@
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +92,21 @@ TEST_F(AssetProof, WhatTheManifestCannotVouchForIsCheckedDeeply) {
       {"a new drawing", [](AssetProof& t) { t.write("art/c.svg", "<svg"); }, 4, 1, "assets/art/c.svg"},
       {"a missing manifest", [](AssetProof& t) { fs::remove(t.manifest()); }, 0, 4, ""},
       {"a manifest that is none", [](AssetProof& t) { std::ofstream(t.manifest()) << "3 art/a.svg\n"; }, 0, 4, ""},
+      // Vouches for nothing, and holds nothing up.
+      {"a manifest inflated past a mebibyte",
+       [](AssetProof& t) {
+         std::ifstream in(t.manifest());
+         std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         std::ofstream out(t.manifest(), std::ios::app);
+         for (std::size_t n = 0; n <= (1u << 20) / std::max<std::size_t>(1, whole.size()); ++n) out << whole;
+       },
+       0, 4, ""},
+      {"a manifest that is a pipe",
+       [](AssetProof& t) {
+         fs::remove(t.manifest());
+         ASSERT_EQ(mkfifo(t.manifest().c_str(), 0600), 0);
+       },
+       0, 4, ""},
   };
   for (const auto& c : cases) {
     SetUp();
